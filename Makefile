@@ -1,0 +1,34 @@
+# The two everyday commands: `make run` and `make test`. Both install what is missing first.
+BUILD := build
+CTEST_ARGS ?=
+
+.PHONY: all deps configure build run test screens bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	cmake --preset default
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build --preset default
+
+run: build
+	$(BUILD)/src/app/kithbook
+
+test: build
+	ctest --preset default $(CTEST_ARGS)
+
+screens: build
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/kithbook-screens $(BUILD)/screens
+	@echo "screens written to $(BUILD)/screens"
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The home screen: the user's groups. The menu button opens and closes the side menu.
+Page {
+    id: page
+
+    property bool isShowingMenu: false
+    signal menuToggled()
+
+    title: qsTr("Groups")
+
+    header: ToolBar {
+        background: Rectangle { color: page.palette.window }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "menuButton"
+                text: "☰"
+                font.pixelSize: 22
+                Accessible.name: qsTr("Menu")
+                onClicked: page.menuToggled()
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    Label {
+        anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 4 }
+        text: page.title
+        font.pixelSize: 34
+        font.weight: Font.Bold
+        Accessible.role: Accessible.Heading
+    }
+}

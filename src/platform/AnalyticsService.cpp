@@ -1,0 +1,3 @@
+#include "AnalyticsService.h"
+
+void AnalyticsService::configure() {}

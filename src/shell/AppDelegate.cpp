@@ -1,0 +1,12 @@
+#include "AppDelegate.h"
+
+#include "AnalyticsService.h"
+#include "Log.h"
+
+bool AppDelegate::openUrl(const QUrl &)
+{
+    logLine(QStringLiteral("Configuring the analytics service"));
+    AnalyticsService::configure();
+    logLine(QStringLiteral("Analytics service configured"));
+    return true;
+}

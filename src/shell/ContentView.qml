@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+
+// The usual root: the group list inside a navigation stack, with the side menu sliding in
+// over it from the leading edge and a dimming layer that closes the menu when tapped.
+Item {
+    id: root
+
+    required property Kithbook_2App app
+    required property ObjectContext viewContext
+    property bool isShowingMenu: false
+
+    readonly property int menuWidth: 325
+
+    Component.onCompleted: app.contentViewAppeared()
+
+    // Layer 1: the navigation stack with the group list.
+    StackView {
+        id: navigation
+        anchors.fill: parent
+        initialItem: GroupListView {
+            isShowingMenu: root.isShowingMenu
+            onMenuToggled: root.isShowingMenu = !root.isShowingMenu
+        }
+    }
+
+    // Layer 3: dims the group list while the menu is open; a tap anywhere closes it.
+    Rectangle {
+        id: dimming
+        objectName: "menuDimming"
+        anchors.fill: parent
+        color: "black"
+        opacity: root.isShowingMenu ? 0.1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+
+        TapHandler { onTapped: root.isShowingMenu = false }
+    }
+
+    // Layer 2: the side menu, drawn above the dimming layer.
+    Pane {
+        id: menu
+        objectName: "sideMenu"
+        width: root.menuWidth
+        height: root.height
+        x: root.isShowingMenu ? 0 : -width
+        visible: x > -width
+        padding: 0
+        Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+
+        Label {
+            anchors { left: parent.left; top: parent.top; margins: 24; topMargin: 56 }
+            text: qsTr("Kithbook")
+            font.pixelSize: 28
+            font.weight: Font.Bold
+        }
+    }
+}

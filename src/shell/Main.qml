@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The program's one window. Its content follows the application entry's root rule: the
+// profile of a friend whose reminder was tapped, the walkthrough, or the group list.
+ApplicationWindow {
+    id: window
+
+    required property Kithbook_2App app
+    required property ObjectContext viewContext
+
+    width: 390
+    height: 844
+    minimumWidth: 320
+    minimumHeight: 480
+    visible: true
+    title: qsTr("Kithbook")
+
+    Component.onCompleted: app.rootAppeared()
+
+    // The walkthrough and the profile by identifier take their places here as they are
+    // built; until then every root content is the group list.
+    Loader {
+        id: rootContent
+        anchors.fill: parent
+        sourceComponent: contentView
+    }
+
+    Component {
+        id: contentView
+        ContentView {
+            app: window.app
+            viewContext: window.viewContext
+        }
+    }
+}

@@ -1,0 +1,106 @@
+#include "ContactEntity.h"
+
+#include "GroupEntity.h"
+#include "Log.h"
+#include "Uuid.h"
+
+namespace {
+constexpr AttributeSpec kAttributes[] = {
+    {"contactCardData", ValueKind::Bytes},
+    {"email", ValueKind::Text},
+    {"name", ValueKind::Text},
+    {"nickname", ValueKind::Text},
+    {"phone", ValueKind::Text},
+    {"spouse", ValueKind::Text},
+    {"kids", ValueKind::Text},
+    {"notes", ValueKind::Archive},
+    {"order", ValueKind::Integer},
+    {"birthday", ValueKind::Timestamp},
+    {"occupation", ValueKind::Text},
+    {"hobbies", ValueKind::Text},
+    {"contactPreference", ValueKind::Text},
+    {"religion", ValueKind::Text},
+    {"giftIdeas", ValueKind::Text},
+    {"favDrink", ValueKind::Text},
+    {"favFood", ValueKind::Text},
+    {"boundaries", ValueKind::Text},
+    {"dietaryRestrictions", ValueKind::Text},
+    {"venmo", ValueKind::Text},
+    {"addressLine1", ValueKind::Text},
+    {"addressLine2", ValueKind::Text},
+    {"city", ValueKind::Text},
+    {"state", ValueKind::Text},
+    {"postalCode", ValueKind::Text},
+    {"country", ValueKind::Text},
+    {"reminderFrequency", ValueKind::Integer},
+    {"id", ValueKind::Uuid},
+    {"pets", ValueKind::Text},
+    {"parents", ValueKind::Text},
+};
+} // namespace
+
+std::span<const AttributeSpec> ContactEntity::attributes()
+{
+    return kAttributes;
+}
+
+ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence)
+    : ManagedObject(contactSchema(), context, rowId, sequence)
+{
+}
+
+QString ContactEntity::idText() const
+{
+    const QUuid value = id();
+    return value.isNull() ? QString() : uuidText(value);
+}
+
+void ContactEntity::setGroup(GroupEntity *group)
+{
+    if (group == m_group)
+        return;
+    if (m_group)
+        m_group->removeMember(this);
+    m_group = group;
+    if (m_group)
+        m_group->addMember(this);
+    didChange();
+}
+
+void ContactEntity::attachToGroup(GroupEntity *group)
+{
+    m_group = group;
+    if (group)
+        group->m_members.append(this);
+}
+
+// The note is stored archived and decoded on first use, so loading thousands of friends
+// does not parse thousands of notes. A note this version cannot read shows as no note; its
+// stored bytes stay as they are until the user writes a new one.
+std::optional<AttributedText> ContactEntity::notes() const
+{
+    if (!m_notesDecoded) {
+        m_notesDecoded = true;
+        const QByteArray archived = bytes(Notes);
+        if (!archived.isNull()) {
+            QString error;
+            m_notes = AttributedText::unarchived(archived, &error);
+            if (!m_notes)
+                logLine(QStringLiteral("Couldn't read the note of %1: %2").arg(name(), error));
+        }
+    }
+    return m_notes;
+}
+
+void ContactEntity::setNotes(const std::optional<AttributedText> &value)
+{
+    m_notes = value;
+    m_notesDecoded = true;
+    setValue(Notes, value ? value->archived() : QByteArray());
+}
+
+QString ContactEntity::notesText() const
+{
+    const std::optional<AttributedText> value = notes();
+    return value ? value->text() : QString();
+}

@@ -1,0 +1,42 @@
+#include "GroupEntity.h"
+
+#include "Uuid.h"
+
+namespace {
+constexpr AttributeSpec kAttributes[] = {
+    {"createdAt", ValueKind::Timestamp},
+    {"name", ValueKind::Text},
+    {"id", ValueKind::Uuid},
+    {"groupName", ValueKind::Text},
+    {"order", ValueKind::Integer},
+    {"groupColor", ValueKind::Text},
+};
+} // namespace
+
+std::span<const AttributeSpec> GroupEntity::attributes()
+{
+    return kAttributes;
+}
+
+GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence)
+    : ManagedObject(groupSchema(), context, rowId, sequence)
+{
+}
+
+QString GroupEntity::idText() const
+{
+    const QUuid value = id();
+    return value.isNull() ? QString() : uuidText(value);
+}
+
+void GroupEntity::addMember(ContactEntity *contact)
+{
+    m_members.append(contact);
+    emit membersChanged();
+}
+
+void GroupEntity::removeMember(ContactEntity *contact)
+{
+    m_members.removeOne(contact);
+    emit membersChanged();
+}

@@ -1,0 +1,129 @@
+#include "ManagedObject.h"
+
+#include "ObjectContext.h"
+
+namespace {
+// Absent text and present-but-empty text are different values here, unlike QString's own
+// comparison; the same goes for bytes.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    if (a.metaType().id() == QMetaType::QString) {
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    if (a.metaType().id() == QMetaType::QByteArray) {
+        const QByteArray &x = *static_cast<const QByteArray *>(a.constData());
+        const QByteArray &y = *static_cast<const QByteArray *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    return a == b;
+}
+
+QVariant emptyValue(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Text:
+        return QVariant(QString());
+    case ValueKind::Timestamp:
+        return QVariant(QDateTime());
+    case ValueKind::Uuid:
+        return QVariant(QUuid());
+    case ValueKind::Integer:
+        return QVariant(qint64(0));
+    case ValueKind::Bytes:
+    case ValueKind::Archive:
+        return QVariant(QByteArray());
+    }
+    return {};
+}
+} // namespace
+
+ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence)
+    : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence)
+{
+    m_values.reserve(qsizetype(schema.attributes.size()));
+    for (const AttributeSpec &attribute : schema.attributes)
+        m_values.append(emptyValue(attribute.kind));
+    if (rowId == 0) {
+        m_temporaryId = QUuid::createUuid();
+        m_picturesLoaded = true; // a new record has no stored pictures to read
+    }
+}
+
+QString ManagedObject::uriRepresentation() const
+{
+    if (m_rowId > 0)
+        return QStringLiteral("x-kithbook://%1/%2/p%3").arg(m_context->storeIdentifier(), entityName()).arg(m_rowId);
+    return QStringLiteral("x-kithbook:///%1/t%2").arg(entityName(), m_temporaryId.toString(QUuid::WithoutBraces).toUpper());
+}
+
+QString ManagedObject::objectIdDescription() const
+{
+    return QLatin1Char('<') + uriRepresentation() + QLatin1Char('>');
+}
+
+QString ManagedObject::text(int attribute) const
+{
+    return m_values[attribute].toString();
+}
+
+QDateTime ManagedObject::timestamp(int attribute) const
+{
+    return m_values[attribute].toDateTime();
+}
+
+QUuid ManagedObject::uuid(int attribute) const
+{
+    return m_values[attribute].toUuid();
+}
+
+qint64 ManagedObject::integer(int attribute) const
+{
+    return m_values[attribute].toLongLong();
+}
+
+QByteArray ManagedObject::bytes(int attribute) const
+{
+    return m_values[attribute].toByteArray();
+}
+
+void ManagedObject::setValue(int attribute, const QVariant &value)
+{
+    if (sameValue(m_values[attribute], value))
+        return;
+    m_values[attribute] = value;
+    didChange();
+}
+
+QByteArray ManagedObject::picture(Picture which) const
+{
+    ensurePicturesLoaded();
+    return m_pictures[which];
+}
+
+void ManagedObject::setPicture(Picture which, const QByteArray &data)
+{
+    ensurePicturesLoaded();
+    const QByteArray &current = m_pictures[which];
+    if (current.isNull() == data.isNull() && current == data)
+        return;
+    m_pictures[which] = data;
+    m_pictureChanged[which] = true;
+    didChange();
+}
+
+void ManagedObject::ensurePicturesLoaded() const
+{
+    if (m_picturesLoaded)
+        return;
+    m_picturesLoaded = m_context->loadPictures(*this, m_pictures[Large], m_pictures[Thumbnail]);
+}
+
+void ManagedObject::didChange()
+{
+    m_context->noteChanged(this);
+    emit changed();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "EntitySchema.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class ObjectContext;
+
+// A stored record as one object of the main context: its column values (in the order of
+// its schema), its two pictures (read from the store on first access) and its identity.
+// Every write is visible at once to all holders, marks the record changed in its context
+// and emits `changed`, which QML bindings follow.
+class ManagedObject : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Records are made by their context")
+    Q_PROPERTY(QString entityName READ entityName CONSTANT)
+    Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
+
+public:
+    const EntitySchema &schema() const { return *m_schema; }
+    QString entityName() const { return QString::fromLatin1(m_schema->entityName); }
+    ObjectContext *context() const { return m_context; }
+
+    // The store's row number: 0 until the record's first save, then fixed for good.
+    qint64 rowId() const { return m_rowId; }
+    bool hasPermanentIdentity() const { return m_rowId > 0; }
+    bool isDeleted() const { return m_deleted; }
+    // Position in the store's own order: rows in the order they were stored, then records
+    // not yet saved in the order they were made.
+    quint64 sequence() const { return m_sequence; }
+
+    // The record identity in URI form, `x-kithbook://<store>/<Entity>/p<row>`; before the
+    // first save a temporary `x-kithbook:///<Entity>/t<uuid>`.
+    Q_INVOKABLE QString uriRepresentation() const;
+    // The identity's description form: the URI form in angle brackets.
+    Q_INVOKABLE QString objectIdDescription() const;
+
+    const QVariant &value(int attribute) const { return m_values[attribute]; }
+
+signals:
+    void changed();
+
+protected:
+    ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence);
+
+    QString text(int attribute) const;
+    QDateTime timestamp(int attribute) const;
+    QUuid uuid(int attribute) const;
+    qint64 integer(int attribute) const;
+    QByteArray bytes(int attribute) const;
+    void setValue(int attribute, const QVariant &value);
+
+    enum Picture { Large = 0, Thumbnail = 1 };
+    QByteArray picture(Picture which) const;
+    void setPicture(Picture which, const QByteArray &data);
+
+    // Tells the context about a change of this record and emits `changed`.
+    void didChange();
+
+private:
+    friend class ObjectContext;
+    friend class SqliteStore;
+
+    void ensurePicturesLoaded() const;
+
+    const EntitySchema *m_schema;
+    ObjectContext *m_context;
+    qint64 m_rowId;
+    quint64 m_sequence;
+    QUuid m_temporaryId;
+    bool m_deleted = false;
+    QList<QVariant> m_values;
+
+    mutable QByteArray m_pictures[2];
+    mutable bool m_picturesLoaded = false;
+    bool m_pictureChanged[2] = {false, false};
+};

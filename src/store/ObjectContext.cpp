@@ -1,0 +1,259 @@
+#include "ObjectContext.h"
+
+#include "ContactEntity.h"
+#include "GroupEntity.h"
+#include "Log.h"
+#include "SqliteStore.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+// Sort key order for one attribute kind: absent first, text by UTF-16 code unit.
+bool lessByKind(ValueKind kind, const QVariant &a, const QVariant &b)
+{
+    switch (kind) {
+    case ValueKind::Text: {
+        const auto &x = *static_cast<const QString *>(a.constData());
+        const auto &y = *static_cast<const QString *>(b.constData());
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        return QStringView(x).compare(QStringView(y), Qt::CaseSensitive) < 0;
+    }
+    case ValueKind::Timestamp: {
+        const auto &x = *static_cast<const QDateTime *>(a.constData());
+        const auto &y = *static_cast<const QDateTime *>(b.constData());
+        if (!x.isValid() || !y.isValid())
+            return !x.isValid() && y.isValid();
+        return x.toMSecsSinceEpoch() < y.toMSecsSinceEpoch();
+    }
+    case ValueKind::Uuid: {
+        const auto &x = *static_cast<const QUuid *>(a.constData());
+        const auto &y = *static_cast<const QUuid *>(b.constData());
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        return x < y;
+    }
+    case ValueKind::Integer:
+        return *static_cast<const qint64 *>(a.constData()) < *static_cast<const qint64 *>(b.constData());
+    case ValueKind::Bytes:
+    case ValueKind::Archive: {
+        const auto &x = *static_cast<const QByteArray *>(a.constData());
+        const auto &y = *static_cast<const QByteArray *>(b.constData());
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        return x < y;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(parent), m_store(store) {}
+
+ObjectContext::~ObjectContext() = default;
+
+QString ObjectContext::loadAll()
+{
+    QHash<qint64, GroupEntity *> groupsByRow;
+    QString error = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &values) {
+        auto *group = new GroupEntity(this, row, m_nextSequence++);
+        group->m_values.swap(values);
+        groupsByRow.insert(row, group);
+        m_groups.push_back(group);
+    });
+    if (!error.isEmpty())
+        return error;
+    return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, QList<QVariant> &values) {
+        auto *contact = new ContactEntity(this, row, m_nextSequence++);
+        contact->m_values.swap(values);
+        contact->attachToGroup(groupsByRow.value(groupRow));
+        m_contacts.push_back(contact);
+    });
+}
+
+GroupEntity *ObjectContext::insertGroup()
+{
+    auto *group = new GroupEntity(this, 0, m_nextSequence++);
+    m_groups.push_back(group);
+    m_inserted.push_back(group);
+    scheduleChangeNotice();
+    return group;
+}
+
+ContactEntity *ObjectContext::insertContact()
+{
+    auto *contact = new ContactEntity(this, 0, m_nextSequence++);
+    m_contacts.push_back(contact);
+    m_inserted.push_back(contact);
+    scheduleChangeNotice();
+    return contact;
+}
+
+void ObjectContext::remove(ManagedObject *object)
+{
+    if (!object || object->m_deleted || object->m_context != this)
+        return;
+    if (auto *group = qobject_cast<GroupEntity *>(object)) {
+        const QList<ContactEntity *> members = group->members();
+        for (ContactEntity *member : members)
+            member->setGroup(nullptr);
+    } else if (auto *contact = qobject_cast<ContactEntity *>(object)) {
+        contact->setGroup(nullptr);
+    }
+
+    std::vector<ManagedObject *> &records = recordsOf(object->schema());
+    records.erase(std::find(records.begin(), records.end(), object));
+    m_updated.remove(object);
+    const auto inserted = std::find(m_inserted.begin(), m_inserted.end(), object);
+    if (inserted != m_inserted.end())
+        m_inserted.erase(inserted); // never stored: nothing to delete
+    else
+        m_deleted.push_back(object);
+    // Deleted records stay alive (owned by the context) so that any screen still holding
+    // one reads a deleted record rather than freed memory.
+    object->m_deleted = true;
+    emit object->changed();
+    scheduleChangeNotice();
+}
+
+FetchResult ObjectContext::fetch(const FetchRequest &request) const
+{
+    const EntitySchema *schema = schemaForEntityName(request.entityName);
+    if (!schema)
+        return {{}, QStringLiteral("There is no record type called \"%1\".").arg(request.entityName)};
+    int sortIndex = -1;
+    if (!request.sortKey.isEmpty()) {
+        sortIndex = schema->indexOf(request.sortKey);
+        if (sortIndex < 0)
+            return {{}, QStringLiteral("%1 has no attribute \"%2\" to sort by.").arg(request.entityName, request.sortKey)};
+    }
+
+    QList<ManagedObject *> result;
+    switch (request.predicate) {
+    case FetchRequest::Predicate::None: {
+        const std::vector<ManagedObject *> &records = recordsOf(*schema);
+        result = QList<ManagedObject *>(records.begin(), records.end());
+        break;
+    }
+    case FetchRequest::Predicate::GroupEquals:
+        if (schema->kind != EntityKind::Contact)
+            return {{}, QStringLiteral("Only friends can be fetched by group.")};
+        if (request.group) {
+            for (ContactEntity *member : request.group->members())
+                result.append(member);
+            std::sort(result.begin(), result.end(),
+                      [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
+        } else {
+            for (ManagedObject *record : m_contacts)
+                if (!static_cast<ContactEntity *>(record)->group())
+                    result.append(record);
+        }
+        break;
+    case FetchRequest::Predicate::IdEquals: {
+        const int idIndex = schema->indexOf(u"id");
+        for (ManagedObject *record : recordsOf(*schema))
+            if (record->value(idIndex).toUuid() == request.id && !request.id.isNull())
+                result.append(record);
+        break;
+    }
+    }
+
+    if (sortIndex >= 0) {
+        const ValueKind kind = schema->attributes[size_t(sortIndex)].kind;
+        std::sort(result.begin(), result.end(), [kind, sortIndex](const ManagedObject *a, const ManagedObject *b) {
+            const QVariant &x = a->value(sortIndex);
+            const QVariant &y = b->value(sortIndex);
+            if (lessByKind(kind, x, y))
+                return true;
+            if (lessByKind(kind, y, x))
+                return false;
+            return a->sequence() < b->sequence();
+        });
+    }
+    return {result, {}};
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return !m_inserted.empty() || !m_updated.isEmpty() || !m_deleted.empty();
+}
+
+SaveResult ObjectContext::save()
+{
+    if (!hasChanges())
+        return {};
+
+    // Groups go in before friends so that a new friend can point at a new group.
+    std::vector<ManagedObject *> inserted = m_inserted;
+    std::stable_partition(inserted.begin(), inserted.end(),
+                          [](const ManagedObject *o) { return o->schema().kind == EntityKind::Group; });
+    std::vector<ManagedObject *> updated(m_updated.begin(), m_updated.end());
+    std::sort(updated.begin(), updated.end(),
+              [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
+
+    const QString error = m_store.write(inserted, updated, m_deleted);
+    if (!error.isEmpty()) {
+        for (ManagedObject *object : inserted)
+            object->m_rowId = 0; // the rolled-back rows do not exist
+        return {error};
+    }
+    for (ManagedObject *object : inserted)
+        object->m_pictureChanged[0] = object->m_pictureChanged[1] = false;
+    for (ManagedObject *object : updated)
+        object->m_pictureChanged[0] = object->m_pictureChanged[1] = false;
+    m_inserted.clear();
+    m_updated.clear();
+    m_deleted.clear();
+    emit didSave();
+    return {};
+}
+
+QString ObjectContext::storeIdentifier() const
+{
+    return m_store.identifier();
+}
+
+void ObjectContext::noteChanged(ManagedObject *object)
+{
+    if (object->m_deleted)
+        return;
+    if (object->hasPermanentIdentity())
+        m_updated.insert(object);
+    scheduleChangeNotice();
+}
+
+bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail)
+{
+    QString error;
+    if (m_store.readPictures(object.schema(), object.rowId(), large, thumbnail, &error))
+        return true;
+    logLine(QStringLiteral("Couldn't read a picture: ") + error);
+    return false;
+}
+
+void ObjectContext::scheduleChangeNotice()
+{
+    if (m_changeNoticePending)
+        return;
+    m_changeNoticePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changeNoticePending = false;
+            emit objectsDidChange();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<ManagedObject *> &ObjectContext::recordsOf(const EntitySchema &schema)
+{
+    return schema.kind == EntityKind::Group ? m_groups : m_contacts;
+}
+
+const std::vector<ManagedObject *> &ObjectContext::recordsOf(const EntitySchema &schema) const
+{
+    return schema.kind == EntityKind::Group ? m_groups : m_contacts;
+}

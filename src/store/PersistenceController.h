@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PersistentContainer.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Owns the program's one store, "Kithbook_2", and its main context for the life of the
+// program. A store that cannot be opened is reported (log line and `loadError`) rather
+// than replaced: the program then shows what went wrong and leaves the file alone.
+class PersistenceController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program's one PersistenceController is handed to QML")
+    Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
+    Q_PROPERTY(QString loadError READ loadError CONSTANT)
+    Q_PROPERTY(QString storePath READ storePath CONSTANT)
+
+public:
+    static constexpr const char *kContainerName = "Kithbook_2";
+
+    // The one instance, made on first use, with its store in the user's data folder.
+    static PersistenceController &shared();
+
+    // A controller whose store lives in `folder`.
+    explicit PersistenceController(const QString &folder, QObject *parent = nullptr);
+
+    PersistentContainer &container() { return m_container; }
+    ObjectContext *viewContext() { return m_container.viewContext(); }
+    QString storePath() const { return m_container.storePath(); }
+    bool isLoaded() const { return m_loadError.isEmpty(); }
+    const QString &loadError() const { return m_loadError; }
+
+    // Saves the main context. A failure is logged and the changes stay pending, to be
+    // written by the next successful save.
+    Q_INVOKABLE bool save();
+
+    static QString defaultStoreFolder();
+
+private:
+    PersistentContainer m_container;
+    QString m_loadError;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ObjectContext.h"
+#include "SqliteStore.h"
+
+#include <QString>
+
+// A named store file and the main context over it. The name picks the file:
+// `<folder>/<name>.sqlite`.
+class PersistentContainer
+{
+public:
+    PersistentContainer(const QString &name, const QString &folder);
+
+    const QString &name() const { return m_name; }
+    QString storePath() const { return m_store.path(); }
+
+    // Opens the store and reads its records into the main context. Returns an empty text
+    // on success, else a description of what went wrong; the file is then left as it was.
+    QString loadPersistentStores();
+
+    ObjectContext *viewContext() { return &m_viewContext; }
+
+private:
+    QString m_name;
+    SqliteStore m_store;
+    ObjectContext m_viewContext;
+};
