@@ -1,4 +1,5 @@
 import QtQuick
+import Kithbook
 import QtQuick.Controls
 
 // The usual root: the group list inside a navigation stack, with the side menu sliding in

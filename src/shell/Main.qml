@@ -1,4 +1,5 @@
 import QtQuick
+import Kithbook
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
