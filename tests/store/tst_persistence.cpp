@@ -1,0 +1,390 @@
+#include "ContactEntity.h"
+#include "GroupEntity.h"
+#include "StoreMigrations.h"
+#include "TestStore.h"
+
+#include <QDir>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+// A second connection to a store file, as another program would hold it.
+class RawDatabase
+{
+public:
+    explicit RawDatabase(const QString &path) { sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); }
+    ~RawDatabase() { sqlite3_close(m_db); }
+    int exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    QStringList column(const char *sql)
+    {
+        QStringList values;
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+        sqlite3_finalize(statement);
+        return values;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+ContactEntity *onlyFriend(TestStore &store)
+{
+    const FetchResult friends = store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
+    return friends.objects.size() == 1 ? static_cast<ContactEntity *>(friends.objects.first()) : nullptr;
+}
+
+} // namespace
+
+// Saving, reopening and refusing damaged stores.
+class TestPersistence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyAttributeSurvivesARestart();
+    void textSurvivesUnchanged_data();
+    void textSurvivesUnchanged();
+    void picturesAreReadOnFirstAccessAndKeptWhenUntouched();
+    void saveWithoutChangesWritesNothing();
+    void failedSaveKeepsChangesForTheNextSave();
+    void sharedIsOneInstance();
+    void damagedStoreIsRefusedAndLeftUnchanged_data();
+    void damagedStoreIsRefusedAndLeftUnchanged();
+    void unwritableDataFolderIsReported();
+    void columnsMatchTheLatestLayout();
+};
+
+void TestPersistence::everyAttributeSurvivesARestart()
+{
+    TestStore store;
+    GroupEntity *group = store.context().insertGroup();
+    const QDateTime created = QDateTime(QDate(2026, 5, 1), QTime(10, 30, 15, 250));
+    const QUuid groupId = QUuid::createUuid();
+    group->setCreatedAt(created);
+    group->setName(QStringLiteral("Book club "));
+    group->setId(groupId);
+    group->setOrder(7);
+    group->setGroupColor(QStringLiteral("Teal"));
+
+    ContactEntity *anna = store.context().insertContact();
+    const QUuid annaId = QUuid::createUuid();
+    const QDateTime birthday = QDateTime(QDate(1990, 2, 28), QTime(0, 0));
+    const AttributedText note(QStringLiteral("Likes • tea\n• books"),
+                              {TextRun{0, 5, QStringLiteral("Serif"), 20, 700, true, true, QColor(200, 10, 10)},
+                               TextRun{6, 3, {}, 0, 400, false, false, {}}});
+    anna->setGroup(group);
+    anna->setEmail(QStringLiteral("anna@example.org"));
+    anna->setName(QStringLiteral("Anna Łukasiewicz"));
+    anna->setNickname(QStringLiteral(""));
+    anna->setPhone(QStringLiteral("+49 30 1234567"));
+    anna->setSpouse(QStringLiteral("Ben"));
+    anna->setKids(QStringLiteral("Cleo, Dan"));
+    anna->setNotes(note);
+    anna->setOrder(Q_INT64_C(5000000000));
+    anna->setBirthday(birthday);
+    anna->setOccupation(QStringLiteral("Nurse"));
+    anna->setHobbies(QStringLiteral("Climbing"));
+    anna->setContactPreference(QStringLiteral("text"));
+    anna->setReligion(QStringLiteral(""));
+    anna->setGiftIdeas(QStringLiteral("Tea"));
+    anna->setFavDrink(QStringLiteral("Chai"));
+    anna->setFavFood(QStringLiteral("Dumplings"));
+    anna->setBoundaries(QStringLiteral("No calls after 9"));
+    anna->setDietaryRestrictions(QStringLiteral("Vegetarian"));
+    anna->setVenmo(QStringLiteral("@anna"));
+    anna->setAddressLine1(QStringLiteral("Hauptstraße 1"));
+    anna->setAddressLine2(QStringLiteral("Hinterhaus"));
+    anna->setCity(QStringLiteral("Berlin"));
+    anna->setState(QStringLiteral("BE"));
+    anna->setPostalCode(QStringLiteral("10115"));
+    anna->setCountry(QStringLiteral("Germany"));
+    anna->setReminderFrequency(2);
+    anna->setId(annaId);
+    anna->setPets(QStringLiteral("Rex"));
+    anna->setParents(QStringLiteral("Eva, Frank"));
+    QVERIFY(store.controller().save());
+    QVERIFY(!store.context().hasChanges());
+
+    store.reopen();
+    ContactEntity *loaded = onlyFriend(store);
+    QVERIFY(loaded);
+    GroupEntity *loadedGroup = loaded->group();
+    QVERIFY(loadedGroup);
+    QCOMPARE(loadedGroup->members(), QList<ContactEntity *>{loaded});
+    QCOMPARE(loadedGroup->createdAt(), created);
+    QCOMPARE(loadedGroup->name(), QStringLiteral("Book club "));
+    QCOMPARE(loadedGroup->id(), groupId);
+    QVERIFY(loadedGroup->groupName().isNull());
+    QCOMPARE(loadedGroup->order(), 7);
+    QCOMPARE(loadedGroup->groupColor(), QStringLiteral("Teal"));
+
+    QVERIFY(loaded->contactCardData().isNull());
+    QCOMPARE(loaded->email(), QStringLiteral("anna@example.org"));
+    QCOMPARE(loaded->name(), QStringLiteral("Anna Łukasiewicz"));
+    QVERIFY(!loaded->nickname().isNull());
+    QVERIFY(loaded->nickname().isEmpty());
+    QCOMPARE(loaded->phone(), QStringLiteral("+49 30 1234567"));
+    QCOMPARE(loaded->spouse(), QStringLiteral("Ben"));
+    QCOMPARE(loaded->kids(), QStringLiteral("Cleo, Dan"));
+    QCOMPARE(loaded->notes(), std::optional<AttributedText>(note));
+    QCOMPARE(loaded->order(), Q_INT64_C(5000000000));
+    QCOMPARE(loaded->birthday(), birthday);
+    QCOMPARE(loaded->occupation(), QStringLiteral("Nurse"));
+    QCOMPARE(loaded->hobbies(), QStringLiteral("Climbing"));
+    QCOMPARE(loaded->contactPreference(), QStringLiteral("text"));
+    QVERIFY(!loaded->religion().isNull());
+    QCOMPARE(loaded->giftIdeas(), QStringLiteral("Tea"));
+    QCOMPARE(loaded->favDrink(), QStringLiteral("Chai"));
+    QCOMPARE(loaded->favFood(), QStringLiteral("Dumplings"));
+    QCOMPARE(loaded->boundaries(), QStringLiteral("No calls after 9"));
+    QCOMPARE(loaded->dietaryRestrictions(), QStringLiteral("Vegetarian"));
+    QCOMPARE(loaded->venmo(), QStringLiteral("@anna"));
+    QCOMPARE(loaded->addressLine1(), QStringLiteral("Hauptstraße 1"));
+    QCOMPARE(loaded->addressLine2(), QStringLiteral("Hinterhaus"));
+    QCOMPARE(loaded->city(), QStringLiteral("Berlin"));
+    QCOMPARE(loaded->state(), QStringLiteral("BE"));
+    QCOMPARE(loaded->postalCode(), QStringLiteral("10115"));
+    QCOMPARE(loaded->country(), QStringLiteral("Germany"));
+    QCOMPARE(loaded->reminderFrequency(), 2);
+    QCOMPARE(loaded->id(), annaId);
+    QCOMPARE(loaded->pets(), QStringLiteral("Rex"));
+    QCOMPARE(loaded->parents(), QStringLiteral("Eva, Frank"));
+}
+
+void TestPersistence::textSurvivesUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("combining marks") << QStringLiteral("Zoe\u0308 A\u030Angstro\u0308m");
+    QTest::newRow("emoji and joiners") << QStringLiteral("👩‍👩‍👧‍👦 🎂🇩🇪 🏳️‍🌈");
+    QTest::newRow("right to left") << QStringLiteral("مرحبا שָׁלוֹם \u202Emixed");
+    QTest::newRow("control characters") << QStringLiteral("tab\there\r\nnull\u0001end");
+    QTest::newRow("quotes and SQL") << QStringLiteral("Robert'); DROP TABLE contact_entity;--\"");
+    QTest::newRow("very long") << QString(200000, QChar(u'ж'));
+}
+
+void TestPersistence::textSurvivesUnchanged()
+{
+    QFETCH(QString, text);
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(text);
+    anna->setNotes(AttributedText(text, {TextRun{0, text.size(), {}, 0, 700, false, false, {}}}));
+    QVERIFY(store.controller().save());
+
+    store.reopen();
+    ContactEntity *loaded = onlyFriend(store);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->name(), text);
+    QCOMPARE(loaded->notes()->text(), text);
+    QCOMPARE(loaded->notes()->runs().constFirst().weight, 700);
+}
+
+void TestPersistence::picturesAreReadOnFirstAccessAndKeptWhenUntouched()
+{
+    TestStore store;
+    const QByteArray photo(15000, '\xAB');
+    const QByteArray thumbnail(900, '\x01');
+    ContactEntity *anna = store.context().insertContact();
+    anna->setProfileImageData(photo);
+    anna->setThumbnailImageData(thumbnail);
+    GroupEntity *group = store.context().insertGroup();
+    group->setGroupImage(photo);
+    QVERIFY(store.controller().save());
+
+    // An edit that does not touch the pictures leaves them as stored.
+    store.reopen();
+    onlyFriend(store)->setName(QStringLiteral("Anna"));
+    QVERIFY(store.controller().save());
+
+    store.reopen();
+    ContactEntity *loaded = onlyFriend(store);
+    QCOMPARE(loaded->profileImageData(), photo);
+    QCOMPARE(loaded->thumbnailImageData(), thumbnail);
+    auto *loadedGroup =
+        static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.first());
+    QCOMPARE(loadedGroup->groupImage(), photo);
+    QVERIFY(loadedGroup->groupThumbnailImage().isNull());
+
+    // Removing a cover clears both pictures.
+    loadedGroup->setGroupImage({});
+    loadedGroup->setGroupThumbnailImage({});
+    QVERIFY(store.controller().save());
+    store.reopen();
+    loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.first());
+    QVERIFY(loadedGroup->groupImage().isNull());
+    QVERIFY(loadedGroup->groupThumbnailImage().isNull());
+}
+
+void TestPersistence::saveWithoutChangesWritesNothing()
+{
+    TestStore store;
+    store.context().insertGroup()->setName(QStringLiteral("Family"));
+    QVERIFY(store.controller().save());
+    const QByteArray before = readFile(store.storePath() + QStringLiteral("-wal"));
+    LogCapture log;
+    QVERIFY(store.controller().save());
+    QCOMPARE(readFile(store.storePath() + QStringLiteral("-wal")), before);
+    QVERIFY(log.lines.isEmpty());
+}
+
+// Another program holding the store's write lock makes a real save fail.
+void TestPersistence::failedSaveKeepsChangesForTheNextSave()
+{
+    TestStore store;
+    GroupEntity *family = store.context().insertGroup();
+    family->setName(QStringLiteral("Family"));
+    QVERIFY(store.controller().save());
+
+    family->setName(QStringLiteral("Family & friends"));
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(QStringLiteral("Anna"));
+    anna->setGroup(family);
+    anna->setProfileImageData(QByteArray(100, 'x'));
+    GroupEntity *work = store.context().insertGroup();
+    work->setName(QStringLiteral("Work"));
+    {
+        RawDatabase other(store.storePath());
+        QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        LogCapture log;
+        QVERIFY(!store.controller().save());
+        QCOMPARE(log.lines.size(), 1);
+        QVERIFY2(log.lines[0].startsWith(QStringLiteral("Error saving context: The store file is in use")), qPrintable(log.lines[0]));
+        QVERIFY(store.context().hasChanges());
+        QVERIFY(!anna->hasPermanentIdentity());
+        QCOMPARE(family->name(), QStringLiteral("Family & friends"));
+        other.exec("ROLLBACK");
+    }
+    QVERIFY(store.controller().save());
+    QVERIFY(anna->hasPermanentIdentity());
+
+    store.reopen();
+    ContactEntity *loaded = onlyFriend(store);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->name(), QStringLiteral("Anna"));
+    QCOMPARE(loaded->group()->name(), QStringLiteral("Family & friends"));
+    QCOMPARE(loaded->profileImageData(), QByteArray(100, 'x'));
+    QCOMPARE(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.size(), 2);
+}
+
+void TestPersistence::sharedIsOneInstance()
+{
+    // The test runner points the data folder at a private place.
+    QVERIFY(qEnvironmentVariableIsSet("XDG_DATA_HOME"));
+    PersistenceController &first = PersistenceController::shared();
+    PersistenceController &second = PersistenceController::shared();
+    QCOMPARE(&first, &second);
+    QVERIFY2(first.isLoaded(), qPrintable(first.loadError()));
+    QVERIFY(first.storePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    QVERIFY(first.storePath().endsWith(QStringLiteral("/Kithbook_2.sqlite")));
+    QCOMPARE(first.container().name(), QStringLiteral("Kithbook_2"));
+}
+
+void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a database") << "garbage" << "not a Kithbook store, or it is damaged";
+    QTest::newRow("cut short") << "truncate" << "shorter than it should be";
+    QTest::newRow("damaged pages") << "scribble" << "damaged";
+    QTest::newRow("newer Kithbook") << "newer" << "newer version of Kithbook";
+    QTest::newRow("another program's database") << "foreign" << "not a Kithbook store";
+}
+
+void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    TestStore store;
+    for (int i = 0; i < 300; ++i) {
+        ContactEntity *contact = store.context().insertContact();
+        contact->setName(QStringLiteral("Friend %1").arg(i));
+        contact->setNotes(AttributedText(QString(200, QChar(u'n'))));
+    }
+    QVERIFY(store.controller().save());
+    store.close(); // checkpoints the log into the file
+
+    const QString path = store.storePath();
+    QByteArray bytes = readFile(path);
+    QVERIFY(bytes.size() > 8192);
+    if (damage == QLatin1String("garbage")) {
+        bytes = QByteArray(bytes.size(), '\x5A');
+    } else if (damage == QLatin1String("truncate")) {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == QLatin1String("scribble")) {
+        // Every page after the first overwritten: the header stays, the records do not.
+        for (qsizetype i = 4096; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7);
+    } else if (damage == QLatin1String("newer")) {
+        RawDatabase(path).exec("PRAGMA user_version = 99");
+        bytes = readFile(path);
+    } else if (damage == QLatin1String("foreign")) {
+        QFile::remove(path);
+        RawDatabase(path).exec("CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('mine');");
+        bytes = readFile(path);
+    }
+    if (damage != QLatin1String("newer") && damage != QLatin1String("foreign"))
+        writeFile(path, bytes);
+    const QByteArray digest = fileDigest(path);
+
+    LogCapture log;
+    PersistenceController controller(store.folder());
+    QVERIFY(!controller.isLoaded());
+    QVERIFY2(controller.loadError().contains(message), qPrintable(controller.loadError()));
+    QCOMPARE(log.lines.size(), 1);
+    QCOMPARE(log.lines[0], QStringLiteral("Error loading persistent stores: ") + controller.loadError());
+    QCOMPARE(controller.storePath(), path);
+    QCOMPARE(fileDigest(path), digest);
+}
+
+void TestPersistence::unwritableDataFolderIsReported()
+{
+    QTemporaryDir parent;
+    const QString blocked = parent.filePath(QStringLiteral("data"));
+    writeFile(blocked, "a file where the folder should be");
+    LogCapture log;
+    PersistenceController controller(blocked + QStringLiteral("/Kithbook"));
+    QVERIFY(!controller.isLoaded());
+    QVERIFY2(controller.loadError().contains(QStringLiteral("can't create the folder")), qPrintable(controller.loadError()));
+    QVERIFY(log.lines.value(0).startsWith(QStringLiteral("Error loading persistent stores: ")));
+    QCOMPARE(readFile(blocked), QByteArray("a file where the folder should be"));
+}
+
+// Loading and saving name their columns from the record types; this holds them to the
+// layout the migrations build.
+void TestPersistence::columnsMatchTheLatestLayout()
+{
+    TestStore store;
+    store.close();
+    RawDatabase db(store.storePath());
+    QCOMPARE(db.column("PRAGMA user_version"), QStringList{QString::number(SqliteStore::kSchemaVersion)});
+    QCOMPARE(qsizetype(SqliteStore::kSchemaVersion), storeMigrations().size());
+    for (const EntitySchema *schema : {&groupSchema(), &contactSchema()}) {
+        QStringList expected{QStringLiteral("row")};
+        for (const AttributeSpec &attribute : schema->attributes)
+            expected.append(QString::fromLatin1(attribute.name));
+        if (schema->kind == EntityKind::Contact)
+            expected.insert(expected.indexOf(QStringLiteral("phone")) + 1, QStringLiteral("group"));
+        const QStringList columns = db.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(schema->table)).toUtf8().constData());
+        QCOMPARE(columns, expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPersistence)
+#include "tst_persistence.moc"
