@@ -1,4 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
+# `make screens` renders the screens to PNG in a virtual X server (with OpenGL, as on a
+# device); `make bench` runs the benchmarks.
 BUILD := build
 CTEST_ARGS ?=
 
@@ -24,7 +26,7 @@ test: build
 	ctest --preset default $(CTEST_ARGS)
 
 screens: build
-	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/kithbook-screens $(BUILD)/screens
+	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens
 	@echo "screens written to $(BUILD)/screens"
 
 bench: build

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 
 // The home screen: the user's groups. The menu button opens and closes the side menu.
 Page {
@@ -11,18 +10,15 @@ Page {
 
     title: qsTr("Groups")
 
-    header: ToolBar {
-        background: Rectangle { color: page.palette.window }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "menuButton"
-                text: "☰"
-                font.pixelSize: 22
-                Accessible.name: qsTr("Menu")
-                onClicked: page.menuToggled()
-            }
-            Item { Layout.fillWidth: true }
+    header: Item {
+        implicitHeight: 48
+        ToolButton {
+            objectName: "menuButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "☰"
+            font.pixelSize: 22
+            Accessible.name: qsTr("Menu")
+            onClicked: page.menuToggled()
         }
     }
 

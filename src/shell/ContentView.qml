@@ -1,11 +1,13 @@
 import QtQuick
 import Kithbook
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // The usual root: the group list inside a navigation stack, with the side menu sliding in
 // over it from the leading edge and a dimming layer that closes the menu when tapped.
 Item {
     id: root
+    objectName: "contentView"
 
     required property Kithbook_2App app
     required property ObjectContext viewContext
@@ -47,6 +49,7 @@ Item {
         x: root.isShowingMenu ? 0 : -width
         visible: x > -width
         padding: 0
+        Material.elevation: 16
         Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
         Label {

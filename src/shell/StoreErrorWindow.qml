@@ -64,6 +64,7 @@ ApplicationWindow {
         Item { Layout.fillHeight: true }
 
         Button {
+            objectName: "quitButton"
             text: qsTr("Quit")
             highlighted: true
             Layout.fillWidth: true
