@@ -1,5 +1,6 @@
 #include "UrlOpenChannel.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <unistd.h>
 
@@ -16,8 +17,13 @@ UrlOpenChannel::UrlOpenChannel(QString name, QObject *parent) : QObject(parent),
     });
 }
 
+// In the user's private runtime folder where there is one, so that separate sessions
+// (and tests with their own folders) each have their own instance.
 QString UrlOpenChannel::defaultName()
 {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QStringLiteral("/kithbook.socket");
     return QStringLiteral("kithbook-%1").arg(getuid());
 }
 

@@ -1,0 +1,128 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starts the real program as a user would and watches what it prints and does.
+class TestLaunch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensWithAnEmptyStore();
+    void damagedStoreShowsTheProblemAndKeepsTheFile();
+    void secondLaunchHandsItsUrlToTheRunningInstance();
+
+private:
+    QProcess *start(const QStringList &arguments = {});
+    // Waits until the program has printed `lines`, in this order, one per line.
+    static bool waitForLines(QProcess &process, const QStringList &lines, int timeoutMs = 10000);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QList<QProcess *> m_processes;
+};
+
+void TestLaunch::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QDir(m_home->path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestLaunch::cleanup()
+{
+    for (QProcess *process : std::as_const(m_processes)) {
+        process->kill();
+        process->waitForFinished();
+        delete process;
+    }
+    m_processes.clear();
+}
+
+QProcess *TestLaunch::start(const QStringList &arguments)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(QStringLiteral(KITHBOOK_BINARY), arguments);
+    m_processes.append(process);
+    return process;
+}
+
+bool TestLaunch::waitForLines(QProcess &process, const QStringList &lines, int timeoutMs)
+{
+    QByteArray seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        process.waitForReadyRead(100);
+        seen += process.readAllStandardOutput();
+        const QList<QByteArray> printed = seen.split('\n');
+        qsizetype next = 0;
+        for (const QByteArray &line : printed)
+            if (next < lines.size() && line == lines[next].toUtf8())
+                ++next;
+        if (next == lines.size())
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            break;
+    }
+    qWarning("standard output so far: %s", seen.constData());
+    return false;
+}
+
+void TestLaunch::opensWithAnEmptyStore()
+{
+    QProcess *app = start();
+    QVERIFY(app->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home->filePath(QStringLiteral("data/Kithbook/Kithbook_2.sqlite"))), 10000);
+    QTest::qWait(300);
+    QCOMPARE(app->state(), QProcess::Running);
+}
+
+void TestLaunch::damagedStoreShowsTheProblemAndKeepsTheFile()
+{
+    const QString folder = m_home->filePath(QStringLiteral("data/Kithbook"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Kithbook_2.sqlite");
+    QByteArray damaged = "SQLite format 3";
+    damaged += QByteArray(5000, '\x7F');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    QProcess *app = start();
+    QVERIFY(waitForLines(*app, {QStringLiteral("Error loading persistent stores: The file is not a Kithbook store, or it is damaged.")}));
+    QTest::qWait(300);
+    QCOMPARE(app->state(), QProcess::Running); // the explanation window is up
+    app->kill();
+    app->waitForFinished();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
+}
+
+void TestLaunch::secondLaunchHandsItsUrlToTheRunningInstance()
+{
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home->filePath(QStringLiteral("runtime/kithbook.socket"))), 10000);
+
+    QProcess *second = start({QStringLiteral("kithbook://open?friend=1")});
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(waitForLines(*first, {QStringLiteral("Configuring the analytics service"), QStringLiteral("Analytics service configured")}));
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestLaunch)
+#include "tst_launch.moc"
