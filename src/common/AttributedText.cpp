@@ -67,12 +67,15 @@ std::optional<AttributedText> AttributedText::unarchived(const QByteArray &bytes
     };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (!document.isObject())
+    if (parseError.error != QJsonParseError::NoError)
         return fail(QStringLiteral("the note is damaged (%1)").arg(parseError.errorString()));
     const QJsonObject json = document.object();
-    const int version = json.value(QStringLiteral("v")).toInt(-1);
-    if (version != kFormatVersion)
-        return fail(QStringLiteral("the note was written in format %1, which this version of Kithbook can't read").arg(version));
+    const QJsonValue version = json.value(QStringLiteral("v"));
+    if (!document.isObject() || !version.isDouble())
+        return fail(QStringLiteral("the note is damaged (it is not a stored note)"));
+    if (version.toInt() != kFormatVersion)
+        return fail(QStringLiteral("the note was written in format %1, which this version of Kithbook can't read")
+                        .arg(version.toInt()));
 
     AttributedText text(json.value(QStringLiteral("t")).toString());
     const QJsonArray runs = json.value(QStringLiteral("r")).toArray();
