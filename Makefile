@@ -4,7 +4,9 @@
 BUILD := build
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test screens bench clean
+.PHONY: all deps configure build run test screens bench install clean
+
+PREFIX ?= $(HOME)/.local
 
 all: build
 
@@ -31,6 +33,11 @@ screens: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
+	-xdg-mime default kithbook.desktop x-scheme-handler/kithbook 2>/dev/null
 
 clean:
 	rm -rf $(BUILD)
