@@ -32,7 +32,7 @@ screens: build
 	@echo "screens written to $(BUILD)/screens"
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && { echo "== $$b"; $$b; }; done; true
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
