@@ -113,8 +113,9 @@ qint64 readEveryColumn(sqlite3 *db, const char *table)
             case SQLITE_INTEGER:
                 sink += sqlite3_column_int64(statement, column);
                 break;
-            case SQLITE_TEXT:
-                sink += sqlite3_column_text(statement, column)[0] + sqlite3_column_bytes(statement, column);
+            case SQLITE_TEXT: // in the file's own encoding (UTF-16), as the store reads it
+                sink += static_cast<const char16_t *>(sqlite3_column_text16(statement, column))[0] +
+                        sqlite3_column_bytes16(statement, column);
                 break;
             case SQLITE_BLOB:
                 sink += reinterpret_cast<const char *>(sqlite3_column_blob(statement, column))[0] +
@@ -130,13 +131,14 @@ qint64 readEveryColumn(sqlite3 *db, const char *table)
 }
 
 // The floor for opening and loading: the same file and the same rows (every column of
-// group_entity and contact_entity) read straight through SQLite's C API.
+// group_entity and contact_entity) read straight through SQLite's C API, with the same
+// connection settings as the store (single-threaded, text in the file's encoding).
 void BM_PlainSqliteSelect(benchmark::State &state)
 {
     const QByteArray path = QFile::encodeName(g_notebook->storePath());
     for (auto _ : state) {
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             state.SkipWithError("the store didn't open");
             break;

@@ -44,8 +44,8 @@ std::span<const AttributeSpec> ContactEntity::attributes()
     return kAttributes;
 }
 
-ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence)
-    : ManagedObject(contactSchema(), context, rowId, sequence)
+ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values)
+    : ManagedObject(contactSchema(), context, rowId, sequence, std::move(values))
 {
 }
 

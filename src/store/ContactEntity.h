@@ -52,7 +52,7 @@ public:
     enum Attribute { ContactCardData, Email, Name, Nickname, Phone, Spouse, Kids, Notes, Order, Birthday, Occupation, Hobbies, ContactPreference, Religion, GiftIdeas, FavDrink, FavFood, Boundaries, DietaryRestrictions, Venmo, AddressLine1, AddressLine2, City, State, PostalCode, Country, ReminderFrequency, Id, Pets, Parents };
     static std::span<const AttributeSpec> attributes();
 
-    ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence);
+    ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
 
     QByteArray contactCardData() const { return bytes(ContactCardData); }
     void setContactCardData(const QByteArray &value) { setValue(ContactCardData, value); }
@@ -80,7 +80,7 @@ public:
     qint64 order() const { return integer(Order); }
     void setOrder(qint64 value) { setValue(Order, value); }
     QDateTime birthday() const { return timestamp(Birthday); }
-    void setBirthday(const QDateTime &value) { setValue(Birthday, value); }
+    void setBirthday(const QDateTime &value) { setTimestamp(Birthday, value); }
     QString occupation() const { return text(Occupation); }
     void setOccupation(const QString &value) { setValue(Occupation, value); }
     QString hobbies() const { return text(Hobbies); }

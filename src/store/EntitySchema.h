@@ -9,7 +9,7 @@
 // first access; the friend's group is a foreign-key column handled by the friend itself.
 enum class ValueKind {
     Text,      // QString; a null string is absent
-    Timestamp, // QDateTime in UTC milliseconds; invalid is absent
+    Timestamp, // qint64 milliseconds since the epoch, made a QDateTime on access; null is absent
     Uuid,      // QUuid as canonical text; null is absent
     Integer,   // qint64, never absent (0 when unset)
     Bytes,     // QByteArray; null is absent

@@ -18,8 +18,8 @@ std::span<const AttributeSpec> GroupEntity::attributes()
     return kAttributes;
 }
 
-GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence)
-    : ManagedObject(groupSchema(), context, rowId, sequence)
+GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values)
+    : ManagedObject(groupSchema(), context, rowId, sequence, std::move(values))
 {
 }
 

@@ -26,10 +26,10 @@ public:
     enum Attribute { CreatedAt, Name, Id, GroupName, Order, GroupColor };
     static std::span<const AttributeSpec> attributes();
 
-    GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence);
+    GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
 
     QDateTime createdAt() const { return timestamp(CreatedAt); }
-    void setCreatedAt(const QDateTime &value) { setValue(CreatedAt, value); }
+    void setCreatedAt(const QDateTime &value) { setTimestamp(CreatedAt, value); }
     QString name() const { return text(Name); }
     void setName(const QString &value) { setValue(Name, value); }
     QUuid id() const { return uuid(Id); }

@@ -28,7 +28,7 @@ QVariant emptyValue(ValueKind kind)
     case ValueKind::Text:
         return QVariant(QString());
     case ValueKind::Timestamp:
-        return QVariant(QDateTime());
+        return QVariant();
     case ValueKind::Uuid:
         return QVariant(QUuid());
     case ValueKind::Integer:
@@ -41,12 +41,17 @@ QVariant emptyValue(ValueKind kind)
 }
 } // namespace
 
-ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence)
-    : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence)
+ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
+                             QList<QVariant> &&values)
+    : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence),
+      m_values(std::move(values))
 {
-    m_values.reserve(qsizetype(schema.attributes.size()));
-    for (const AttributeSpec &attribute : schema.attributes)
-        m_values.append(emptyValue(attribute.kind));
+    if (m_values.isEmpty()) {
+        m_values.reserve(qsizetype(schema.attributes.size()));
+        for (const AttributeSpec &attribute : schema.attributes)
+            m_values.append(emptyValue(attribute.kind));
+    }
+    Q_ASSERT(m_values.size() == qsizetype(schema.attributes.size()));
     if (rowId == 0) {
         m_temporaryId = QUuid::createUuid();
         m_picturesLoaded = true; // a new record has no stored pictures to read
@@ -70,9 +75,17 @@ QString ManagedObject::text(int attribute) const
     return m_values[attribute].toString();
 }
 
+// Moments are kept as milliseconds and become local date-times only when read: most are
+// never read, and converting every one at load time is a large part of opening the store.
 QDateTime ManagedObject::timestamp(int attribute) const
 {
-    return m_values[attribute].toDateTime();
+    const QVariant &value = m_values[attribute];
+    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+}
+
+void ManagedObject::setTimestamp(int attribute, const QDateTime &value)
+{
+    setValue(attribute, value.isValid() ? QVariant(value.toMSecsSinceEpoch()) : QVariant());
 }
 
 QUuid ManagedObject::uuid(int attribute) const

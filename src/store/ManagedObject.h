@@ -49,7 +49,10 @@ signals:
     void changed();
 
 protected:
-    ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence);
+    // A record read from the store (`values` in schema order) or, with no values, a new
+    // record whose attributes are all absent.
+    ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
+                  QList<QVariant> &&values);
 
     QString text(int attribute) const;
     QDateTime timestamp(int attribute) const;
@@ -57,6 +60,7 @@ protected:
     qint64 integer(int attribute) const;
     QByteArray bytes(int attribute) const;
     void setValue(int attribute, const QVariant &value);
+    void setTimestamp(int attribute, const QDateTime &value);
 
     enum Picture { Large = 0, Thumbnail = 1 };
     QByteArray picture(Picture which) const;

@@ -10,43 +10,44 @@
 
 namespace {
 
+template <class T> int threeWay(const T &x, const T &y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 // Sort key order for one attribute kind: absent first, text by UTF-16 code unit.
-bool lessByKind(ValueKind kind, const QVariant &a, const QVariant &b)
+template <class T, class IsAbsent, class Compare>
+int compareValues(const QVariant &a, const QVariant &b, IsAbsent isAbsent, Compare compare)
+{
+    const T &x = *static_cast<const T *>(a.constData());
+    const T &y = *static_cast<const T *>(b.constData());
+    const bool xAbsent = isAbsent(x);
+    const bool yAbsent = isAbsent(y);
+    if (xAbsent || yAbsent)
+        return xAbsent == yAbsent ? 0 : (xAbsent ? -1 : 1);
+    return compare(x, y);
+}
+
+int compareByKind(ValueKind kind, const QVariant &a, const QVariant &b)
 {
     switch (kind) {
-    case ValueKind::Text: {
-        const auto &x = *static_cast<const QString *>(a.constData());
-        const auto &y = *static_cast<const QString *>(b.constData());
-        if (x.isNull() || y.isNull())
-            return x.isNull() && !y.isNull();
-        return QStringView(x).compare(QStringView(y), Qt::CaseSensitive) < 0;
-    }
-    case ValueKind::Timestamp: {
-        const auto &x = *static_cast<const QDateTime *>(a.constData());
-        const auto &y = *static_cast<const QDateTime *>(b.constData());
-        if (!x.isValid() || !y.isValid())
-            return !x.isValid() && y.isValid();
-        return x.toMSecsSinceEpoch() < y.toMSecsSinceEpoch();
-    }
-    case ValueKind::Uuid: {
-        const auto &x = *static_cast<const QUuid *>(a.constData());
-        const auto &y = *static_cast<const QUuid *>(b.constData());
-        if (x.isNull() || y.isNull())
-            return x.isNull() && !y.isNull();
-        return x < y;
-    }
+    case ValueKind::Text:
+        return compareValues<QString>(a, b, [](const QString &s) { return s.isNull(); },
+                                      [](const QString &x, const QString &y) { return QStringView(x).compare(QStringView(y)); });
+    case ValueKind::Timestamp:
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+        return threeWay(*static_cast<const qint64 *>(a.constData()), *static_cast<const qint64 *>(b.constData()));
+    case ValueKind::Uuid:
+        return compareValues<QUuid>(a, b, [](const QUuid &u) { return u.isNull(); }, threeWay<QUuid>);
     case ValueKind::Integer:
-        return *static_cast<const qint64 *>(a.constData()) < *static_cast<const qint64 *>(b.constData());
+        return threeWay(*static_cast<const qint64 *>(a.constData()), *static_cast<const qint64 *>(b.constData()));
     case ValueKind::Bytes:
-    case ValueKind::Archive: {
-        const auto &x = *static_cast<const QByteArray *>(a.constData());
-        const auto &y = *static_cast<const QByteArray *>(b.constData());
-        if (x.isNull() || y.isNull())
-            return x.isNull() && !y.isNull();
-        return x < y;
+    case ValueKind::Archive:
+        return compareValues<QByteArray>(a, b, [](const QByteArray &x) { return x.isNull(); },
+                                         [](const QByteArray &x, const QByteArray &y) { return x.compare(y); });
     }
-    }
-    return false;
+    return 0;
 }
 
 } // namespace
@@ -58,17 +59,15 @@ ObjectContext::~ObjectContext() = default;
 QString ObjectContext::loadAll()
 {
     QHash<qint64, GroupEntity *> groupsByRow;
-    QString error = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &values) {
-        auto *group = new GroupEntity(this, row, m_nextSequence++);
-        group->m_values.swap(values);
+    QString error = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &&values) {
+        auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
         groupsByRow.insert(row, group);
         m_groups.push_back(group);
     });
     if (!error.isEmpty())
         return error;
-    return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, QList<QVariant> &values) {
-        auto *contact = new ContactEntity(this, row, m_nextSequence++);
-        contact->m_values.swap(values);
+    return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, QList<QVariant> &&values) {
+        auto *contact = new ContactEntity(this, row, m_nextSequence++, std::move(values));
         contact->attachToGroup(groupsByRow.value(groupRow));
         m_contacts.push_back(contact);
     });
@@ -162,16 +161,23 @@ FetchResult ObjectContext::fetch(const FetchRequest &request) const
     }
 
     if (sortIndex >= 0) {
+        // Sorting (key, record) pairs keeps the keys close together in memory.
+        struct Keyed
+        {
+            const QVariant *key;
+            ManagedObject *record;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(result.size()));
+        for (ManagedObject *record : result)
+            keyed.push_back({&record->value(sortIndex), record});
         const ValueKind kind = schema->attributes[size_t(sortIndex)].kind;
-        std::sort(result.begin(), result.end(), [kind, sortIndex](const ManagedObject *a, const ManagedObject *b) {
-            const QVariant &x = a->value(sortIndex);
-            const QVariant &y = b->value(sortIndex);
-            if (lessByKind(kind, x, y))
-                return true;
-            if (lessByKind(kind, y, x))
-                return false;
-            return a->sequence() < b->sequence();
+        std::sort(keyed.begin(), keyed.end(), [kind](const Keyed &a, const Keyed &b) {
+            const int order = compareByKind(kind, *a.key, *b.key);
+            return order != 0 ? order < 0 : a.record->sequence() < b.record->sequence();
         });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            result[qsizetype(i)] = keyed[i].record;
     }
     return {result, {}};
 }

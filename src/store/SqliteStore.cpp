@@ -67,14 +67,12 @@ void bindValue(sqlite3_stmt *statement, int index, ValueKind kind, const QVarian
             sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         break;
     }
-    case ValueKind::Timestamp: {
-        const auto &moment = *static_cast<const QDateTime *>(value.constData());
-        if (moment.isValid())
-            sqlite3_bind_int64(statement, index, moment.toMSecsSinceEpoch());
-        else
+    case ValueKind::Timestamp:
+        if (value.isNull())
             sqlite3_bind_null(statement, index);
+        else
+            sqlite3_bind_int64(statement, index, *static_cast<const qint64 *>(value.constData()));
         break;
-    }
     case ValueKind::Uuid: {
         const auto &uuid = *static_cast<const QUuid *>(value.constData());
         if (uuid.isNull()) {
@@ -118,17 +116,18 @@ QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
     case ValueKind::Text: {
         if (isNull)
             return QVariant(QString());
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        const int size = sqlite3_column_bytes(statement, column);
-        return QVariant(size == 0 ? QStringLiteral("") : QString::fromUtf8(text, size));
+        // The store keeps text in UTF-16, so this is a copy, not a conversion.
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        const int size = sqlite3_column_bytes16(statement, column) / 2;
+        return QVariant(size == 0 ? QStringLiteral("") : QString(text, size));
     }
     case ValueKind::Timestamp:
-        return QVariant(isNull ? QDateTime() : QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column)));
+        return isNull ? QVariant() : QVariant(qint64(sqlite3_column_int64(statement, column)));
     case ValueKind::Uuid: {
         if (isNull)
             return QVariant(QUuid());
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QVariant(QUuid::fromString(QLatin1StringView(text, sqlite3_column_bytes(statement, column))));
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        return QVariant(parseUuid(QStringView(text, sqlite3_column_bytes16(statement, column) / 2)).value_or(QUuid()));
     }
     case ValueKind::Integer:
         return QVariant(qint64(sqlite3_column_int64(statement, column)));
@@ -212,7 +211,8 @@ QString SqliteStore::open()
     if (!damage.isEmpty())
         return damage;
 
-    const int flags = SQLITE_OPEN_READWRITE | (file.exists() ? 0 : SQLITE_OPEN_CREATE);
+    // One connection, used from the main thread only, so SQLite's own locking is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (file.exists() ? 0 : SQLITE_OPEN_CREATE);
     int code = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
         const QString error = lastError(code);
@@ -303,6 +303,13 @@ QString SqliteStore::checkFile()
 QString SqliteStore::migrate(int fromVersion)
 {
     const QList<const char *> steps = storeMigrations();
+    // Text is kept in UTF-16, Qt's own form, so reading it needs no conversion. The
+    // encoding can only be chosen while the file is still empty.
+    if (fromVersion == 0) {
+        const QString error = exec("PRAGMA encoding = 'UTF-16le'");
+        if (!error.isEmpty())
+            return error;
+    }
     for (int version = fromVersion + 1; version <= kSchemaVersion; ++version) {
         QString error = exec("BEGIN IMMEDIATE");
         if (error.isEmpty())
@@ -348,14 +355,14 @@ QString SqliteStore::readRows(const EntitySchema &schema, const RowReader &reade
     if (!query)
         return error;
     const int count = int(schema.attributes.size());
-    QList<QVariant> values;
     int code;
     while ((code = sqlite3_step(query.get())) == SQLITE_ROW) {
-        values.resize(count);
+        QList<QVariant> values;
+        values.reserve(count);
         for (int i = 0; i < count; ++i)
-            values[i] = columnValue(query.get(), i + 1, schema.attributes[size_t(i)].kind);
+            values.append(columnValue(query.get(), i + 1, schema.attributes[size_t(i)].kind));
         const qint64 groupRow = hasGroupColumn(schema) ? sqlite3_column_int64(query.get(), count + 1) : 0;
-        reader(sqlite3_column_int64(query.get(), 0), groupRow, values);
+        reader(sqlite3_column_int64(query.get(), 0), groupRow, std::move(values));
     }
     return code == SQLITE_DONE ? QString() : lastError(code);
 }

@@ -35,7 +35,7 @@ public:
     // The store's own identifier, part of every record's URI.
     const QString &identifier() const { return m_identifier; }
 
-    using RowReader = std::function<void(qint64 row, qint64 groupRow, QList<QVariant> &values)>;
+    using RowReader = std::function<void(qint64 row, qint64 groupRow, QList<QVariant> &&values)>;
     // Calls `reader` for every row of the record type, in row order, with the column
     // values in schema order (`groupRow` is 0 where there is none).
     QString readRows(const EntitySchema &schema, const RowReader &reader);
