@@ -111,22 +111,24 @@ QByteArray columnBytes(sqlite3_stmt *statement, int column)
 
 QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
 {
-    const bool isNull = sqlite3_column_type(statement, column) == SQLITE_NULL;
     switch (kind) {
     case ValueKind::Text: {
-        if (isNull)
-            return QVariant(QString());
-        // The store keeps text in UTF-16, so this is a copy, not a conversion.
+        // The store keeps text in UTF-16, so this is a copy, not a conversion. Only NULL
+        // gives no pointer; empty text gives an empty one.
         const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        if (!text)
+            return QVariant(QString());
         const int size = sqlite3_column_bytes16(statement, column) / 2;
         return QVariant(size == 0 ? QStringLiteral("") : QString(text, size));
     }
     case ValueKind::Timestamp:
-        return isNull ? QVariant() : QVariant(qint64(sqlite3_column_int64(statement, column)));
+        if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+            return QVariant();
+        return QVariant(qint64(sqlite3_column_int64(statement, column)));
     case ValueKind::Uuid: {
-        if (isNull)
-            return QVariant(QUuid());
         const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        if (!text)
+            return QVariant(QUuid());
         return QVariant(parseUuid(QStringView(text, sqlite3_column_bytes16(statement, column) / 2)).value_or(QUuid()));
     }
     case ValueKind::Integer:
