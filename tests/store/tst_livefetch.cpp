@@ -26,7 +26,7 @@ public:
     {
         connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             for (int row = first; row <= last; ++row)
-                rows.insert(row, m_model.data(m_model.index(row), LiveFetchModel::RecordRole).value<ManagedObject *>());
+                rows.insert(row, m_model.data(m_model.index(row), RecordListModel::RecordRole).value<ManagedObject *>());
         });
         connect(&model, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex &, int first, int last) { rows.remove(first, last - first + 1); });
