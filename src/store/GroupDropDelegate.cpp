@@ -1,0 +1,23 @@
+#include "GroupDropDelegate.h"
+
+#include "GroupListViewModel.h"
+
+void GroupDropDelegate::dropEntered()
+{
+    if (m_viewModel && !m_viewModel->draggedGroup())
+        m_viewModel->setDraggedGroup(m_group);
+}
+
+void GroupDropDelegate::dropExited()
+{
+    if (m_viewModel)
+        m_viewModel->setDraggedGroup(nullptr);
+}
+
+// The dragged group stays recorded; leaving the row clears it.
+bool GroupDropDelegate::performDrop()
+{
+    if (m_viewModel && m_viewModel->draggedGroup() && m_group)
+        m_viewModel->dropGroup(m_viewModel->draggedGroup(), m_group);
+    return true;
+}
