@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&root)},
-                                 {QStringLiteral("viewContext"), QVariant::fromValue(persistence.viewContext())}});
+                                 {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;

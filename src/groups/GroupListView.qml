@@ -1,32 +1,184 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
 
-// The home screen: the user's groups. The menu button opens and closes the side menu.
+// The home screen: the user's groups as cards, in alphabetical or hand-made order. From
+// here groups are opened, added, deleted and rearranged (drag a card onto another, or use
+// Edit), and the side menu, search and birthdays are reached.
 Page {
     id: page
 
+    required property PersistenceController persistence
+    required property UserDefaults defaults
     property bool isShowingMenu: false
+    property bool showingSearchView: false
+    property bool showingBirthdayView: false
+    property bool isShowingAddGroupView: false
+    property bool editing: false
+    readonly property alias viewModel: viewModel
+    readonly property bool isEmpty: viewModel.groupList.count === 0
+
     signal menuToggled()
+    signal groupOpened(GroupEntity group)
 
     title: qsTr("Groups")
+    background: Rectangle { color: Theme.background }
+
+    GroupListViewModel {
+        id: viewModel
+        persistence: page.persistence
+        defaults: page.defaults
+    }
+    StackView.onActivated: viewModel.fetchGroups()
+    onIsEmptyChanged: if (isEmpty) editing = false
 
     header: Item {
         implicitHeight: 48
-        ToolButton {
+        SymbolButton {
             objectName: "menuButton"
-            anchors.verticalCenter: parent.verticalCenter
-            text: "☰"
-            font.pixelSize: 22
-            Accessible.name: qsTr("Menu")
+            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
+            symbol: "line.horizontal.3"
+            accessibleName: qsTr("Menu")
             onClicked: page.menuToggled()
+        }
+        SymbolButton {
+            id: addButton
+            objectName: "addGroupButton"
+            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+            symbol: "plus"
+            symbolSize: 20
+            accessibleName: qsTr("Add Group")
+            onClicked: page.isShowingAddGroupView = true
         }
     }
 
-    Label {
-        anchors { left: parent.left; top: parent.top; leftMargin: 16; topMargin: 4 }
-        text: page.title
-        font.pixelSize: 34
-        font.weight: Font.Bold
-        Accessible.role: Accessible.Heading
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Label {
+            Layout.leftMargin: 16
+            Layout.bottomMargin: 8
+            text: page.title
+            color: Theme.text
+            font.pixelSize: 34
+            font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
+        }
+
+        ListView {
+            id: list
+            objectName: "groupList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: viewModel.groupList
+            interactive: !dragProxy.active
+            displaced: Transition { NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.InOutQuad } }
+            move: Transition { NumberAnimation { properties: "y"; duration: 200; easing.type: Easing.InOutQuad } }
+            delegate: GroupRow {
+                width: list.width
+                viewModel: viewModel
+                editing: page.editing
+                dragProxy: dragProxy
+                onOpened: page.groupOpened(group)
+                onDeleteRequested: viewModel.deleteGroups([index])
+                onMoveRequested: (destination) => viewModel.moveGroups([index], destination)
+            }
+            footer: Item { width: 1; height: 60 }
+        }
+    }
+
+    // The card that follows the finger while a group is dragged onto another.
+    GroupDragProxy {
+        id: dragProxy
+        width: list.width
+        viewModel: viewModel
+        list: list
+        tracker: pointer
+    }
+    PointHandler {
+        id: pointer
+        target: null
+    }
+
+    // Bottom bar, once there are groups.
+    RowLayout {
+        objectName: "bottomBar"
+        visible: !page.isEmpty
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 30 }
+        spacing: 60
+
+        SymbolButton {
+            objectName: "searchButton"
+            Layout.rightMargin: 55
+            symbol: "magnifyingglass"
+            accessibleName: qsTr("Search friends")
+            onClicked: page.showingSearchView = true
+        }
+        Button {
+            objectName: "editButton"
+            flat: true
+            text: page.editing ? qsTr("Done") : qsTr("Edit")
+            font.pixelSize: 17
+            Material.foreground: Theme.accent
+            onClicked: page.editing = !page.editing
+        }
+        SymbolButton {
+            objectName: "birthdaysButton"
+            Layout.leftMargin: 55
+            symbol: "gift"
+            accessibleName: qsTr("Upcoming birthdays")
+            onClicked: page.showingBirthdayView = true
+        }
+    }
+
+    // Empty state: a callout pointing at the add button, and what groups are for.
+    Rectangle {
+        objectName: "addGroupCallout"
+        visible: page.isEmpty
+        anchors { top: parent.top; topMargin: 4; right: parent.right; rightMargin: 40 }
+        width: 155
+        height: 40
+        radius: 10
+        color: Theme.calloutFill
+        Rectangle { // shadow
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 5
+            anchors.bottomMargin: -5
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.2)
+        }
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+            Label { text: qsTr("Add a group"); color: Theme.calloutText; font.pixelSize: 17; anchors.verticalCenter: parent.verticalCenter }
+            SymbolIcon { name: "arrow.up.right"; color: Theme.calloutText; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+    ColumnLayout {
+        objectName: "emptyExplanation"
+        visible: page.isEmpty
+        anchors { centerIn: parent; }
+        width: parent.width - 32
+        spacing: 16
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            source: "qrc:/pictures/lightbulb.svg"
+            sourceSize: Qt.size(140, 140)
+            Layout.preferredWidth: 70
+            Layout.preferredHeight: 70
+        }
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("This app is organized by groups, reflecting how we naturally categorize our relationships.")
+            color: Theme.text
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 17
+        }
     }
 }

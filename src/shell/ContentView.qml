@@ -10,7 +10,7 @@ Item {
     objectName: "contentView"
 
     required property Kithbook_2App app
-    required property ObjectContext viewContext
+    required property PersistenceController persistence
     property bool isShowingMenu: false
 
     readonly property int menuWidth: 325
@@ -22,6 +22,8 @@ Item {
         id: navigation
         anchors.fill: parent
         initialItem: GroupListView {
+            persistence: root.persistence
+            defaults: root.app.defaults
             isShowingMenu: root.isShowingMenu
             onMenuToggled: root.isShowingMenu = !root.isShowingMenu
         }

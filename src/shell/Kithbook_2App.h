@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include "UserDefaults.h"
+
 class NotificationDelegate;
-class UserDefaults;
 
 // The application entry: holds the long-lived objects' links and decides what fills the
 // window. In order of precedence: the profile of a friend whose reminder was tapped, the
@@ -17,6 +18,7 @@ class Kithbook_2App : public QObject
     Q_PROPERTY(RootContent rootContent READ rootContent NOTIFY rootContentChanged)
     Q_PROPERTY(bool onboardingShown READ onboardingShown NOTIFY onboardingShownChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY rootContentChanged)
+    Q_PROPERTY(UserDefaults *defaults READ defaults CONSTANT)
 
 public:
     enum class RootContent { GroupList, Onboarding, FriendProfile };
@@ -25,6 +27,7 @@ public:
     Kithbook_2App(UserDefaults &defaults, NotificationDelegate &notificationDelegate, QObject *parent = nullptr);
 
     RootContent rootContent() const;
+    UserDefaults *defaults() const { return &m_defaults; }
     bool onboardingShown() const;
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show);

@@ -9,7 +9,7 @@ ApplicationWindow {
     id: window
 
     required property Kithbook_2App app
-    required property ObjectContext viewContext
+    required property PersistenceController persistence
 
     width: 390
     height: 844
@@ -17,6 +17,9 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     title: qsTr("Kithbook")
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    color: Theme.background
 
     Component.onCompleted: app.rootAppeared()
 
@@ -32,7 +35,7 @@ ApplicationWindow {
         id: contentView
         ContentView {
             app: window.app
-            viewContext: window.viewContext
+            persistence: window.persistence
         }
     }
 }

@@ -8,13 +8,6 @@ void GroupDropDelegate::dropEntered()
         m_viewModel->setDraggedGroup(m_group);
 }
 
-void GroupDropDelegate::dropExited()
-{
-    if (m_viewModel)
-        m_viewModel->setDraggedGroup(nullptr);
-}
-
-// The dragged group stays recorded; leaving the row clears it.
 bool GroupDropDelegate::performDrop()
 {
     if (m_viewModel && m_viewModel->draggedGroup() && m_group)

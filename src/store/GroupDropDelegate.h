@@ -6,7 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The drop target of one group row. Drops rely on the group recorded as dragged, not on
-// the dropped text, so text dragged in from elsewhere changes nothing.
+// the dropped text, so text dragged in from elsewhere changes nothing. The record is
+// cleared when the drag ends (GroupListViewModel::endDrag), not when the pointer leaves a
+// row on its way to another.
 class GroupDropDelegate : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,6 @@ public:
     Q_INVOKABLE void dropEntered();
     // Drops on a row move, never copy.
     Q_INVOKABLE int dropUpdated() const { return Qt::MoveAction; }
-    Q_INVOKABLE void dropExited();
     Q_INVOKABLE bool performDrop();
 
 signals:

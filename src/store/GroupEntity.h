@@ -17,6 +17,8 @@ class GroupEntity : public ManagedObject
     Q_PROPERTY(QString idText READ idText NOTIFY changed)
     Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY changed)
     Q_PROPERTY(int memberCount READ memberCount NOTIFY membersChanged)
+    Q_PROPERTY(QByteArray groupImage READ groupImage NOTIFY changed)
+    Q_PROPERTY(bool hasCover READ hasCover NOTIFY changed)
     Q_PROPERTY(int order READ order WRITE setOrder NOTIFY changed)
     Q_PROPERTY(QString groupColor READ groupColor WRITE setGroupColor NOTIFY changed)
 
@@ -40,6 +42,7 @@ public:
     const QList<ContactEntity *> &members() const { return m_members; }
     int memberCount() const { return int(m_members.size()); }
     QByteArray groupImage() const { return picture(Large); }
+    bool hasCover() const { return !groupImage().isNull(); }
     void setGroupImage(const QByteArray &value) { setPicture(Large, value); }
     QByteArray groupThumbnailImage() const { return picture(Thumbnail); }
     void setGroupThumbnailImage(const QByteArray &value) { setPicture(Thumbnail, value); }

@@ -43,6 +43,8 @@ public:
     // A drag starts on a row: its group becomes the dragged one unless one is recorded.
     // Returns the plain text the drag offers, the group's identifier.
     Q_INVOKABLE QString beginDrag(GroupEntity *group);
+    // The drag ended, dropped or not: nothing is recorded as dragged any more.
+    Q_INVOKABLE void endDrag() { setDraggedGroup(nullptr); }
     // Moves `group` onto `target`'s place (the drop rule: onto a group further up takes its
     // place, onto one further down lands just above it), then renumbers, saves and switches
     // to the hand-made order.

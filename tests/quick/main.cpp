@@ -34,7 +34,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testApp"), m_app.get());
         context->setContextProperty(QStringLiteral("testDefaults"), m_defaults.get());
         context->setContextProperty(QStringLiteral("testDelegate"), m_delegate.get());
-        context->setContextProperty(QStringLiteral("testContext"), m_persistence->viewContext());
+        context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
     }
 
 private:

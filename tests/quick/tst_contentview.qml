@@ -12,7 +12,7 @@ Item {
         ContentView {
             anchors.fill: parent
             app: testApp
-            viewContext: testContext
+            persistence: testPersistence
         }
     }
 

@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
         QQmlApplicationEngine engine;
         QQuickWindow *window = load(engine, "Main.qml",
                                     {{QStringLiteral("app"), QVariant::fromValue(&app)},
-                                     {QStringLiteral("viewContext"), QVariant::fromValue(persistence.viewContext())}});
+                                     {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}});
         ok = window && save(window, folder, QStringLiteral("groups-empty"));
         if (ok) {
             QObject *contentView = window->findChild<QObject *>(QStringLiteral("contentView"));

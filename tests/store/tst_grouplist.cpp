@@ -48,16 +48,24 @@ struct Home
         group->setOrder(order);
         return group;
     }
+    // Drags the card at `from` over every card on the way to `onto` and drops it there.
     void drop(int from, int onto)
     {
-        GroupDropDelegate target;
-        target.setProperty("viewModel", QVariant::fromValue(viewModel.get()));
-        target.setProperty("group", QVariant::fromValue(viewModel->groups()[onto]));
-        viewModel->beginDrag(viewModel->groups()[from]);
-        target.dropEntered();
-        QCOMPARE(target.dropUpdated(), int(Qt::MoveAction));
-        QVERIFY(target.performDrop());
-        target.dropExited();
+        const QList<GroupEntity *> groups = viewModel->groups();
+        QCOMPARE(viewModel->beginDrag(groups[from]), groups[from]->idText());
+        std::vector<std::unique_ptr<GroupDropDelegate>> rows;
+        for (int row = from; ; row += from < onto ? 1 : -1) {
+            rows.push_back(std::make_unique<GroupDropDelegate>());
+            rows.back()->setProperty("viewModel", QVariant::fromValue(viewModel.get()));
+            rows.back()->setProperty("group", QVariant::fromValue(groups[row]));
+            rows.back()->dropEntered();
+            QCOMPARE(viewModel->draggedGroup(), groups[from]);
+            if (row == onto)
+                break;
+        }
+        QCOMPARE(rows.back()->dropUpdated(), int(Qt::MoveAction));
+        QVERIFY(rows.back()->performDrop());
+        viewModel->endDrag();
         QCOMPARE(viewModel->draggedGroup(), nullptr);
     }
     QString preference() const { return defaults.stringOrEmpty(QStringLiteral("sortOrderPreference")); }
@@ -182,7 +190,7 @@ void TestGroupList::textFromElsewhereChangesNothing()
     QVERIFY(target.validateDrop());
     target.dropEntered();
     QVERIFY(target.performDrop());
-    target.dropExited();
+    home.viewModel->endDrag();
     QCOMPARE(namesOf(*home.viewModel), (QStringList{"A", "B"}));
     QVERIFY(!home.defaults.contains(QStringLiteral("sortOrderPreference")));
 }

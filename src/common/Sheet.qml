@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Kithbook
+
+// A sheet: slides up over the current screen, leaving a strip of it visible at the top,
+// and closes by its own actions.
+Popup {
+    id: sheet
+
+    parent: Overlay.overlay
+    x: 0
+    y: 10
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - 10 : 0
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+
+    background: Rectangle {
+        color: Theme.background
+        radius: 12
+        // Square off the bottom corners.
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
+
+    enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: 10; duration: 250; easing.type: Easing.OutCubic } }
+    exit: Transition { NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic } }
+}

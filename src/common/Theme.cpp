@@ -1,0 +1,68 @@
+#include "Theme.h"
+
+#include "ColorFromHex.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+Theme::Theme(QObject *parent) : QObject(parent)
+{
+    const QByteArray chosen = qgetenv("KITHBOOK_APPEARANCE");
+    if (chosen == "dark" || chosen == "light")
+        m_dark = chosen == "dark";
+    else
+        m_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void Theme::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit changed();
+}
+
+QColor Theme::accent() const
+{
+    return QColor(0x00, 0x7A, 0xFF);
+}
+
+QColor Theme::background() const
+{
+    return m_dark ? QColor(Qt::black) : QColor(0xF2, 0xF2, 0xF7);
+}
+
+QColor Theme::text() const
+{
+    return m_dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor Theme::secondaryText() const
+{
+    return m_dark ? QColor(0x98, 0x98, 0x9F) : QColor(0x6C, 0x6C, 0x70);
+}
+
+QColor Theme::separator() const
+{
+    return m_dark ? QColor(0x38, 0x38, 0x3A) : QColor(0xC6, 0xC6, 0xC8);
+}
+
+QColor Theme::cardOutline() const
+{
+    return m_dark ? colorFromHex(QStringLiteral("1C1C1E")) : QColor(Qt::white);
+}
+
+QColor Theme::calloutFill() const
+{
+    return m_dark ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor Theme::calloutText() const
+{
+    return m_dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor Theme::destructive() const
+{
+    return QColor(0xFF, 0x3B, 0x30);
+}

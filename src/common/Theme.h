@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Light or dark appearance and the colours that depend on it. The appearance follows the
+// desktop's colours at start; KITHBOOK_APPEARANCE=light|dark overrides that.
+class Theme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor background READ background NOTIFY changed)
+    Q_PROPERTY(QColor text READ text NOTIFY changed)
+    Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY changed)
+    Q_PROPERTY(QColor separator READ separator NOTIFY changed)
+    Q_PROPERTY(QColor cardOutline READ cardOutline NOTIFY changed)
+    Q_PROPERTY(QColor calloutFill READ calloutFill NOTIFY changed)
+    Q_PROPERTY(QColor calloutText READ calloutText NOTIFY changed)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT)
+
+public:
+    explicit Theme(QObject *parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+
+    QColor accent() const;
+    QColor background() const;
+    QColor text() const;
+    QColor secondaryText() const;
+    QColor separator() const;
+    QColor cardOutline() const;
+    QColor calloutFill() const;
+    QColor calloutText() const;
+    QColor destructive() const;
+
+signals:
+    void changed();
+
+private:
+    bool m_dark = false;
+};

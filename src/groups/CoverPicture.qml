@@ -1,0 +1,6 @@
+import QtQuick
+import Kithbook
+
+Item {
+    property GroupEntity group: null
+}
