@@ -99,9 +99,14 @@ Page {
         list: list
         tracker: pointer
     }
-    PointHandler {
-        id: pointer
-        target: null
+    // Above the cards, so that it sees every press before a card takes it.
+    Item {
+        anchors.fill: parent
+        z: 100
+        PointHandler {
+            id: pointer
+            target: null
+        }
     }
 
     // Bottom bar, once there are groups.

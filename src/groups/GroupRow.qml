@@ -87,7 +87,7 @@ SwipeDelegate {
             color: "white"
             font.pixelSize: 17
         }
-        TapHandler { onTapped: row.deleteRequested() }
+        SwipeDelegate.onClicked: row.deleteRequested()
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Delete")
     }

@@ -1,0 +1,129 @@
+import QtQuick
+import QtTest
+import Kithbook
+
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    Component {
+        id: listComponent
+        GroupListView {
+            anchors.fill: parent
+            persistence: testPersistence
+            defaults: testDefaults
+        }
+    }
+
+    TestCase {
+        name: "GroupListView"
+        when: windowShown
+
+        function init() {
+            testStore.reset()
+            testDefaults.remove("sortOrderPreference")
+        }
+
+        function rowNames(view) {
+            const names = []
+            const model = view.viewModel.groupList
+            for (let i = 0; i < model.count; ++i)
+                names.push(model.recordAt(i).name)
+            return names
+        }
+
+        function rowAt(list, index) {
+            list.positionViewAtIndex(index, ListView.Contain)
+            return list.itemAtIndex(index)
+        }
+
+        function test_emptyStateGivesWayToTheFirstGroup() {
+            const view = createTemporaryObject(listComponent, host)
+            verify(findChild(view, "addGroupCallout").visible)
+            verify(findChild(view, "emptyExplanation").visible)
+            verify(!findChild(view, "bottomBar").visible)
+
+            testStore.addGroup("Family", "Teal", 0)
+            tryCompare(view.viewModel.groupList, "count", 1)
+            verify(!findChild(view, "addGroupCallout").visible)
+            verify(!findChild(view, "emptyExplanation").visible)
+            verify(findChild(view, "bottomBar").visible)
+        }
+
+        function test_buttonsSetTheirFlags() {
+            testStore.addGroup("Family", "", 0)
+            const view = createTemporaryObject(listComponent, host)
+            mouseClick(findChild(view, "addGroupButton"))
+            verify(view.isShowingAddGroupView)
+            mouseClick(findChild(view, "searchButton"))
+            verify(view.showingSearchView)
+            mouseClick(findChild(view, "birthdaysButton"))
+            verify(view.showingBirthdayView)
+            let toggles = 0
+            view.menuToggled.connect(() => ++toggles)
+            mouseClick(findChild(view, "menuButton"))
+            compare(toggles, 1)
+        }
+
+        function test_swipeDeletesARow() {
+            testStore.addGroup("Alpha", "Red", 0)
+            testStore.addGroup("Beta", "Blue", 1)
+            const view = createTemporaryObject(listComponent, host)
+            const list = findChild(view, "groupList")
+            tryCompare(list, "count", 2)
+            const row = rowAt(list, 0)
+            mouseDrag(row, row.width - 20, row.height / 2, -200, 0)
+            tryCompare(row.swipe, "complete", true)
+            const deleteAction = row.swipe.rightItem
+            mouseClick(deleteAction)
+            tryCompare(list, "count", 1)
+            compare(rowNames(view), ["Beta"])
+            compare(testStore.groupCount(), 1)
+        }
+
+        function test_editModeDeletesAndMoves() {
+            testStore.addGroup("A", "", 0)
+            testStore.addGroup("B", "", 1)
+            testStore.addGroup("C", "", 2)
+            const view = createTemporaryObject(listComponent, host)
+            const list = findChild(view, "groupList")
+            mouseClick(findChild(view, "editButton"))
+            verify(view.editing)
+
+            // Move C above A with its handle.
+            const handle = findChild(rowAt(list, 2), "moveHandle")
+            verify(handle.visible)
+            const start = handle.mapToItem(view, handle.width / 2, handle.height / 2)
+            const target = rowAt(list, 0).mapToItem(view, 0, 10)
+            mousePress(view, start.x, start.y)
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(view, start.x, start.y + (target.y - start.y) * step / 10, 10)
+            mouseRelease(view, start.x, target.y)
+            tryCompare(view.viewModel.groupList, "count", 3)
+            tryVerify(() => rowNames(view).join() === "C,A,B")
+            compare(testDefaults.stringOrEmpty("sortOrderPreference"), "custom")
+        }
+
+        function test_longPressDragDropsOntoAnotherCard() {
+            testStore.addGroup("A", "", 0)
+            testStore.addGroup("B", "", 1)
+            testStore.addGroup("C", "", 2)
+            const view = createTemporaryObject(listComponent, host)
+            const list = findChild(view, "groupList")
+            tryCompare(list, "count", 3)
+            const first = rowAt(list, 0)
+            const start = first.mapToItem(view, first.width / 2, first.height / 2)
+            const third = rowAt(list, 2)
+            const end = third.mapToItem(view, third.width / 2, third.height / 2)
+            mousePress(view, start.x, start.y)
+            wait(900) // long press picks the card up
+            verify(view.viewModel.draggedGroup !== null)
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(view, start.x, start.y + (end.y - start.y) * step / 10, 10)
+            mouseRelease(view, end.x, end.y)
+            tryVerify(() => rowNames(view).join() === "B,A,C")
+            compare(view.viewModel.draggedGroup, null)
+        }
+    }
+}
