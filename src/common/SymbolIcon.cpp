@@ -34,7 +34,10 @@ void SymbolIcon::setColor(const QColor &color)
 // shape with the colour.
 void SymbolIcon::paint(QPainter *painter)
 {
-    QSvgRenderer renderer(symbols::iconPath(m_name));
+    const QString path = symbols::iconPath(m_name);
+    if (path.isEmpty())
+        return;
+    QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;

@@ -47,6 +47,11 @@ QColor Theme::separator() const
     return m_dark ? QColor(0x38, 0x38, 0x3A) : QColor(0xC6, 0xC6, 0xC8);
 }
 
+QColor Theme::groupedBackground() const
+{
+    return m_dark ? colorFromHex(QStringLiteral("1C1C1E")) : QColor(Qt::white);
+}
+
 QColor Theme::cardOutline() const
 {
     return m_dark ? colorFromHex(QStringLiteral("1C1C1E")) : QColor(Qt::white);

@@ -17,6 +17,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor text READ text NOTIFY changed)
     Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY changed)
     Q_PROPERTY(QColor separator READ separator NOTIFY changed)
+    Q_PROPERTY(QColor groupedBackground READ groupedBackground NOTIFY changed)
     Q_PROPERTY(QColor cardOutline READ cardOutline NOTIFY changed)
     Q_PROPERTY(QColor calloutFill READ calloutFill NOTIFY changed)
     Q_PROPERTY(QColor calloutText READ calloutText NOTIFY changed)
@@ -33,6 +34,8 @@ public:
     QColor text() const;
     QColor secondaryText() const;
     QColor separator() const;
+    // Fill of a section of a form or list on `background`.
+    QColor groupedBackground() const;
     QColor cardOutline() const;
     QColor calloutFill() const;
     QColor calloutText() const;

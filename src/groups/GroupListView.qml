@@ -109,6 +109,22 @@ Page {
         }
     }
 
+    Sheet {
+        id: addGroupSheet
+        objectName: "addGroupSheet"
+        visible: page.isShowingAddGroupView
+        onClosed: page.isShowingAddGroupView = false
+        contentItem: Loader {
+            active: addGroupSheet.visible
+            sourceComponent: AddGroupView {
+                persistence: page.persistence
+                nextGroupOrder: page.viewModel.nextGroupOrder()
+                viewTitle: qsTr("Add Group")
+                onDismissed: page.isShowingAddGroupView = false
+            }
+        }
+    }
+
     // Bottom bar, once there are groups.
     RowLayout {
         objectName: "bottomBar"

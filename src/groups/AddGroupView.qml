@@ -1,0 +1,245 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
+
+// The group editor: name, colour or cover picture; for an existing group also deleting
+// its cover or the whole group. Nothing is written until "Save", except deleting the
+// cover of an existing group.
+Page {
+    id: editor
+
+    required property PersistenceController persistence
+    property GroupEntity group: null
+    property int nextGroupOrder: 0
+    property string viewTitle: qsTr("Add Group")
+    readonly property alias viewModel: viewModel
+
+    signal dismissed()
+
+    background: Rectangle { color: Theme.background }
+
+    AddGroupViewModel {
+        id: viewModel
+        persistence: editor.persistence
+        group: editor.group
+        nextGroupOrder: editor.nextGroupOrder
+    }
+    Component.onCompleted: viewModel.load()
+
+    header: Item {
+        implicitHeight: 52
+        Button {
+            objectName: "cancelButton"
+            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
+            flat: true
+            text: qsTr("Cancel")
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 17
+            Material.foreground: Theme.accent
+            onClicked: {
+                viewModel.cancel()
+                editor.dismissed()
+            }
+        }
+        Label {
+            anchors.centerIn: parent
+            text: editor.viewTitle
+            color: Theme.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+        }
+        Button {
+            objectName: "saveButton"
+            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+            flat: true
+            text: qsTr("Save")
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            Material.foreground: Theme.accent
+            onClicked: if (viewModel.save()) editor.dismissed()
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: form.implicitHeight + 32
+        clip: true
+
+        ColumnLayout {
+            id: form
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 20
+
+            FormSection {
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    spacing: 12
+                    Rectangle {
+                        visible: !viewModel.hasSelectedImage
+                        width: 25
+                        height: 25
+                        radius: 12.5
+                        color: viewModel.groupColor
+                    }
+                    TextField {
+                        id: nameField
+                        objectName: "groupNameField"
+                        Layout.fillWidth: true
+                        placeholderText: qsTr("Group name")
+                        text: viewModel.groupName
+                        onTextEdited: viewModel.groupName = text
+                        font.pixelSize: 20
+                        color: Theme.text
+                        background: null
+                        Accessible.name: qsTr("Group name")
+                    }
+                }
+            }
+
+            FormSection {
+                visible: viewModel.hasSelectedImage
+                Layout.topMargin: 10
+                PictureItem {
+                    objectName: "coverPreview"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: imageSize.width > 0 ? width * imageSize.height / imageSize.width : 0
+                    image: viewModel.selectedImage
+                }
+                FormButton {
+                    objectName: "deleteCoverButton"
+                    symbol: "trash.fill"
+                    text: qsTr("Delete Cover Image")
+                    tint: Theme.destructive
+                    onClicked: viewModel.deleteCover()
+                }
+            }
+
+            FormSection {
+                visible: !viewModel.hasSelectedImage
+                FormButton {
+                    objectName: "addCoverButton"
+                    symbol: "photo"
+                    text: qsTr("Add cover image")
+                    onClicked: sourceChooser.open()
+                }
+            }
+
+            FormSection {
+                visible: !viewModel.hasSelectedImage
+                ColumnLayout {
+                    Layout.margins: 12
+                    spacing: 12
+                    Label { text: qsTr("color:"); color: Theme.text; font.pixelSize: 17 }
+                    GridLayout {
+                        objectName: "colorChoice"
+                        columns: 6
+                        columnSpacing: (form.width - 24 - 6 * 43) / 5
+                        rowSpacing: 12
+                        Repeater {
+                            model: ColorTable.colors
+                            delegate: Rectangle {
+                                required property color modelData
+                                required property int index
+                                width: 43
+                                height: 43
+                                radius: 21.5
+                                color: modelData
+                                Accessible.role: Accessible.Button
+                                Accessible.name: ColorTable.colorNames[index]
+                                TapHandler { onTapped: viewModel.colorIndex = index }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                visible: viewModel.isEditing
+                FormButton {
+                    objectName: "deleteGroupButton"
+                    text: qsTr("Delete Group")
+                    tint: Theme.destructive
+                    centered: true
+                    onClicked: if (viewModel.deleteGroup()) editor.dismissed()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: sourceChooser
+        objectName: "sourceChooser"
+        parent: Overlay.overlay
+        title: qsTr("Choose Image Source")
+        modal: true
+        width: parent ? parent.width - 32 : 0
+        x: 16
+        y: parent ? parent.height - height - 16 : 0
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            Repeater {
+                model: [
+                    { text: qsTr("Photo Library"), source: ImagePicker.PhotoLibrary },
+                    { text: qsTr("Camera"), source: ImagePicker.Camera }
+                ]
+                delegate: Button {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    flat: true
+                    text: modelData.text
+                    font.capitalization: Font.MixedCase
+                    font.pixelSize: 17
+                    Material.foreground: Theme.accent
+                    onClicked: {
+                        sourceChooser.close()
+                        picker.source = modelData.source
+                        picker.open()
+                    }
+                }
+            }
+            Button {
+                Layout.fillWidth: true
+                flat: true
+                text: qsTr("Cancel")
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                Material.foreground: Theme.accent
+                onClicked: sourceChooser.close()
+            }
+        }
+    }
+
+    ImagePicker {
+        id: picker
+        objectName: "imagePicker"
+        shape: CropGeometry.Cover
+        onPicked: (image) => viewModel.setPickedImage(image)
+    }
+
+    Dialog {
+        objectName: "saveErrorAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(parent.width - 64, 300) : 0
+        modal: true
+        visible: viewModel.saveError !== ""
+        title: qsTr("Couldn't save your changes")
+        standardButtons: Dialog.Ok
+        onClosed: viewModel.clearSaveError()
+        Label {
+            width: parent.width
+            text: viewModel.saveError
+            wrapMode: Text.WordWrap
+            color: Theme.text
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+
+// Stored pictures (covers, photos) made ready to show in a frame of a given size.
+class StoredPictures : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    enum Fit { Stretch, Fill };
+    Q_ENUM(Fit)
+
+    using QObject::QObject;
+
+    // The upright picture of `data`, reduced to at most `maxPoints` on its longer side
+    // (0: not reduced), drawn into `frame` points — stretched, or filling it and cut to it —
+    // with corners rounded by `cornerRadius`. A null picture when `data` is no picture.
+    Q_INVOKABLE QImage framed(const QByteArray &data, qreal maxPoints, QSizeF frame, qreal cornerRadius, Fit fit) const;
+};
