@@ -144,6 +144,7 @@ Page {
             flat: true
             text: page.editing ? qsTr("Done") : qsTr("Edit")
             font.pixelSize: 17
+            font.capitalization: Font.MixedCase
             Material.foreground: Theme.accent
             onClicked: page.editing = !page.editing
         }

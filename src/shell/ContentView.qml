@@ -22,6 +22,7 @@ Item {
         id: navigation
         anchors.fill: parent
         initialItem: GroupListView {
+            objectName: "groupListView"
             persistence: root.persistence
             defaults: root.app.defaults
             isShowingMenu: root.isShowingMenu

@@ -1,12 +1,16 @@
-// Renders the app's screens with sample data to PNG files, offscreen, so anyone can look
-// at what the user sees: `kithbook-screens <folder>`.
+// Renders the app's screens with sample data to PNG files, in light and dark appearance,
+// so anyone can look at what the user sees: `kithbook-screens <folder>`.
+#include "GroupEntity.h"
 #include "Kithbook_2App.h"
 #include "NotificationDelegate.h"
 #include "PersistenceController.h"
+#include "PictureOps.h"
 #include "UserDefaults.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -14,35 +18,123 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
 
-void settle(int milliseconds = 600)
+void settle(int milliseconds = 700)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-bool save(QQuickWindow *window, const QString &folder, const QString &name)
+// A cover picture: a sky, hills and a sun in the given colours.
+QByteArray samplePicture(QColor sky, QColor hills)
 {
-    settle();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!window->grabWindow().save(path)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    QImage image(800, 420, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, image.height());
+    gradient.setColorAt(0, sky.lighter(140));
+    gradient.setColorAt(1, sky);
+    painter.fillRect(image.rect(), gradient);
+    painter.setBrush(QColor(255, 220, 120));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(620, 120), 60, 60);
+    painter.setBrush(hills);
+    painter.drawEllipse(QRectF(-200, 250, 700, 400));
+    painter.setBrush(hills.darker(130));
+    painter.drawEllipse(QRectF(300, 280, 800, 400));
+    painter.end();
+    return jpegData(image, 0.8);
 }
 
-QQuickWindow *load(QQmlApplicationEngine &engine, const char *file, const QVariantMap &properties)
+void addSampleGroups(PersistenceController &persistence)
 {
-    engine.setInitialProperties(properties);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/") + QLatin1String(file)));
-    return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    ObjectContext *context = persistence.viewContext();
+    struct Sample
+    {
+        const char *name;
+        const char *color;
+        QByteArray cover;
+    };
+    const Sample samples[] = {
+        {"Family", "Red", samplePicture(QColor(90, 150, 220), QColor(80, 160, 90))},
+        {"Work", "Blue", {}},
+        {"Book club", "Green", {}},
+        {"Climbing crew", "Orange", samplePicture(QColor(240, 150, 90), QColor(120, 90, 70))},
+        {"Neighbours", nullptr, {}},
+        {"Old school friends from Hamburg and Kiel", "Purple", {}},
+    };
+    int order = 0;
+    for (const Sample &sample : samples) {
+        GroupEntity *group = context->insertGroup();
+        group->setName(QString::fromUtf8(sample.name));
+        if (sample.color)
+            group->setGroupColor(QString::fromLatin1(sample.color));
+        group->setOrder(order++);
+        group->setId(QUuid::createUuid());
+        if (!sample.cover.isEmpty()) {
+            group->setGroupImage(sample.cover);
+            group->setGroupThumbnailImage(sample.cover);
+        }
+    }
+    persistence.save();
+}
+
+class Renderer
+{
+public:
+    explicit Renderer(QString folder) : m_folder(std::move(folder)) {}
+
+    // Loads `file` with `properties`, lets `prepare` set the scene up, and saves a picture
+    // of the window as `name` (with "-dark" in dark appearance).
+    void render(const QString &name, bool dark, const char *file, const QVariantMap &properties,
+                const std::function<void(QQuickWindow *)> &prepare = {})
+    {
+        qputenv("KITHBOOK_APPEARANCE", dark ? "dark" : "light");
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties(properties);
+        // The app's own windows, or one of the frames kept beside this program.
+        const QString frame = QStringLiteral(KITHBOOK_SCREENS_DIR "/") + QLatin1String(file);
+        engine.load(QFile::exists(frame) ? QUrl::fromLocalFile(frame)
+                                         : QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/") + QLatin1String(file)));
+        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+        if (!window) {
+            std::fprintf(stderr, "could not load %s\n", file);
+            m_ok = false;
+            return;
+        }
+        settle();
+        if (prepare) {
+            prepare(window);
+            settle();
+        }
+        const QString path = QDir(m_folder).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral(".png")));
+        if (!window->grabWindow().save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            m_ok = false;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_folder;
+    bool m_ok = true;
+};
+
+QObject *child(QQuickWindow *window, const char *name)
+{
+    QObject *found = window->findChild<QObject *>(QLatin1String(name));
+    if (!found)
+        std::fprintf(stderr, "no %s on screen\n", name);
+    return found;
 }
 
 } // namespace
@@ -58,35 +150,44 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: kithbook-screens <output folder>\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    Renderer renderer(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
 
-    PersistenceController persistence(home.filePath(QStringLiteral("store")));
     UserDefaults defaults(home.filePath(QStringLiteral("settings.ini")));
     defaults.setBool(QStringLiteral("onboardingShown"), true);
     NotificationDelegate notificationDelegate;
     Kithbook_2App app(defaults, notificationDelegate);
-    bool ok = true;
+    PersistenceController empty(home.filePath(QStringLiteral("empty")));
+    PersistenceController sample(home.filePath(QStringLiteral("sample")));
+    addSampleGroups(sample);
+    GroupEntity *family = static_cast<GroupEntity *>(
+        sample.viewContext()->fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("order"))).objects.first());
+    const auto mainWith = [&app](PersistenceController &persistence) {
+        return QVariantMap{{QStringLiteral("app"), QVariant::fromValue(&app)},
+                           {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}};
+    };
 
-    {
-        QQmlApplicationEngine engine;
-        QQuickWindow *window = load(engine, "Main.qml",
-                                    {{QStringLiteral("app"), QVariant::fromValue(&app)},
-                                     {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}});
-        ok = window && save(window, folder, QStringLiteral("groups-empty"));
-        if (ok) {
-            QObject *contentView = window->findChild<QObject *>(QStringLiteral("contentView"));
-            ok = contentView && contentView->setProperty("isShowingMenu", true) &&
-                 save(window, folder, QStringLiteral("side-menu-open"));
-        }
+    for (const bool dark : {false, true}) {
+        renderer.render(QStringLiteral("groups-empty"), dark, "Main.qml", mainWith(empty));
+        renderer.render(QStringLiteral("groups-list"), dark, "Main.qml", mainWith(sample));
+        renderer.render(QStringLiteral("groups-edit-mode"), dark, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
+            if (QObject *list = child(window, "groupListView"))
+                list->setProperty("editing", true);
+        });
+        renderer.render(QStringLiteral("group-editor-new"), dark, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
+            if (QObject *list = child(window, "groupListView"))
+                list->setProperty("isShowingAddGroupView", true);
+        });
+        renderer.render(QStringLiteral("group-editor-cover"), dark, "GroupEditorWindow.qml",
+                        {{QStringLiteral("persistence"), QVariant::fromValue(&sample)},
+                         {QStringLiteral("group"), QVariant::fromValue(family)}});
     }
-    {
-        QQmlApplicationEngine engine;
-        QQuickWindow *window =
-            load(engine, "StoreErrorWindow.qml",
-                 {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
-                  {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
-        ok = ok && window && save(window, folder, QStringLiteral("store-error"));
-    }
-    return ok ? 0 : 1;
+    renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
+        if (QObject *contentView = child(window, "contentView"))
+            contentView->setProperty("isShowingMenu", true);
+    });
+    renderer.render(QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
+                    {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
+                     {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
+    return renderer.ok() ? 0 : 1;
 }
