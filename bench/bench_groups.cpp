@@ -1,0 +1,130 @@
+// Benchmarks of the home screen: ordering and rearranging 1,000 groups, and the first
+// frame of the group list with 100 covers, drawn offscreen. Runs with no arguments.
+
+#include "GroupEntity.h"
+#include "GroupListViewModel.h"
+#include "Kithbook_2App.h"
+#include "NotificationDelegate.h"
+#include "PersistenceController.h"
+#include "PictureOps.h"
+#include "UserDefaults.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(KithbookPlugin)
+
+namespace {
+
+// A cover as the group editor stores it: 400 points on the longer side, quality 0.6.
+QByteArray coverPicture(int seed)
+{
+    QImage image(400, 210, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 400, 210);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 230));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(80 + seed % 200, 90), 40, 40);
+    painter.end();
+    return jpegData(image, 0.6);
+}
+
+// A store with `count` groups in a temporary folder, its settings and the view model.
+struct Home
+{
+    explicit Home(int count, bool covers)
+        : persistence(folder.filePath(QStringLiteral("store"))), defaults(folder.filePath(QStringLiteral("settings.ini")))
+    {
+        for (int i = 0; i < count; ++i) {
+            GroupEntity *group = persistence.viewContext()->insertGroup();
+            group->setName(QStringLiteral("Group %1").arg((i * 7919) % count, 4, 10, QLatin1Char('0')));
+            group->setGroupColor(QStringLiteral("Teal"));
+            group->setOrder(i);
+            group->setId(QUuid::createUuid());
+            if (covers)
+                group->setGroupImage(coverPicture(i));
+        }
+        persistence.save();
+    }
+
+    QTemporaryDir folder;
+    PersistenceController persistence;
+    UserDefaults defaults;
+};
+
+void BM_FetchGroups(benchmark::State &state)
+{
+    Home home(1000, false);
+    GroupListViewModel viewModel(home.persistence, home.defaults);
+    for (auto _ : state)
+        viewModel.fetchGroups();
+    state.counters["groups"] = double(viewModel.groupList()->count());
+}
+BENCHMARK(BM_FetchGroups)->Unit(benchmark::kMicrosecond);
+
+// Move, renumber, save and fetch again, alternating so that every drop really moves.
+void BM_DropGroup(benchmark::State &state)
+{
+    Home home(1000, false);
+    GroupListViewModel viewModel(home.persistence, home.defaults);
+    bool down = true;
+    for (auto _ : state) {
+        const QList<GroupEntity *> groups = viewModel.groups();
+        if (down)
+            viewModel.dropGroup(groups[10], groups[900]);
+        else
+            viewModel.dropGroup(groups[899], groups[10]);
+        down = !down;
+    }
+}
+BENCHMARK(BM_DropGroup)->Unit(benchmark::kMillisecond);
+
+// From loading the home screen, with the store already open, to its first frame.
+void BM_FirstFrameWith100Covers(benchmark::State &state)
+{
+    Home home(100, true);
+    NotificationDelegate notificationDelegate;
+    home.defaults.setBool(QStringLiteral("onboardingShown"), true);
+    Kithbook_2App app(home.defaults, notificationDelegate);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QQmlApplicationEngine engine;
+        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)},
+                                     {QStringLiteral("persistence"), QVariant::fromValue(&home.persistence)}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QEventLoop loop;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_FirstFrameWith100Covers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
