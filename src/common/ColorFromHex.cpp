@@ -1,5 +1,7 @@
 #include "ColorFromHex.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 bool isLetterOrDigit(QChar c)
@@ -18,18 +20,6 @@ QStringView stripNonAlphanumericEnds(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Scans like a C-library hexadecimal scanner: leading white space, an optional "0x",
 // then digits up to the first non-digit; saturates at the largest 32-bit value.
 quint32 scanHex(QStringView text)
@@ -41,7 +31,7 @@ quint32 scanHex(QStringView text)
         i += 2;
     quint64 value = 0;
     for (; i < text.size(); ++i) {
-        const int digit = hexDigit(text[i]);
+        const int digit = hexDigitValue(text[i]);
         if (digit < 0)
             break;
         value = (value << 4) | quint64(digit);

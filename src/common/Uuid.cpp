@@ -1,5 +1,7 @@
 #include "Uuid.h"
 
+#include "HexDigit.h"
+
 #include <array>
 
 QString uuidText(const QUuid &uuid)
@@ -7,20 +9,12 @@ QString uuidText(const QUuid &uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-namespace {
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-} // namespace
-
 // Parsed by hand: the form is fixed, and the store reads one identifier per record at start.
+QString uuidTextOrEmpty(const QUuid &uuid)
+{
+    return uuid.isNull() ? QString() : uuidText(uuid);
+}
+
 std::optional<QUuid> parseUuid(QStringView text)
 {
     if (text.size() != 36)
@@ -34,8 +28,8 @@ std::optional<QUuid> parseUuid(QStringView text)
             ++i;
             continue;
         }
-        const int high = hexValue(text[i].unicode());
-        const int low = hexValue(text[i + 1].unicode());
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[byte++] = quint8(high << 4 | low);

@@ -12,7 +12,7 @@ void NotificationDelegate::setContactId(const QUuid &contactId)
 
 QString NotificationDelegate::contactIdText() const
 {
-    return m_contactId.isNull() ? QString() : uuidText(m_contactId);
+    return uuidTextOrEmpty(m_contactId);
 }
 
 void NotificationDelegate::didReceiveResponse(const QVariantMap &userInfo, const std::function<void()> &completion)

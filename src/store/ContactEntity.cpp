@@ -49,12 +49,6 @@ ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 seque
 {
 }
 
-QString ContactEntity::idText() const
-{
-    const QUuid value = id();
-    return value.isNull() ? QString() : uuidText(value);
-}
-
 void ContactEntity::setGroup(GroupEntity *group)
 {
     if (group == m_group)

@@ -2,6 +2,7 @@
 
 #include "AttributedText.h"
 #include "ManagedObject.h"
+#include "Uuid.h"
 
 #include <optional>
 #include <span>
@@ -117,7 +118,7 @@ public:
     void setReminderFrequency(int value) { setValue(ReminderFrequency, qint64(qint16(value))); }
     QUuid id() const { return uuid(Id); }
     void setId(const QUuid &value) { setValue(Id, value); }
-    QString idText() const;
+    QString idText() const { return uuidTextOrEmpty(id()); }
     QString pets() const { return text(Pets); }
     void setPets(const QString &value) { setValue(Pets, value); }
     QString parents() const { return text(Parents); }

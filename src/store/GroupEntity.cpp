@@ -23,12 +23,6 @@ GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence,
 {
 }
 
-QString GroupEntity::idText() const
-{
-    const QUuid value = id();
-    return value.isNull() ? QString() : uuidText(value);
-}
-
 void GroupEntity::addMember(ContactEntity *contact)
 {
     m_members.append(contact);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManagedObject.h"
+#include "Uuid.h"
 
 #include <span>
 
@@ -36,7 +37,7 @@ public:
     void setName(const QString &value) { setValue(Name, value); }
     QUuid id() const { return uuid(Id); }
     void setId(const QUuid &value) { setValue(Id, value); }
-    QString idText() const;
+    QString idText() const { return uuidTextOrEmpty(id()); }
     QString groupName() const { return text(GroupName); }
     void setGroupName(const QString &value) { setValue(GroupName, value); }
     const QList<ContactEntity *> &members() const { return m_members; }
