@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -47,6 +46,7 @@ Popup {
     modal: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    focus: true
 
     enter: Transition {
         NumberAnimation { property: "y"; from: picker.height; to: 0; duration: 250; easing.type: Easing.OutCubic }
@@ -79,8 +79,8 @@ Popup {
         id: libraryDialog
         objectName: "photoLibraryDialog"
         title: qsTr("Choose a Photo")
-        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
-        nameFilters: loader.nameFilters
+        currentFolder: PhotoLibrary.folder
+        nameFilters: PhotoLibrary.nameFilters
         fileMode: FileDialog.OpenFile
         onAccepted: {
             picker.step = "loading"
