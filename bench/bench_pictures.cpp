@@ -157,8 +157,8 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    // A camera stores the scene as its sensor saw it and tags how to turn it.
-    const QImage scene = testpictures::scene(kPhotoSize);
+    // A camera stores the scene as its sensor saw it, grain and all, and tags how to turn it.
+    const QImage scene = testpictures::withGrain(testpictures::scene(kPhotoSize), 6);
     g_photo = testpictures::withOrientation(testpictures::jpeg(scene, 92), kCameraOrientation);
     std::fprintf(stderr, "Camera photo: %d x %d JPEG, orientation %d, %.1f MB\n", kPhotoSize.width(),
                  kPhotoSize.height(), kCameraOrientation, double(g_photo.size()) / (1024 * 1024));
