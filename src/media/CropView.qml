@@ -125,7 +125,6 @@ Rectangle {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             font.capitalization: Font.MixedCase
-            Material.foreground: Palette.paletteYellow
             enabled: geometry.cropRect.width > 0
             onClicked: view.done(geometry.croppedImage(view.image))
         }

@@ -2,7 +2,9 @@
 // at what the user sees: `kithbook-screens <folder>`.
 #include "Kithbook_2App.h"
 #include "NotificationDelegate.h"
+#include "CropGeometry.h"
 #include "PersistenceController.h"
+#include "TestPictures.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -42,6 +44,28 @@ QQuickWindow *load(QQmlApplicationEngine &engine, const char *file, const QVaria
 {
     engine.setInitialProperties(properties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/") + QLatin1String(file)));
+    return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+}
+
+// The cropping view alone in a phone-sized window, as the picture sheet shows it.
+QQuickWindow *loadCropView(QQmlApplicationEngine &engine, CropGeometry::Shape shape, const QImage &picture)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the module's QML files, for QML given as text
+    engine.setInitialProperties({{QStringLiteral("picture"), QVariant::fromValue(picture)},
+                                 {QStringLiteral("shape"), int(shape)}});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Kithbook
+        ApplicationWindow {
+            id: window
+            required property var picture
+            required property int shape
+            width: 390
+            height: 844
+            visible: true
+            CropView { anchors.fill: parent; image: window.picture; shape: window.shape }
+        })");
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
 }
 
@@ -87,6 +111,33 @@ int main(int argc, char *argv[])
                  {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
                   {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
         ok = ok && window && save(window, folder, QStringLiteral("store-error"));
+    }
+    const QImage photo = testpictures::scene({1600, 1200});
+    const struct
+    {
+        CropGeometry::Shape shape;
+        const char *name;
+    } crops[] = {{CropGeometry::Circle, "crop-friend-photo"}, {CropGeometry::Cover, "crop-group-cover"}};
+    for (const auto &crop : crops) {
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = loadCropView(engine, crop.shape, photo);
+        ok = ok && window && save(window, folder, QLatin1String(crop.name));
+    }
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Kithbook
+            ApplicationWindow {
+                width: 390
+                height: 844
+                visible: true
+                ImagePicker { source: ImagePicker.Camera; Component.onCompleted: open() }
+            })");
+        QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+        ok = ok && window && save(window, folder, QStringLiteral("picker-camera"));
     }
     return ok ? 0 : 1;
 }
