@@ -33,6 +33,7 @@ public:
         const QImage stored = testpictures::storedForOrientation(testpictures::quadrants({width, height}), orientation);
         return write(name, testpictures::withOrientation(testpictures::jpeg(stored), orientation));
     }
+    Q_INVOKABLE QImage quadrants(int width, int height) const { return testpictures::quadrants({width, height}); }
     Q_INVOKABLE QUrl writeText(const QString &name, const QString &text) const { return write(name, text.toUtf8()); }
     Q_INVOKABLE QUrl writePngDeclaring(const QString &name, int width, int height) const
     {
