@@ -78,6 +78,9 @@ Popup {
     FileDialog {
         id: libraryDialog
         objectName: "photoLibraryDialog"
+        // Found once the sheet is in a window: a sheet made with its screen has none yet
+        // when the dialog looks for it on its own.
+        parentWindow: picker.parent ? picker.parent.Window.window : null
         title: qsTr("Choose a Photo")
         currentFolder: PhotoLibrary.folder
         nameFilters: PhotoLibrary.nameFilters

@@ -11,25 +11,32 @@ Item {
     height: 844
 
     // An opener as the editors are: it keeps its current picture unless one is picked.
+    component Opener: Item {
+        property var photo: "previous photo"
+        property int picks: 0
+        property int cancels: 0
+        property alias picker: picker
+
+        anchors.fill: parent
+
+        ImagePicker {
+            id: picker
+            onPicked: image => {
+                photo = image
+                picks += 1
+            }
+            onCancelled: cancels += 1
+        }
+    }
+
     Component {
         id: openerComponent
-        Item {
-            property var photo: "previous photo"
-            property int picks: 0
-            property int cancels: 0
-            property alias picker: picker
+        Opener {}
+    }
 
-            anchors.fill: parent
-
-            ImagePicker {
-                id: picker
-                onPicked: image => {
-                    photo = image
-                    picks += 1
-                }
-                onCancelled: cancels += 1
-            }
-        }
+    // One made along with the test's screen rather than after it is shown.
+    Opener {
+        id: declaredOpener
     }
 
     TestCase {
@@ -259,6 +266,14 @@ Item {
             wait(300) // long enough for the decoding to finish; its result must be dropped
             compare(opener.picker.step, "")
             compare(opener.photo, "previous photo")
+        }
+
+        function test_sheetMadeWithItsScreenOpensTheLibrary() {
+            selectInLibrary(declaredOpener, testPictures.writeJpeg("declared.jpg", 300, 300, 1))
+            declaredOpener.picker.open()
+            openSelected(declaredOpener)
+            click(cropView(declaredOpener), "cropDoneButton")
+            verifyPicked(declaredOpener)
         }
 
         function test_openingAgainStartsAfresh() {
