@@ -47,25 +47,12 @@ QQuickWindow *load(QQmlApplicationEngine &engine, const char *file, const QVaria
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
 }
 
-// The cropping view alone in a phone-sized window, as the picture sheet shows it.
-QQuickWindow *loadCropView(QQmlApplicationEngine &engine, CropGeometry::Shape shape, const QImage &picture)
+// One of the frames kept beside this program, which show a part of a screen in a window.
+QQuickWindow *loadFrame(QQmlApplicationEngine &engine, const char *file, const QVariantMap &properties)
 {
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the module's QML files, for QML given as text
-    engine.setInitialProperties({{QStringLiteral("picture"), QVariant::fromValue(picture)},
-                                 {QStringLiteral("shape"), int(shape)}});
-    engine.loadData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import Kithbook
-        ApplicationWindow {
-            id: window
-            required property var picture
-            required property int shape
-            width: 390
-            height: 844
-            visible: true
-            CropView { anchors.fill: parent; image: window.picture; shape: window.shape }
-        })");
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties(properties);
+    engine.load(QUrl::fromLocalFile(QStringLiteral(KITHBOOK_SCREENS_DIR "/") + QLatin1String(file)));
     return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
 }
 
@@ -113,30 +100,17 @@ int main(int argc, char *argv[])
         ok = ok && window && save(window, folder, QStringLiteral("store-error"));
     }
     const QImage photo = testpictures::scene({1600, 1200});
-    const struct
-    {
-        CropGeometry::Shape shape;
-        const char *name;
-    } crops[] = {{CropGeometry::Circle, "crop-friend-photo"}, {CropGeometry::Cover, "crop-group-cover"}};
-    for (const auto &crop : crops) {
+    for (const auto &[shape, name] : {std::pair(CropGeometry::Circle, "crop-friend-photo"),
+                                      std::pair(CropGeometry::Cover, "crop-group-cover")}) {
         QQmlApplicationEngine engine;
-        QQuickWindow *window = loadCropView(engine, crop.shape, photo);
-        ok = ok && window && save(window, folder, QLatin1String(crop.name));
+        QQuickWindow *window = loadFrame(engine, "CropViewWindow.qml",
+                                         {{QStringLiteral("picture"), QVariant::fromValue(photo)},
+                                          {QStringLiteral("shape"), int(shape)}});
+        ok = ok && window && save(window, folder, QLatin1String(name));
     }
     {
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.loadData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import Kithbook
-            ApplicationWindow {
-                width: 390
-                height: 844
-                visible: true
-                ImagePicker { source: ImagePicker.Camera; Component.onCompleted: open() }
-            })");
-        QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+        QQuickWindow *window = loadFrame(engine, "PickerCameraWindow.qml", {});
         ok = ok && window && save(window, folder, QStringLiteral("picker-camera"));
     }
     return ok ? 0 : 1;
