@@ -137,7 +137,8 @@ QImage CropGeometry::croppedImage(const QImage &source) const
                                         : QSize(qMax(1, qRound(m_crop.width())), qMax(1, qRound(m_crop.width())));
     const QRectF target(QPointF(0, 0), size);
 
-    QImage crop(size, QImage::Format_ARGB32_Premultiplied);
+    // An opaque picture crops to an opaque one; the circle brings its own transparency.
+    QImage crop(size, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     crop.fill(Qt::transparent);
     {
         QPainter painter(&crop);

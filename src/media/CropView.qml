@@ -42,6 +42,8 @@ Rectangle {
         objectName: "cropStage"
         anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: toolbar.top; topMargin: 8 }
         clip: true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: qsTr("Photo to crop: drag to move it, pinch or scroll to zoom")
 
         PictureItem {
             id: picture
@@ -125,7 +127,6 @@ Rectangle {
             font.pixelSize: 17
             font.weight: Font.DemiBold
             font.capitalization: Font.MixedCase
-            Material.foreground: Palette.paletteYellow
             enabled: geometry.cropRect.width > 0
             onClicked: view.done(geometry.croppedImage(view.image))
         }

@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -47,6 +46,7 @@ Popup {
     modal: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    focus: true
 
     enter: Transition {
         NumberAnimation { property: "y"; from: picker.height; to: 0; duration: 250; easing.type: Easing.OutCubic }
@@ -78,9 +78,12 @@ Popup {
     FileDialog {
         id: libraryDialog
         objectName: "photoLibraryDialog"
+        // Found once the sheet is in a window: a sheet made with its screen has none yet
+        // when the dialog looks for it on its own.
+        parentWindow: picker.parent ? picker.parent.Window.window : null
         title: qsTr("Choose a Photo")
-        currentFolder: StandardPaths.writableLocation(StandardPaths.PicturesLocation)
-        nameFilters: loader.nameFilters
+        currentFolder: PhotoLibrary.folder
+        nameFilters: PhotoLibrary.nameFilters
         fileMode: FileDialog.OpenFile
         onAccepted: {
             picker.step = "loading"

@@ -2,22 +2,11 @@
 
 #include <QFile>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 PictureLoader::PictureLoader(QObject *parent)
     : QObject(parent)
 {
-}
-
-QStringList PictureLoader::nameFilters()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format);
-        patterns << QStringLiteral("*.") + suffix.toLower() << QStringLiteral("*.") + suffix.toUpper();
-    }
-    return {tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')))};
 }
 
 void PictureLoader::loadFile(const QUrl &file)

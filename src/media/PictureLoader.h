@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -23,7 +22,6 @@ class PictureLoader : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
 
 public:
     static constexpr int kLongestSide = 2048;
@@ -31,8 +29,6 @@ public:
     explicit PictureLoader(QObject *parent = nullptr);
 
     bool busy() const { return m_watcher != nullptr; }
-    // The file dialog's filter for the picture files that can be decoded, in either case.
-    static QStringList nameFilters();
 
     Q_INVOKABLE void loadFile(const QUrl &file);
     Q_INVOKABLE void loadImage(const QImage &image);

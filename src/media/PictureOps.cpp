@@ -67,17 +67,16 @@ PictureDecoding decode(QIODevice *device, std::optional<Reduction> reduction)
     }
 
     QImage image = reader.read();
-    if (image.isNull()) {
-        // The reader refuses allocations over the limit without saying so apart.
-        if (stored.isValid() && exceedsDecodeLimit(stored))
-            return {{}, tooLarge(upright)};
-        return {{}, text("This picture is damaged and can't be opened.")};
-    }
-    if (target.isValid())
+    if (!image.isNull() && target.isValid())
         image.setDevicePixelRatio(reduction->scale);
-    else if (reduction)
+    else if (!image.isNull() && reduction)
         image = downscaledImage(image, reduction->limit, reduction->scale);
-    return {image, {}};
+    if (!image.isNull())
+        return {image, {}};
+    // Memory refused over the limit fails like damaged data does; the size tells them apart.
+    if (stored.isValid() && exceedsDecodeLimit(stored))
+        return {{}, tooLarge(upright)};
+    return {{}, text("This picture is damaged and can't be opened.")};
 }
 
 PictureDecoding decodeData(const QByteArray &data, std::optional<Reduction> reduction)

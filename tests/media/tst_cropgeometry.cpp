@@ -340,6 +340,7 @@ private slots:
         const QImage cropped = geometry.croppedImage(source);
         QCOMPARE(cropped.size(), size);
         QCOMPARE(cropped.width() * 10, cropped.height() * 19);
+        QVERIFY(!cropped.hasAlphaChannel());
         QCOMPARE(qAlpha(cropped.pixel(0, 0)), 255);
         QCOMPARE(qAlpha(cropped.pixel(cropped.width() - 1, cropped.height() - 1)), 255);
         // The middle of the picture shows in the middle of the cover, the quadrants around it.

@@ -1,10 +1,12 @@
 // Renders the app's screens with sample data to PNG files, in light and dark appearance,
 // so anyone can look at what the user sees: `kithbook-screens <folder>`.
+#include "CropGeometry.h"
 #include "GroupEntity.h"
 #include "Kithbook_2App.h"
 #include "NotificationDelegate.h"
 #include "PersistenceController.h"
 #include "PictureOps.h"
+#include "TestPictures.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -189,5 +191,11 @@ int main(int argc, char *argv[])
     renderer.render(QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
                     {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
                      {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
+    const QImage photo = testpictures::scene({1600, 1200});
+    for (const auto &[shape, name] : {std::pair(CropGeometry::Circle, "crop-friend-photo"),
+                                      std::pair(CropGeometry::Cover, "crop-group-cover")})
+        renderer.render(QLatin1String(name), false, "CropViewWindow.qml",
+                        {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
+    renderer.render(QStringLiteral("picker-camera"), false, "PickerCameraWindow.qml", {});
     return renderer.ok() ? 0 : 1;
 }

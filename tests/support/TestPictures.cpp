@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 namespace testpictures {
@@ -102,6 +103,19 @@ QImage scene(QSize size)
         painter.drawLine(QPointF(x, y), QPointF(x + w * 0.004, y - h * 0.03));
     }
     return image;
+}
+
+QImage withGrain(const QImage &image, int amplitude)
+{
+    QImage grainy = image.convertToFormat(QImage::Format_RGB32);
+    QRandomGenerator random(4711);
+    const auto grain = [&](int channel) { return qBound(0, channel + int(random.bounded(2 * amplitude + 1)) - amplitude, 255); };
+    for (int y = 0; y < grainy.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grainy.scanLine(y));
+        for (int x = 0; x < grainy.width(); ++x)
+            line[x] = qRgb(grain(qRed(line[x])), grain(qGreen(line[x])), grain(qBlue(line[x])));
+    }
+    return grainy;
 }
 
 QByteArray jpeg(const QImage &image, int quality)

@@ -19,6 +19,10 @@ QImage quadrants(QSize size);
 // A photo-like picture: smooth gradients, hard edges and fine detail.
 QImage scene(QSize size);
 
+// `image` with the grain of a camera sensor: each channel of each pixel moved by up to
+// `amplitude` either way, the same on every run.
+QImage withGrain(const QImage &image, int amplitude);
+
 // `image` encoded as JPEG (quality 0..100) or PNG.
 QByteArray jpeg(const QImage &image, int quality = 95);
 QByteArray png(const QImage &image);

@@ -1,0 +1,21 @@
+#include "PhotoLibrary.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QStandardPaths>
+
+QUrl PhotoLibrary::folder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath());
+}
+
+QStringList PhotoLibrary::nameFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format);
+        patterns << QStringLiteral("*.") + suffix.toLower() << QStringLiteral("*.") + suffix.toUpper();
+    }
+    return {tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}

@@ -1,0 +1,47 @@
+// The photo library's dialog settings: the Pictures folder when there is one, and a filter
+// for every picture file that can be decoded, in either case.
+#include "PhotoLibrary.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPhotoLibrary : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        // A home of the test's own, so that no folder is made in the user's.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+    }
+
+    void opensOnThePicturesFolderOrElseHome()
+    {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QCOMPARE(pictures, m_home.filePath(QStringLiteral("Pictures")));
+        QCOMPARE(PhotoLibrary::folder(), QUrl::fromLocalFile(m_home.path()));
+        QVERIFY(QDir().mkpath(pictures));
+        QCOMPARE(PhotoLibrary::folder(), QUrl::fromLocalFile(pictures));
+    }
+
+    void showsPictureFilesInEitherCase()
+    {
+        const QStringList filters = PhotoLibrary::nameFilters();
+        QCOMPARE(filters.size(), 1);
+        const QStringList patterns = filters.constFirst().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+        for (const char *pattern : {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG"})
+            QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
+        QVERIFY(!patterns.contains(QStringLiteral("*.txt")));
+    }
+};
+
+QTEST_MAIN(TestPhotoLibrary)
+#include "tst_photolibrary.moc"
