@@ -10,6 +10,7 @@ ApplicationWindow {
 
     required property Kithbook_2App app
     required property ObjectContext viewContext
+    required property NotificationCenter notificationCenter
 
     width: 390
     height: 844
@@ -26,6 +27,11 @@ ApplicationWindow {
         id: rootContent
         anchors.fill: parent
         sourceComponent: contentView
+    }
+
+    // Over whatever is shown, while the notification centre waits for the user's answer.
+    NotificationPermissionDialog {
+        center: window.notificationCenter
     }
 
     Component {

@@ -1,6 +1,9 @@
 // Renders the app's screens with sample data to PNG files, offscreen, so anyone can look
 // at what the user sees: `kithbook-screens <folder>`.
+#include "Clock.h"
+#include "FreedesktopNotifications.h"
 #include "Kithbook_2App.h"
+#include "NotificationCenter.h"
 #include "NotificationDelegate.h"
 #include "PersistenceController.h"
 #include "UserDefaults.h"
@@ -66,18 +69,29 @@ int main(int argc, char *argv[])
     defaults.setBool(QStringLiteral("onboardingShown"), true);
     NotificationDelegate notificationDelegate;
     Kithbook_2App app(defaults, notificationDelegate);
+    SystemClock clock;
+    FreedesktopNotifications presenter;
+    NotificationCenter center(clock, presenter,
+                              {home.filePath(QStringLiteral("store/notifications.sqlite")),
+                               home.filePath(QStringLiteral("Notifications.conf"))});
     bool ok = true;
 
     {
         QQmlApplicationEngine engine;
         QQuickWindow *window = load(engine, "Main.qml",
                                     {{QStringLiteral("app"), QVariant::fromValue(&app)},
-                                     {QStringLiteral("viewContext"), QVariant::fromValue(persistence.viewContext())}});
+                                     {QStringLiteral("viewContext"), QVariant::fromValue(persistence.viewContext())},
+                                     {QStringLiteral("notificationCenter"), QVariant::fromValue(&center)}});
         ok = window && save(window, folder, QStringLiteral("groups-empty"));
         if (ok) {
             QObject *contentView = window->findChild<QObject *>(QStringLiteral("contentView"));
             ok = contentView && contentView->setProperty("isShowingMenu", true) &&
                  save(window, folder, QStringLiteral("side-menu-open"));
+        }
+        if (ok) {
+            window->findChild<QObject *>(QStringLiteral("contentView"))->setProperty("isShowingMenu", false);
+            center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+            ok = save(window, folder, QStringLiteral("notification-permission"));
         }
     }
     {
