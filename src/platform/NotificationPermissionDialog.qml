@@ -15,12 +15,25 @@ Dialog {
     width: Math.min(320, (parent ? parent.width : 320) - 48)
     modal: true
     closePolicy: Popup.NoAutoClose
-    title: qsTr("Allow Kithbook to send you notifications?")
 
-    Label {
+    // The question in full, wrapped (the style's title line would cut it short), then why.
+    Column {
         width: dialog.availableWidth
-        text: qsTr("Kithbook uses them to remind you of birthdays and of friends you want to keep in touch with.")
-        wrapMode: Text.WordWrap
+        spacing: 16
+
+        Label {
+            objectName: "question"
+            width: parent.width
+            text: qsTr("Allow Kithbook to send you notifications?")
+            wrapMode: Text.WordWrap
+            font.pixelSize: 20
+            font.weight: Font.Medium
+        }
+        Label {
+            width: parent.width
+            text: qsTr("Kithbook uses them to remind you of birthdays and of friends you want to keep in touch with.")
+            wrapMode: Text.WordWrap
+        }
     }
 
     footer: DialogButtonBox {
@@ -28,12 +41,14 @@ Dialog {
             objectName: "dontAllowButton"
             text: qsTr("Don't Allow")
             flat: true
+            font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "allowButton"
             text: qsTr("Allow")
             flat: true
+            font.capitalization: Font.MixedCase
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }

@@ -15,6 +15,12 @@ CalendarTrigger yearly(const DateComponents &components)
 {
     return {components.normalized(), {Recurrence::From::ScheduledDate, components, {.years = 1}}};
 }
+
+// A moment as the log shows it: ISO 8601 with the local offset, 2025-04-04T09:01:00+02:00.
+QString dateDescription(const QDateTime &moment)
+{
+    return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate);
+}
 } // namespace
 
 NotificationService &NotificationService::shared()
@@ -96,7 +102,7 @@ void NotificationService::scheduleContactReminder(const ContactEntity &contact)
         request.trigger.recurrence = {Recurrence::From::DeliveryDay, request.trigger.dateComponents,
                                       ReminderFrequencies::advance(*frequency)};
 
-    logLine(QStringLiteral("Reminder set for ") + request.trigger.dateComponents.date().toString(Qt::ISODate));
+    logLine(QStringLiteral("Reminder set for ") + dateDescription(request.trigger.dateComponents.date()));
     m_center.add(request, [](const QString &error) {
         if (error.isEmpty())
             logLine(QStringLiteral("Reminder scheduled successfully"));
