@@ -12,31 +12,39 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kCallTimeoutMs = 10000;
 } // namespace
 
-FreedesktopNotifications::FreedesktopNotifications(const QDBusConnection &bus, QObject *parent)
-    : NotificationPresenter(parent), m_bus(bus),
-      m_watcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForOwnerChange)
+FreedesktopNotifications::FreedesktopNotifications(BusConnector connectToBus, QObject *parent)
+    : NotificationPresenter(parent), m_connectToBus(std::move(connectToBus))
 {
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+}
+
+QDBusConnection &FreedesktopNotifications::bus()
+{
+    if (m_bus)
+        return *m_bus;
+    m_bus = m_connectToBus();
+    m_watcher = std::make_unique<QDBusServiceWatcher>(kService, *m_bus, QDBusServiceWatcher::WatchForOwnerChange);
+    connect(m_watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
                 m_bodyIsMarkup.reset();
                 if (!newOwner.isEmpty())
                     emit availabilityChanged();
             });
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString, QDBusMessage)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onClosed(uint, uint, QDBusMessage)));
+    m_bus->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                   SLOT(onActionInvoked(uint, QString, QDBusMessage)));
+    m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                   SLOT(onClosed(uint, uint, QDBusMessage)));
+    return *m_bus;
 }
 
 // A server that is running, or one the bus starts on the first call.
 bool FreedesktopNotifications::isAvailable()
 {
-    QDBusConnectionInterface *bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
-    if (!bus)
+    QDBusConnectionInterface *names = bus().isConnected() ? bus().interface() : nullptr;
+    if (!names)
         return false;
-    if (bus->isServiceRegistered(kService).value())
+    if (names->isServiceRegistered(kService).value())
         return true;
-    return bus->activatableServiceNames().value().contains(kService);
+    return names->activatableServiceNames().value().contains(kService);
 }
 
 void FreedesktopNotifications::show(const NotificationContent &content, ShowDone done)
@@ -46,7 +54,7 @@ void FreedesktopNotifications::show(const NotificationContent &content, ShowDone
         return;
     }
     const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kCallTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(ask, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, content, done](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
@@ -72,7 +80,7 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
     call << QStringLiteral("Kithbook") << uint(0) << QStringLiteral("kithbook") << content.title
          << (*m_bodyIsMarkup ? content.body.toHtmlEscaped() : content.body)
          << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << -1;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher *pending) {
         pending->deleteLater();
         const QDBusPendingReply<uint> reply = *pending;

@@ -158,7 +158,7 @@ QString TestDunstDelivery::seen() const
 void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
 {
     QDBusConnection connection(u"kithbook-e2e"_s);
-    FreedesktopNotifications presenter(connection);
+    FreedesktopNotifications presenter([] { return QDBusConnection(u"kithbook-e2e"_s); });
     FixedClock clock(QDateTime(QDate(2025, 6, 14), QTime(9, 0)));
     NotificationCenter center(clock, presenter,
                               {m_folder.filePath(u"data/notifications.sqlite"_s), m_folder.filePath(u"Notifications.conf"_s)});
