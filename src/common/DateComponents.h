@@ -31,8 +31,8 @@ struct DateComponents
 
     // The moment the fields name, carrying any excess into the neighbouring fields.
     QDateTime date() const { return dateFromComponents(year, month, day, hour, minute); }
-    // The in-range fields of the same moment.
-    DateComponents normalized() const { return of(date()); }
+    // The in-range fields of the same wall-clock moment (the lenient rule of `date()`).
+    DateComponents normalized() const;
     DateComponents advancedBy(const CalendarAdvance &advance) const
     {
         return {year + advance.years, month + advance.months, day + advance.days, hour, minute};

@@ -124,7 +124,7 @@ void NotificationCenter::enqueue(Operation operation)
 void NotificationCenter::flush()
 {
     m_flushQueued = false;
-    std::vector<Operation> operations;
+    std::deque<Operation> operations;
     operations.swap(m_queue);
 
     std::vector<PendingNotificationStore::Change> changes;

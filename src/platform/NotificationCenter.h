@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -106,7 +107,7 @@ private:
     PendingNotificationStore m_store;
     QSettings m_settings;
     NotificationCenterDelegate *m_delegate = nullptr;
-    std::vector<Operation> m_queue;
+    std::deque<Operation> m_queue;
     bool m_flushQueued = false;
     QTimer m_timer;
     bool m_needsRescheduling = false;

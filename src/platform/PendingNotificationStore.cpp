@@ -293,12 +293,19 @@ QString PendingNotificationStore::openFile()
         m_damaged = true;
         return QStringLiteral("The notifications file is not one this Kithbook can read.");
     }
-    for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+    // A cache that holds tens of thousands of requests, so rescheduling them all is not
+    // slowed by reading pages back; it grows only as far as it is used.
+    for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"}) {
         const QString error = exec(setting);
         if (!error.isEmpty())
             return error;
     }
-    return version == kSchemaVersion ? QString() : createSchema();
+    if (version == kSchemaVersion)
+        return {};
+    // Text kept in UTF-16, Qt's own form, so nothing is converted on the way in or out. The
+    // encoding can only be chosen while the file is still empty (and is ignored otherwise).
+    const QString error = exec("PRAGMA encoding = 'UTF-16le'");
+    return error.isEmpty() ? createSchema() : error;
 }
 
 QString PendingNotificationStore::createSchema()
@@ -350,7 +357,7 @@ QString PendingNotificationStore::apply(const std::vector<Change> &changes)
                 sqlite3_bind_int(insert, 17, trigger.recurrence.advance.years);
                 sqlite3_bind_int(insert, 18, trigger.recurrence.advance.months);
                 sqlite3_bind_int(insert, 19, trigger.recurrence.advance.days);
-                sqlite3_bind_int64(insert, 20, wallClockKey(trigger.dateComponents.normalized()));
+                sqlite3_bind_int64(insert, 20, wallClockKey(trigger.dateComponents));
                 const int code = sqlite3_step(insert);
                 if (code != SQLITE_DONE)
                     return failure(code);
