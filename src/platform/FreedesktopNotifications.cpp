@@ -100,3 +100,7 @@ void FreedesktopNotifications::onClosed(uint id, uint, const QDBusMessage &messa
 {
     emit closed(message.service(), id);
 }
+
+// Built here for kithbook-notifier's sake (see NotificationCenter.cpp).
+#include "moc_FreedesktopNotifications.cpp"
+#include "moc_NotificationPresenter.cpp"

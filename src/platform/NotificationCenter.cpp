@@ -297,3 +297,8 @@ void NotificationCenter::deliverDueNotifications()
     else
         armTimer();
 }
+
+// The meta-object code of the centre's classes is built here rather than with the rest of
+// the library's, so that kithbook-notifier, which links only what it uses, does not take in
+// every other class of the program with it.
+#include "moc_NotificationCenter.cpp"
