@@ -1,13 +1,15 @@
 // End to end with a real notification server: a private D-Bus session bus, a private X
 // server (Xvfb) and dunst, all started here and stopped at the end. A friend's birthday
 // reminder falls due, dunst shows it, its default action is invoked through dunst's own
-// D-Bus interface (as a click would), and the delegate publishes the friend's identifier.
+// D-Bus interface (as a click would), and the delegate publishes the friend's identifier;
+// then the same with the app closed, through the real kithbook-notifier.
 #include "Clock.h"
 #include "ContactEntity.h"
 #include "FreedesktopNotifications.h"
 #include "NotificationCenter.h"
 #include "NotificationDelegate.h"
 #include "NotificationService.h"
+#include "RecordingPresenter.h"
 #include "TestStore.h"
 #include "Uuid.h"
 
@@ -58,9 +60,13 @@ class TestDunstDelivery : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void dueReminderIsShownAndItsTapPublishesTheFriend();
+    void notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp();
 
 private:
+    bool clickTopNotification();
+    uint displayedCount();
     QProcess *startService(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     QString seen() const;
 
@@ -122,7 +128,8 @@ void TestDunstDelivery::initTestCase()
     const QString recorder = m_folder.filePath(u"record-shown"_s);
     QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
     QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[kithbook]\n    appname = Kithbook\n"
+    QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
+                                                       "[kithbook]\n    appname = Kithbook\n"
                                                        "    script = " + QFile::encodeName(recorder) + "\n"));
     environment.insert(u"DISPLAY"_s, u":"_s + displayNumber);
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
@@ -147,6 +154,34 @@ void TestDunstDelivery::cleanupTestCase()
         }
         m_services.pop_back();
     }
+}
+
+// Each test starts with nothing on screen.
+void TestDunstDelivery::init()
+{
+    QDBusConnection(u"kithbook-e2e"_s)
+        .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationCloseAll"_s));
+    QTRY_COMPARE(displayedCount(), 0u);
+}
+
+uint TestDunstDelivery::displayedCount()
+{
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kNotifications, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
+                             << u"org.dunstproject.cmd0"_s << u"displayedLength"_s;
+    const QDBusReply<QDBusVariant> displayed = QDBusConnection(u"kithbook-e2e"_s).call(ask);
+    return displayed.isValid() ? displayed.value().variant().toUInt() : 99;
+}
+
+// The click: dunst invokes the default action of the notification on top.
+bool TestDunstDelivery::clickTopNotification()
+{
+    const QDBusMessage click = QDBusConnection(u"kithbook-e2e"_s)
+                                   .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s,
+                                                                        u"NotificationAction"_s)
+                                         << uint(0));
+    if (click.type() == QDBusMessage::ErrorMessage)
+        qWarning("dunst refused the click: %s", qPrintable(click.errorMessage()));
+    return click.type() != QDBusMessage::ErrorMessage;
 }
 
 QString TestDunstDelivery::seen() const
@@ -179,18 +214,11 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
 
     QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Anna's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
                               kStartTimeoutMs);
-    const QDBusMessage ask = QDBusMessage::createMethodCall(kNotifications, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
-                             << u"org.dunstproject.cmd0"_s << u"displayedLength"_s;
-    const QDBusReply<QDBusVariant> displayed = connection.call(ask);
-    QVERIFY2(displayed.isValid(), qPrintable(displayed.error().message()));
-    QCOMPARE(displayed.value().variant().toUInt(), 1u);
+    QCOMPARE(displayedCount(), 1u);
     QCOMPARE(center.openNotifications(), 1);
     QVERIFY(delegate.contactId().isNull());
 
-    // The click: dunst invokes the default action of the notification on top.
-    const QDBusMessage click = connection.call(
-        QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationAction"_s) << uint(0));
-    QVERIFY2(click.type() != QDBusMessage::ErrorMessage, qPrintable(click.errorMessage()));
+    QVERIFY(clickTopNotification());
     QTRY_COMPARE_WITH_TIMEOUT(delegate.contactId(), kAnnaId, kStartTimeoutMs);
     QCOMPARE(delegate.contactIdText(), uuidText(kAnnaId));
     QTRY_COMPARE(center.openNotifications(), 0);
@@ -203,6 +231,75 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     for (const NotificationRequest &request : *pending)
         if (request.identifier == anna->uriRepresentation())
             QCOMPARE(request.trigger.dateComponents, (DateComponents{2026, 6, 14, 9, 0}));
+}
+
+// The app is closed: the notifier, as the systemd timer runs it, shows the due reminder and
+// waits; the click makes it leave the tap in the file and start the app (here a stand-in
+// that records its start), and the app's centre hands the tap to the delegate once it is
+// registered.
+void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
+{
+    const QDir home(m_folder.filePath(u"closed-app"_s));
+    QVERIFY(home.mkpath(u"bin"_s));
+    const NotificationCenter::Files files{home.filePath(u"data/Kithbook/notifications.sqlite"_s),
+                                          home.filePath(u"config/Kithbook/Notifications.conf"_s)};
+    const QUuid benId = QUuid::createUuid();
+    {
+        // The app scheduled the reminder and the user allowed notifications; then it closed.
+        FixedClock past(QDateTime::currentDateTime().addDays(-1));
+        RecordingPresenter unused;
+        NotificationCenter app(past, unused, files);
+        app.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+        QTRY_VERIFY(app.isAskingPermission());
+        app.answerPermission(true);
+        bool added = false;
+        app.add({u"ben-birthday"_s,
+                 {u"It's Ben's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
+                  NotificationContent::Sound::Default, {{u"contactId"_s, uuidText(benId)}}},
+                 {DateComponents::of(QDateTime::currentDateTime()), {}}},
+                [&](const QString &error) { added = error.isEmpty(); });
+        QTRY_VERIFY(added);
+    }
+
+    const QString started = home.filePath(u"app-started"_s);
+    QVERIFY(writeFile(home.filePath(u"bin/kithbook"_s), "#!/bin/sh\n: > \"$KITHBOOK_STARTED\"\n"));
+    QVERIFY(QFile::setPermissions(home.filePath(u"bin/kithbook"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"PATH"_s, home.filePath(u"bin"_s) + u':' + environment.value(u"PATH"_s));
+    environment.insert(u"KITHBOOK_STARTED"_s, started);
+    QProcess notifier;
+    notifier.setProcessEnvironment(environment);
+    notifier.setProcessChannelMode(QProcess::ForwardedChannels);
+    notifier.start(QStringLiteral(KITHBOOK_NOTIFIER), {});
+    QVERIFY(notifier.waitForStarted(kStartTimeoutMs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Ben's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
+                              kStartTimeoutMs);
+    // It stays while its notification is on screen.
+    QTest::qWait(200);
+    QCOMPARE(notifier.state(), QProcess::Running);
+    QVERIFY(!QFile::exists(started));
+
+    QCOMPARE(displayedCount(), 1u);
+    QVERIFY(clickTopNotification());
+    QVERIFY(notifier.waitForFinished(kStartTimeoutMs));
+    QCOMPARE(notifier.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kStartTimeoutMs);
+
+    // The app starts and registers its delegate.
+    SystemClock clock;
+    RecordingPresenter presenter;
+    NotificationCenter app(clock, presenter, files);
+    NotificationDelegate delegate;
+    app.setDelegate(&delegate);
+    QTRY_COMPARE(delegate.contactId(), benId);
+    // Shown once: nothing is left to show.
+    app.deliverDueNotifications();
+    QTest::qWait(100);
+    QVERIFY(presenter.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDunstDelivery)
