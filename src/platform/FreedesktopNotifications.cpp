@@ -79,7 +79,8 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Kithbook") << uint(0) << QStringLiteral("kithbook") << content.title
          << (*m_bodyIsMarkup ? content.body.toHtmlEscaped() : content.body)
-         << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << -1;
+         << QStringList{QLatin1String(NotificationResponse::kDefaultActionIdentifier), QStringLiteral("Open")} << hints
+         << -1;
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher *pending) {
         pending->deleteLater();

@@ -39,10 +39,7 @@ public:
     }
 
     // The user taps the `index`th notification shown here (0 is the first).
-    void tap(int index, const QString &action = QStringLiteral("default"))
-    {
-        emit actionInvoked(m_server, uint(index + 1), action);
-    }
+    void tap(int index) { emit actionInvoked(m_server, uint(index + 1), QLatin1String(NotificationResponse::kDefaultActionIdentifier)); }
     void close(int index) { emit closed(m_server, uint(index + 1)); }
     void appear()
     {
