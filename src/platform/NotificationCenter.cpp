@@ -263,9 +263,14 @@ void NotificationCenter::deliverDueNotifications()
     bool due = false;
     check(m_store.hasDue(now, due));
     const bool allowed = due && allowsNotifications(authorizationStatus());
-    // Without a notification server the requests stay pending until one appears.
-    if (!due || (allowed && !m_presenter.isAvailable())) {
+    if (!due) {
         armTimer();
+        return;
+    }
+    // Without a notification server the requests stay pending until one appears (or, should
+    // its appearance go unnoticed, until the next look).
+    if (allowed && !m_presenter.isAvailable()) {
+        m_timer.start(kLongestWaitMs);
         return;
     }
     QList<PendingNotificationStore::Claim> claims;

@@ -309,9 +309,11 @@ void TestNotificationCenter::withoutServerRequestsWaitForOne()
     centre.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
     QCOMPARE(centre.pending().size(), 1);
     centre.center.deliverDueNotifications();
-    QTest::qWait(100);
+    QTest::qWait(200);
     QVERIFY(centre.presenter.shown.isEmpty());
     QCOMPARE(centre.pending().size(), 1);
+    // It waits for a server to appear rather than asking over and over.
+    QVERIFY2(centre.presenter.availabilityChecks <= 3, qPrintable(QString::number(centre.presenter.availabilityChecks)));
 
     centre.presenter.appear();
     QTRY_COMPARE(centre.presenter.shown.size(), 1);

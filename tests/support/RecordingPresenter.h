@@ -18,10 +18,15 @@ public:
     }
 
     bool available = true;
+    int availabilityChecks = 0;
     QString failWith; // when set, every show fails with this error
     QList<NotificationContent> shown;
 
-    bool isAvailable() override { return available; }
+    bool isAvailable() override
+    {
+        ++availabilityChecks;
+        return available;
+    }
 
     void show(const NotificationContent &content, ShowDone done) override
     {
