@@ -262,11 +262,11 @@ void NotificationCenter::deliverDueNotifications()
     const QDateTime now = m_clock.now();
     bool due = false;
     check(m_store.hasDue(now, due));
-    const bool allowed = due && allowsNotifications(authorizationStatus());
     if (!due) {
         armTimer();
         return;
     }
+    const bool allowed = allowsNotifications(authorizationStatus());
     // Without a notification server the requests stay pending until one appears (or, should
     // its appearance go unnoticed, until the next look).
     if (allowed && !m_presenter.isAvailable()) {
