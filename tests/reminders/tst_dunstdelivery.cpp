@@ -98,6 +98,8 @@ void TestDunstDelivery::initTestCase()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"HOME"_s, m_folder.path());
     environment.insert(u"XDG_CONFIG_HOME"_s, m_folder.filePath(u"config"_s));
+    // dunst draws on the private X server, never on a desktop the tests happen to run in.
+    environment.remove(u"WAYLAND_DISPLAY"_s);
 
     // A session bus of our own, with nothing to start on demand.
     const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
