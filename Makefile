@@ -34,10 +34,17 @@ screens: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && { echo "== $$b"; $$b; }; done; true
 
+# Also sets up the systemd user timer that runs kithbook-notifier every minute, so that
+# reminders arrive while Kithbook is closed (skipped where there is no systemd user session).
+UNITS := $(PREFIX)/share/systemd/user
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 	-update-desktop-database $(PREFIX)/share/applications 2>/dev/null
 	-xdg-mime default kithbook.desktop x-scheme-handler/kithbook 2>/dev/null
+	-systemctl --user link $(UNITS)/kithbook-notifier.service 2>/dev/null
+	-systemctl --user daemon-reload
+	-systemctl --user enable --now $(UNITS)/kithbook-notifier.timer
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,10 @@
 #include "AppDelegate.h"
 #include "Kithbook_2App.h"
+#include "NotificationCenter.h"
 #include "NotificationDelegate.h"
+#include "NotificationService.h"
 #include "PersistenceController.h"
+#include "RescheduleReminders.h"
 #include "UrlOpenChannel.h"
 #include "UserDefaults.h"
 
@@ -45,21 +48,31 @@ int main(int argc, char *argv[])
     if (!persistence.isLoaded())
         return showStoreError(application, persistence);
 
-    UserDefaults defaults;
+    // The delegate is registered before anything else can happen, so that the tap that
+    // started the program (waiting in the centre's file) reaches it.
+    NotificationCenter &notificationCenter = NotificationCenter::current();
     NotificationDelegate notificationDelegate;
+    notificationCenter.setDelegate(&notificationDelegate);
+    keepRemindersScheduled(notificationCenter, *persistence.viewContext(), NotificationService::shared());
+
+    UserDefaults defaults;
     AppDelegate appDelegate;
     Kithbook_2App root(defaults, notificationDelegate);
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&root)},
-                                 {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}});
+                                 {QStringLiteral("persistence"), QVariant::fromValue(&persistence)},
+                                 {QStringLiteral("notificationCenter"), QVariant::fromValue(&notificationCenter)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
     QObject::connect(&channel, &UrlOpenChannel::urlReceived, &appDelegate, &AppDelegate::openUrl);
-    QObject::connect(&channel, &UrlOpenChannel::activationRequested, window, [window] {
+    // `kithbook-notifier` starts the program for a tap it received; when the program already
+    // runs, that start only brings the window forward, and the tap waits in the centre.
+    QObject::connect(&channel, &UrlOpenChannel::activationRequested, window, [window, &notificationCenter] {
+        notificationCenter.deliverPendingResponses();
         window->show();
         window->raise();
         window->requestActivate();

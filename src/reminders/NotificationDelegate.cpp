@@ -23,3 +23,9 @@ void NotificationDelegate::didReceiveResponse(const QVariantMap &userInfo, const
     if (completion)
         completion();
 }
+
+void NotificationDelegate::didReceiveNotificationResponse(const NotificationResponse &response,
+                                                          const std::function<void()> &completion)
+{
+    didReceiveResponse(response.request.content.userInfo, completion);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotificationCenterDelegate.h"
+
 #include <QObject>
 #include <QUuid>
 #include <QVariantMap>
@@ -7,8 +9,9 @@
 #include <functional>
 
 // Receives taps on reminders and publishes the identifier of the friend whose reminder was
-// tapped; the root shows that friend's profile while `contactId` is set.
-class NotificationDelegate : public QObject
+// tapped; the root shows that friend's profile while `contactId` is set. Registered with the
+// notification centre at start-up, before the first tap can arrive.
+class NotificationDelegate : public QObject, public NotificationCenterDelegate
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +32,10 @@ public:
     // becomes `contactId` (text that is no identifier clears it; a missing or non-text
     // entry changes nothing). `completion` runs exactly once, after the assignment.
     void didReceiveResponse(const QVariantMap &userInfo, const std::function<void()> &completion);
+    // A tap reported by the notification centre: its request's user info, as above. Every
+    // reminder, whichever kind was tapped, leads to the same friend.
+    void didReceiveNotificationResponse(const NotificationResponse &response,
+                                        const std::function<void()> &completion) override;
 
 signals:
     void contactIdChanged();

@@ -10,6 +10,7 @@ ApplicationWindow {
 
     required property Kithbook_2App app
     required property PersistenceController persistence
+    required property NotificationCenter notificationCenter
 
     width: 390
     height: 844
@@ -29,6 +30,11 @@ ApplicationWindow {
         id: rootContent
         anchors.fill: parent
         sourceComponent: contentView
+    }
+
+    // Over whatever is shown, while the notification centre waits for the user's answer.
+    NotificationPermissionDialog {
+        center: window.notificationCenter
     }
 
     Component {

@@ -1,8 +1,11 @@
 // Renders the app's screens with sample data to PNG files, in light and dark appearance,
 // so anyone can look at what the user sees: `kithbook-screens <folder>`.
+#include "Clock.h"
 #include "CropGeometry.h"
+#include "FreedesktopNotifications.h"
 #include "GroupEntity.h"
 #include "Kithbook_2App.h"
+#include "NotificationCenter.h"
 #include "NotificationDelegate.h"
 #include "PersistenceController.h"
 #include "PictureOps.h"
@@ -159,14 +162,20 @@ int main(int argc, char *argv[])
     defaults.setBool(QStringLiteral("onboardingShown"), true);
     NotificationDelegate notificationDelegate;
     Kithbook_2App app(defaults, notificationDelegate);
+    SystemClock clock;
+    FreedesktopNotifications presenter;
+    NotificationCenter center(clock, presenter,
+                              {home.filePath(QStringLiteral("notifications/notifications.sqlite")),
+                               home.filePath(QStringLiteral("Notifications.conf"))});
     PersistenceController empty(home.filePath(QStringLiteral("empty")));
     PersistenceController sample(home.filePath(QStringLiteral("sample")));
     addSampleGroups(sample);
     GroupEntity *family = static_cast<GroupEntity *>(
         sample.viewContext()->fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("order"))).objects.first());
-    const auto mainWith = [&app](PersistenceController &persistence) {
+    const auto mainWith = [&app, &center](PersistenceController &persistence) {
         return QVariantMap{{QStringLiteral("app"), QVariant::fromValue(&app)},
-                           {QStringLiteral("persistence"), QVariant::fromValue(&persistence)}};
+                           {QStringLiteral("persistence"), QVariant::fromValue(&persistence)},
+                           {QStringLiteral("notificationCenter"), QVariant::fromValue(&center)}};
     };
 
     for (const bool dark : {false, true}) {
@@ -187,6 +196,10 @@ int main(int argc, char *argv[])
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);
+    });
+    // Last, since the question stays open once asked.
+    renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", mainWith(sample), [&center](QQuickWindow *) {
+        center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
     });
     renderer.render(QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
                     {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "NotificationPresenter.h"
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+
+class QDBusMessage;
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Shows notifications through the desktop's org.freedesktop.Notifications server on the
+// session bus, each with a default action so that a click on it counts as a tap. The bus is
+// joined on first use, so a run with nothing to show costs no time on it.
+class FreedesktopNotifications final : public NotificationPresenter
+{
+    Q_OBJECT
+
+public:
+    using BusConnector = std::function<QDBusConnection()>;
+    explicit FreedesktopNotifications(BusConnector connectToBus = &QDBusConnection::sessionBus, QObject *parent = nullptr);
+
+    bool isAvailable() override;
+    void show(const NotificationContent &content, ShowDone done) override;
+
+private slots:
+    void onActionInvoked(uint id, const QString &action, const QDBusMessage &message);
+    void onClosed(uint id, uint reason, const QDBusMessage &message);
+
+private:
+    // The bus, joined and listened to on first use.
+    QDBusConnection &bus();
+    void notify(const NotificationContent &content, const ShowDone &done);
+
+    BusConnector m_connectToBus;
+    std::optional<QDBusConnection> m_bus;
+    std::unique_ptr<QDBusServiceWatcher> m_watcher;
+    // Whether the server reads the body as markup, asked once per server.
+    std::optional<bool> m_bodyIsMarkup;
+};

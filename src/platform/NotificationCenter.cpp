@@ -1,0 +1,309 @@
+#include "NotificationCenter.h"
+
+#include "Clock.h"
+#include "FreedesktopNotifications.h"
+#include "Log.h"
+#include "NotificationCenterDelegate.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+const QString kStatusKey = QStringLiteral("authorizationStatus");
+// How long a claim keeps a request from others while it is being shown; a request that
+// could not be shown is tried again once it lapses.
+constexpr qint64 kLeaseMs = 50 * 1000;
+// Due requests shown at a time; more follow at once.
+constexpr int kDeliveryBatch = 50;
+// The centre looks again at least this often, so that a suspended machine or a change of
+// time zone delays nothing for long.
+constexpr int kLongestWaitMs = 60 * 1000;
+
+const char *const kStatusNames[] = {"notDetermined", "denied", "authorized", "provisional", "ephemeral"};
+
+bool allowsNotifications(AuthorizationStatus status)
+{
+    return status == AuthorizationStatus::authorized || status == AuthorizationStatus::provisional ||
+           status == AuthorizationStatus::ephemeral;
+}
+
+QString shownKey(const QString &server, uint id)
+{
+    return server + QLatin1Char('/') + QString::number(id);
+}
+} // namespace
+
+NotificationCenter::Files NotificationCenter::defaultFiles()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return {QDir(data).filePath(QLatin1String(PendingNotificationStore::kFileName)),
+            QDir(config).filePath(QStringLiteral("Kithbook/Notifications.conf"))};
+}
+
+NotificationCenter &NotificationCenter::current()
+{
+    static SystemClock clock;
+    static NotificationCenter *instance = [] {
+        auto *presenter = new FreedesktopNotifications;
+        return new NotificationCenter(clock, *presenter, defaultFiles(), presenter);
+    }();
+    return *instance;
+}
+
+NotificationCenter::NotificationCenter(const Clock &clock, NotificationPresenter &presenter, const Files &files,
+                                       QObject *parent)
+    : QObject(parent), m_clock(clock), m_presenter(presenter), m_store(files.database),
+      m_settings(files.settings, QSettings::IniFormat)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &NotificationCenter::deliverDueNotifications);
+    connect(&m_presenter, &NotificationPresenter::availabilityChanged, this, &NotificationCenter::deliverDueNotifications);
+    connect(&m_presenter, &NotificationPresenter::actionInvoked, this,
+            [this](const QString &server, uint id, const QString &action) {
+                const auto shown = m_shown.constFind(shownKey(server, id));
+                if (shown == m_shown.cend())
+                    return; // another program's, or shown by another centre
+                handOver({*shown, action});
+                m_shown.remove(shownKey(server, id));
+                emit openNotificationsChanged();
+            });
+    connect(&m_presenter, &NotificationPresenter::closed, this, [this](const QString &server, uint id) {
+        if (m_shown.remove(shownKey(server, id)))
+            emit openNotificationsChanged();
+    });
+
+    const PendingNotificationStore::Opened opened = m_store.open();
+    if (!opened.setAsidePath.isEmpty())
+        logLine(QStringLiteral("The notifications file was damaged; it has been set aside as ") + opened.setAsidePath);
+    check(opened.error);
+    if (opened.error.isEmpty())
+        check(m_store.needsRescheduling(m_needsRescheduling));
+    // Start watching for due requests once the event loop runs.
+    enqueue({});
+}
+
+void NotificationCenter::check(const QString &error)
+{
+    if (error.isEmpty())
+        return;
+    logLine(QStringLiteral("Error in the notifications file: ") + error);
+    if (!m_store.isDamaged())
+        return;
+    const PendingNotificationStore::Opened opened = m_store.startOver();
+    if (!opened.setAsidePath.isEmpty())
+        logLine(QStringLiteral("The notifications file was damaged; it has been set aside as ") + opened.setAsidePath);
+    if (!opened.error.isEmpty())
+        logLine(QStringLiteral("Error in the notifications file: ") + opened.error);
+    m_needsRescheduling = true;
+    emit needsReschedulingChanged();
+}
+
+AuthorizationStatus NotificationCenter::authorizationStatus()
+{
+    // The file may have changed in another program since it was read.
+    m_settings.sync();
+    const QString name = m_settings.value(kStatusKey).toString();
+    for (int status = 0; status < int(std::size(kStatusNames)); ++status)
+        if (name == QLatin1String(kStatusNames[status]))
+            return AuthorizationStatus(status);
+    return AuthorizationStatus::notDetermined;
+}
+
+void NotificationCenter::enqueue(Operation operation)
+{
+    m_queue.push_back(std::move(operation));
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &NotificationCenter::flush, Qt::QueuedConnection);
+}
+
+// Writes the changes made since the last turn of the event loop, as few transactions as
+// their order allows, and answers each call after what came before it is written.
+void NotificationCenter::flush()
+{
+    m_flushQueued = false;
+    std::deque<Operation> operations;
+    operations.swap(m_queue);
+
+    std::vector<PendingNotificationStore::Change> changes;
+    std::vector<std::function<void(const QString &)>> written;
+    const auto write = [&] {
+        if (changes.empty())
+            return;
+        const QString error = m_store.apply(changes);
+        check(error);
+        for (const auto &done : written)
+            if (done)
+                done(error);
+        changes.clear();
+        written.clear();
+    };
+    for (Operation &operation : operations) {
+        if (operation.change) {
+            changes.push_back(std::move(*operation.change));
+            written.push_back(std::move(operation.written));
+            continue;
+        }
+        write();
+        if (operation.answer)
+            operation.answer();
+    }
+    write();
+    armTimer();
+}
+
+void NotificationCenter::armTimer()
+{
+    QDateTime wake;
+    check(m_store.nextWake(wake));
+    const qint64 wait = wake.isValid() ? m_clock.now().msecsTo(wake) : kLongestWaitMs;
+    m_timer.start(int(std::clamp<qint64>(wait, 0, kLongestWaitMs)));
+}
+
+void NotificationCenter::getNotificationSettings(std::function<void(const NotificationSettings &)> completion)
+{
+    enqueue({{}, {}, [this, completion = std::move(completion)] { completion({authorizationStatus()}); }});
+}
+
+void NotificationCenter::requestAuthorization(AuthorizationOptions, std::function<void(bool, const QString &)> completion)
+{
+    enqueue({{}, {}, [this, completion = std::move(completion)] {
+                 const AuthorizationStatus status = authorizationStatus();
+                 if (status != AuthorizationStatus::notDetermined) {
+                     completion(allowsNotifications(status), {});
+                     return;
+                 }
+                 const bool wasAsking = isAskingPermission();
+                 m_permissionWaiters.push_back(completion);
+                 if (!wasAsking)
+                     emit isAskingPermissionChanged();
+             }});
+}
+
+void NotificationCenter::answerPermission(bool allow)
+{
+    if (!isAskingPermission())
+        return;
+    const auto status = allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
+    m_settings.setValue(kStatusKey, QLatin1String(kStatusNames[int(status)]));
+    m_settings.sync();
+    const QString error = m_settings.status() == QSettings::NoError
+                              ? QString()
+                              : QStringLiteral("The answer couldn't be saved in %1.").arg(m_settings.fileName());
+    std::vector<std::function<void(bool, const QString &)>> waiters;
+    waiters.swap(m_permissionWaiters);
+    emit isAskingPermissionChanged();
+    for (const auto &completion : waiters)
+        completion(allow && error.isEmpty(), error);
+}
+
+void NotificationCenter::add(const NotificationRequest &request, std::function<void(const QString &)> completion)
+{
+    enqueue({PendingNotificationStore::Change{PendingNotificationStore::Change::Kind::Add, request, {}},
+             std::move(completion), {}});
+}
+
+void NotificationCenter::removePendingNotificationRequests(const QStringList &identifiers)
+{
+    enqueue({PendingNotificationStore::Change{PendingNotificationStore::Change::Kind::Remove, {}, identifiers}, {}, {}});
+}
+
+void NotificationCenter::getPendingNotificationRequests(std::function<void(const QList<NotificationRequest> &)> completion)
+{
+    enqueue({{}, {}, [this, completion = std::move(completion)] {
+                 QList<NotificationRequest> requests;
+                 check(m_store.pendingRequests(requests));
+                 completion(requests);
+             }});
+}
+
+void NotificationCenter::markRescheduled()
+{
+    enqueue({{}, {}, [this] {
+                 const QString error = m_store.setNeedsRescheduling(false);
+                 check(error);
+                 if (error.isEmpty() && m_needsRescheduling) {
+                     m_needsRescheduling = false;
+                     emit needsReschedulingChanged();
+                 }
+             }});
+}
+
+void NotificationCenter::setDelegate(NotificationCenterDelegate *delegate)
+{
+    m_delegate = delegate;
+    QMetaObject::invokeMethod(this, &NotificationCenter::deliverPendingResponses, Qt::QueuedConnection);
+}
+
+void NotificationCenter::deliverPendingResponses()
+{
+    if (!m_delegate)
+        return;
+    QList<NotificationResponse> responses;
+    check(m_store.takeResponses(responses));
+    for (const NotificationResponse &response : std::as_const(responses))
+        m_delegate->didReceiveNotificationResponse(response, [] {});
+}
+
+void NotificationCenter::handOver(const NotificationResponse &response)
+{
+    if (m_delegate) {
+        m_delegate->didReceiveNotificationResponse(response, [] {});
+        return;
+    }
+    check(m_store.addResponse(response));
+    emit responseWaiting();
+}
+
+void NotificationCenter::deliverDueNotifications()
+{
+    const QDateTime now = m_clock.now();
+    bool due = false;
+    check(m_store.hasDue(now, due));
+    if (!due) {
+        armTimer();
+        return;
+    }
+    const bool allowed = allowsNotifications(authorizationStatus());
+    // Without a notification server the requests stay pending until one appears (or, should
+    // its appearance go unnoticed, until the next look).
+    if (allowed && !m_presenter.isAvailable()) {
+        m_timer.start(kLongestWaitMs);
+        return;
+    }
+    QList<PendingNotificationStore::Claim> claims;
+    check(m_store.claimDue(now, kLeaseMs, kDeliveryBatch, claims));
+    for (const PendingNotificationStore::Claim &claim : std::as_const(claims)) {
+        // Without the user's permission a due request is not shown, but it goes (or moves on).
+        if (!allowed) {
+            check(m_store.finishDelivery(claim, now));
+            continue;
+        }
+        ++m_showing;
+        m_presenter.show(claim.request.content, [this, claim](const QString &server, uint id, const QString &error) {
+            --m_showing;
+            if (error.isEmpty()) {
+                check(m_store.finishDelivery(claim, m_clock.now()));
+                m_shown.insert(shownKey(server, id), claim.request);
+            } else {
+                // The claim lapses and the request is tried again then.
+                logLine(QStringLiteral("Error showing a notification: ") + error);
+            }
+            emit openNotificationsChanged();
+            armTimer();
+        });
+    }
+    if (m_showing > 0)
+        emit openNotificationsChanged();
+    if (claims.size() == kDeliveryBatch)
+        QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
+    else
+        armTimer();
+}
+
+// The meta-object code of the centre's classes is built here rather than with the rest of
+// the library's, so that kithbook-notifier, which links only what it uses, does not take in
+// every other class of the program with it.
+#include "moc_NotificationCenter.cpp"

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "NotificationRequest.h"
+#include "PendingNotificationStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSettings>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Clock;
+class NotificationCenterDelegate;
+class NotificationPresenter;
+
+// Kithbook's notification centre. It keeps the pending requests in `notifications.sqlite`
+// beside the store, asks the user once whether notifications may be shown (its own dialog,
+// NotificationPermissionDialog.qml, answered through `answerPermission`), shows each request
+// when it falls due and hands taps to its delegate. Every call returns at once and answers
+// later, on the main thread; changes made in one turn of the event loop are written together.
+//
+// The app and `kithbook-notifier` (run every minute when the app is closed) each have a
+// centre over the same file. A due request is claimed in one transaction before it is
+// shown, so exactly one of them shows it; a request that came due while neither ran is
+// shown at the next run.
+class NotificationCenter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program's one NotificationCenter is handed to QML")
+    Q_PROPERTY(bool isAskingPermission READ isAskingPermission NOTIFY isAskingPermissionChanged)
+
+public:
+    struct Files
+    {
+        QString database; // the pending requests
+        QString settings; // the user's answer to the permission dialog
+    };
+    // `notifications.sqlite` beside the store; the settings beside the program's own.
+    static Files defaultFiles();
+
+    // The program's centre over the default files, showing through the desktop's
+    // notification server; made on first use.
+    static NotificationCenter &current();
+
+    NotificationCenter(const Clock &clock, NotificationPresenter &presenter, const Files &files, QObject *parent = nullptr);
+
+    void getNotificationSettings(std::function<void(const NotificationSettings &)> completion);
+    // Asks the user with the permission dialog when they have not been asked yet; otherwise
+    // answers with the answer they gave. `completion` gets whether notifications may be
+    // shown, or the reason the answer could not be kept.
+    void requestAuthorization(AuthorizationOptions options,
+                              std::function<void(bool granted, const QString &error)> completion);
+
+    // Adds the request, replacing a pending one with the same identifier.
+    void add(const NotificationRequest &request, std::function<void(const QString &error)> completion = {});
+    void removePendingNotificationRequests(const QStringList &identifiers);
+    void getPendingNotificationRequests(std::function<void(const QList<NotificationRequest> &)> completion);
+
+    // Taps are handed to `delegate` from now on, starting with any that came in while no
+    // delegate was registered (through `kithbook-notifier`).
+    void setDelegate(NotificationCenterDelegate *delegate);
+    void deliverPendingResponses();
+
+    // Shows what is due now. Runs by itself when the next request falls due and when a
+    // notification server appears.
+    void deliverDueNotifications();
+    // Notifications shown by this centre that are still on screen, or on their way there.
+    int openNotifications() const { return int(m_shown.size()) + m_showing; }
+
+    // The pending requests were lost (a new file, or a damaged one set aside): every
+    // friend's reminders are to be scheduled again, then `markRescheduled` called.
+    bool needsRescheduling() const { return m_needsRescheduling; }
+    void markRescheduled();
+
+    bool isAskingPermission() const { return !m_permissionWaiters.empty(); }
+    // The user's answer in the permission dialog.
+    Q_INVOKABLE void answerPermission(bool allow);
+
+signals:
+    void isAskingPermissionChanged();
+    void needsReschedulingChanged();
+    void openNotificationsChanged();
+    // A tap came in with no delegate registered; it waits in the file for the app.
+    void responseWaiting();
+
+private:
+    struct Operation
+    {
+        std::optional<PendingNotificationStore::Change> change;
+        std::function<void(const QString &error)> written; // after `change` is written
+        std::function<void()> answer;                      // after every earlier change is written
+    };
+    void enqueue(Operation operation);
+    void flush();
+    void armTimer();
+    // Logs a failure of the file; damage sets the file aside and starts over.
+    void check(const QString &error);
+    void handOver(const NotificationResponse &response);
+    AuthorizationStatus authorizationStatus();
+
+    const Clock &m_clock;
+    NotificationPresenter &m_presenter;
+    PendingNotificationStore m_store;
+    QSettings m_settings;
+    NotificationCenterDelegate *m_delegate = nullptr;
+    std::deque<Operation> m_queue;
+    bool m_flushQueued = false;
+    QTimer m_timer;
+    bool m_needsRescheduling = false;
+    std::vector<std::function<void(bool, const QString &)>> m_permissionWaiters;
+    QHash<QString, NotificationRequest> m_shown; // by "<server>/<number>"
+    int m_showing = 0;
+};

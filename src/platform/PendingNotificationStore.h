@@ -1,0 +1,99 @@
+#pragma once
+
+#include "NotificationRequest.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The notification centre's file, `notifications.sqlite`: the pending requests, and the taps
+// that wait for the app to take them. The app and `kithbook-notifier` open it at the same
+// time; every change is one SQLite transaction, so each due request is claimed by exactly
+// one of them. Requests are found by due time through an index, never by reading them all.
+class PendingNotificationStore
+{
+public:
+    static constexpr const char *kFileName = "notifications.sqlite";
+
+    explicit PendingNotificationStore(QString path);
+    ~PendingNotificationStore();
+    PendingNotificationStore(const PendingNotificationStore &) = delete;
+    PendingNotificationStore &operator=(const PendingNotificationStore &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Opens the file. A file that is damaged, or not one of ours, is set aside (renamed,
+    // never deleted; `setAsidePath` tells where) and a new empty one takes its place. A new
+    // file starts out needing every friend's reminders scheduled again.
+    struct Opened
+    {
+        QString error; // empty on success
+        QString setAsidePath;
+    };
+    Opened open();
+    // Damage found while working (not at open): sets the file aside and starts a new one.
+    Opened startOver();
+    bool isDamaged() const { return m_damaged; }
+
+    struct Change
+    {
+        enum class Kind { Add, Remove };
+        Kind kind;
+        NotificationRequest request;  // Add
+        QStringList identifiers;      // Remove
+    };
+    // Applies the changes, in order, in one transaction: all of them or, on failure, none.
+    QString apply(const std::vector<Change> &changes);
+    QString pendingRequests(QList<NotificationRequest> &requests);
+
+    // A request taken for delivery. Its claim lapses after the lease, so a request that could
+    // not be shown, or whose deliverer died, is delivered by the next try.
+    struct Claim
+    {
+        qint64 token = 0;
+        NotificationRequest request;
+    };
+    // Whether anything is due at `now` (local wall clock) without being held by a claim.
+    QString hasDue(const QDateTime &now, bool &due);
+    QString claimDue(const QDateTime &now, qint64 leaseMs, int limit, QList<Claim> &claims);
+    // The request was shown (or not to be shown) at `delivered`: it moves on to its next
+    // occurrence or goes. Nothing happens when it was replaced or withdrawn meanwhile.
+    QString finishDelivery(const Claim &claim, const QDateTime &delivered);
+    // When the centre should look again: the earliest due request not held by a claim, or
+    // the earliest lapse of a claim. Invalid when there is nothing to wait for.
+    QString nextWake(QDateTime &wake);
+
+    // Taps that arrived where no delegate was registered, for the app to take.
+    QString addResponse(const NotificationResponse &response);
+    QString takeResponses(QList<NotificationResponse> &responses);
+
+    QString needsRescheduling(bool &needed);
+    QString setNeedsRescheduling(bool needed);
+
+private:
+    struct StatementDeleter
+    {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    class Use;
+
+    QString openFile();
+    QString createSchema();
+    void close();
+    QString setAside();
+    sqlite3_stmt *statement(const char *sql, QString &error);
+    QString exec(const char *sql);
+    QString failure(int code);
+    QString inTransaction(const std::function<QString()> &work);
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    bool m_damaged = false;
+    std::vector<std::pair<const char *, Statement>> m_statements;
+};

@@ -1,0 +1,308 @@
+// End to end with a real notification server: a private D-Bus session bus, a private X
+// server (Xvfb) and dunst, all started here and stopped at the end. A friend's birthday
+// reminder falls due, dunst shows it, its default action is invoked through dunst's own
+// D-Bus interface (as a click would), and the delegate publishes the friend's identifier;
+// then the same with the app closed, through the real kithbook-notifier.
+#include "Clock.h"
+#include "ContactEntity.h"
+#include "FreedesktopNotifications.h"
+#include "NotificationCenter.h"
+#include "NotificationDelegate.h"
+#include "NotificationService.h"
+#include "RecordingPresenter.h"
+#include "TestStore.h"
+#include "Uuid.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QUuid kAnnaId(0x6ba7b810, 0x9dad, 0x11d1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8);
+const QString kNotifications = u"org.freedesktop.Notifications"_s;
+const QString kPath = u"/org/freedesktop/Notifications"_s;
+constexpr int kStartTimeoutMs = 15000;
+
+// Reads the first line a service prints on standard output (its address or display).
+QString firstLine(QProcess &process)
+{
+    QByteArray seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen.contains('\n') && timer.elapsed() < kStartTimeoutMs && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        seen += process.readAllStandardOutput();
+    }
+    return QString::fromUtf8(seen.left(seen.indexOf('\n'))).trimmed();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+} // namespace
+
+class TestDunstDelivery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void dueReminderIsShownAndItsTapPublishesTheFriend();
+    void notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp();
+
+private:
+    bool clickTopNotification();
+    uint displayedCount();
+    QProcess *startService(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
+    QString seen() const;
+
+    QTemporaryDir m_folder;
+    std::vector<std::unique_ptr<QProcess>> m_services; // stopped in reverse order
+    QString m_busAddress;
+};
+
+QProcess *TestDunstDelivery::startService(const QString &program, const QStringList &arguments,
+                                          const QProcessEnvironment &environment)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return nullptr;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(m_folder.filePath(program + u".log"_s));
+    process->start(path, arguments);
+    if (!process->waitForStarted(kStartTimeoutMs))
+        return nullptr;
+    m_services.push_back(std::move(process));
+    return m_services.back().get();
+}
+
+void TestDunstDelivery::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, m_folder.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, m_folder.filePath(u"config"_s));
+    // dunst draws on the private X server, never on a desktop the tests happen to run in.
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+
+    // A session bus of our own, with nothing to start on demand.
+    const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:dir=" +
+                                 QFile::encodeName(m_folder.path()) +
+                                 "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
+    QVERIFY(writeFile(m_folder.filePath(u"bus.conf"_s), busConfig));
+    QProcess *bus = startService(u"dbus-daemon"_s,
+                                 {u"--config-file="_s + m_folder.filePath(u"bus.conf"_s), u"--nofork"_s, u"--nopidfile"_s,
+                                  u"--print-address=1"_s},
+                                 environment);
+    QVERIFY2(bus, "dbus-daemon is missing: run scripts/install-deps");
+    m_busAddress = firstLine(*bus);
+    QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start");
+
+    QProcess *display = startService(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
+                                                u"-nolisten"_s, u"tcp"_s},
+                                     environment);
+    QVERIFY2(display, "Xvfb is missing: run scripts/install-deps");
+    const QString displayNumber = firstLine(*display);
+    QVERIFY2(!displayNumber.isEmpty(), "the private X server did not start");
+
+    // dunst runs this for every Kithbook notification it shows, so the test can read what
+    // was on screen.
+    const QString recorder = m_folder.filePath(u"record-shown"_s);
+    QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
+    QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
+                                                       "[kithbook]\n    appname = Kithbook\n"
+                                                       "    script = " + QFile::encodeName(recorder) + "\n"));
+    environment.insert(u"DISPLAY"_s, u":"_s + displayNumber);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"KITHBOOK_SHOWN"_s, m_folder.filePath(u"shown.txt"_s));
+    QVERIFY2(startService(u"dunst"_s, {u"-config"_s, m_folder.filePath(u"dunstrc"_s)}, environment),
+             "dunst is missing: run scripts/install-deps");
+
+    QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, u"kithbook-e2e"_s);
+    QVERIFY(connection.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(connection.interface()->isServiceRegistered(kNotifications).value(), kStartTimeoutMs);
+}
+
+void TestDunstDelivery::cleanupTestCase()
+{
+    QDBusConnection::disconnectFromBus(u"kithbook-e2e"_s);
+    while (!m_services.empty()) {
+        QProcess &service = *m_services.back();
+        service.terminate();
+        if (!service.waitForFinished(3000)) {
+            service.kill();
+            service.waitForFinished(3000);
+        }
+        m_services.pop_back();
+    }
+}
+
+// Each test starts with nothing on screen.
+void TestDunstDelivery::init()
+{
+    QDBusConnection(u"kithbook-e2e"_s)
+        .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationCloseAll"_s));
+    QTRY_COMPARE(displayedCount(), 0u);
+}
+
+uint TestDunstDelivery::displayedCount()
+{
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kNotifications, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
+                             << u"org.dunstproject.cmd0"_s << u"displayedLength"_s;
+    const QDBusReply<QDBusVariant> displayed = QDBusConnection(u"kithbook-e2e"_s).call(ask);
+    return displayed.isValid() ? displayed.value().variant().toUInt() : 99;
+}
+
+// The click: dunst invokes the default action of the notification on top.
+bool TestDunstDelivery::clickTopNotification()
+{
+    const QDBusMessage click = QDBusConnection(u"kithbook-e2e"_s)
+                                   .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s,
+                                                                        u"NotificationAction"_s)
+                                         << uint(0));
+    if (click.type() == QDBusMessage::ErrorMessage)
+        qWarning("dunst refused the click: %s", qPrintable(click.errorMessage()));
+    return click.type() != QDBusMessage::ErrorMessage;
+}
+
+QString TestDunstDelivery::seen() const
+{
+    QFile file(m_folder.filePath(u"shown.txt"_s));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
+{
+    QDBusConnection connection(u"kithbook-e2e"_s);
+    FreedesktopNotifications presenter([] { return QDBusConnection(u"kithbook-e2e"_s); });
+    FixedClock clock(QDateTime(QDate(2025, 6, 14), QTime(9, 0)));
+    NotificationCenter center(clock, presenter,
+                              {m_folder.filePath(u"data/notifications.sqlite"_s), m_folder.filePath(u"Notifications.conf"_s)});
+    NotificationDelegate delegate;
+    center.setDelegate(&delegate);
+    center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+    QTRY_VERIFY(center.isAskingPermission());
+    center.answerPermission(true);
+
+    // Anna's birthday is today and it is 09:00: the day-of reminder is due at once.
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
+    anna->setId(kAnnaId);
+    QVERIFY(store.context().save().ok());
+    NotificationService(clock, center).scheduleBirthdayReminders(*anna);
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Anna's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
+                              kStartTimeoutMs);
+    QCOMPARE(displayedCount(), 1u);
+    QCOMPARE(center.openNotifications(), 1);
+    QVERIFY(delegate.contactId().isNull());
+
+    QVERIFY(clickTopNotification());
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.contactId(), kAnnaId, kStartTimeoutMs);
+    QCOMPARE(delegate.contactIdText(), uuidText(kAnnaId));
+    QTRY_COMPARE(center.openNotifications(), 0);
+
+    // Shown once, and back next year.
+    std::optional<QList<NotificationRequest>> pending;
+    center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) { pending = requests; });
+    QTRY_VERIFY(pending.has_value());
+    QCOMPARE(pending->size(), 2);
+    for (const NotificationRequest &request : *pending)
+        if (request.identifier == anna->uriRepresentation())
+            QCOMPARE(request.trigger.dateComponents, (DateComponents{2026, 6, 14, 9, 0}));
+}
+
+// The app is closed: the notifier, as the systemd timer runs it, shows the due reminder and
+// waits; the click makes it leave the tap in the file and start the app (here a stand-in
+// that records its start), and the app's centre hands the tap to the delegate once it is
+// registered.
+void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
+{
+    const QDir home(m_folder.filePath(u"closed-app"_s));
+    QVERIFY(home.mkpath(u"bin"_s));
+    const NotificationCenter::Files files{home.filePath(u"data/Kithbook/notifications.sqlite"_s),
+                                          home.filePath(u"config/Kithbook/Notifications.conf"_s)};
+    const QUuid benId = QUuid::createUuid();
+    {
+        // The app scheduled the reminder and the user allowed notifications; then it closed.
+        FixedClock past(QDateTime::currentDateTime().addDays(-1));
+        RecordingPresenter unused;
+        NotificationCenter app(past, unused, files);
+        app.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+        QTRY_VERIFY(app.isAskingPermission());
+        app.answerPermission(true);
+        bool added = false;
+        app.add({u"ben-birthday"_s,
+                 {u"It's Ben's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
+                  NotificationContent::Sound::Default, {{u"contactId"_s, uuidText(benId)}}},
+                 {DateComponents::of(QDateTime::currentDateTime()), {}}},
+                [&](const QString &error) { added = error.isEmpty(); });
+        QTRY_VERIFY(added);
+    }
+
+    const QString started = home.filePath(u"app-started"_s);
+    QVERIFY(writeFile(home.filePath(u"bin/kithbook"_s), "#!/bin/sh\n: > \"$KITHBOOK_STARTED\"\n"));
+    QVERIFY(QFile::setPermissions(home.filePath(u"bin/kithbook"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"PATH"_s, home.filePath(u"bin"_s) + u':' + environment.value(u"PATH"_s));
+    environment.insert(u"KITHBOOK_STARTED"_s, started);
+    QProcess notifier;
+    notifier.setProcessEnvironment(environment);
+    notifier.setProcessChannelMode(QProcess::ForwardedChannels);
+    notifier.start(QStringLiteral(KITHBOOK_NOTIFIER), {});
+    QVERIFY(notifier.waitForStarted(kStartTimeoutMs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Ben's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
+                              kStartTimeoutMs);
+    // It stays while its notification is on screen.
+    QTest::qWait(200);
+    QCOMPARE(notifier.state(), QProcess::Running);
+    QVERIFY(!QFile::exists(started));
+
+    QCOMPARE(displayedCount(), 1u);
+    QVERIFY(clickTopNotification());
+    QVERIFY(notifier.waitForFinished(kStartTimeoutMs));
+    QCOMPARE(notifier.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kStartTimeoutMs);
+
+    // The app starts and registers its delegate.
+    SystemClock clock;
+    RecordingPresenter presenter;
+    NotificationCenter app(clock, presenter, files);
+    NotificationDelegate delegate;
+    app.setDelegate(&delegate);
+    QTRY_COMPARE(delegate.contactId(), benId);
+    // Shown once: nothing is left to show.
+    app.deliverDueNotifications();
+    QTest::qWait(100);
+    QVERIFY(presenter.shown.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDunstDelivery)
+#include "tst_dunstdelivery.moc"

@@ -1,0 +1,432 @@
+#include "NotificationDelegate.h"
+#include "CenterFixture.h"
+#include "TestStore.h"
+#include "Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QUuid kAnnaId(0x6ba7b810, 0x9dad, 0x11d1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8);
+
+QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+// A request due at `due`, coming back as `recurrence` says.
+NotificationRequest request(const QString &identifier, const QDateTime &due, const Recurrence &recurrence = {})
+{
+    return {identifier,
+            {u"Title of "_s + identifier, u"Body of "_s + identifier, NotificationContent::Sound::Default,
+             {{u"contactId"_s, uuidText(kAnnaId)}}},
+            {DateComponents::of(due), recurrence}};
+}
+
+QStringList identifiersOf(const QList<NotificationRequest> &requests)
+{
+    QStringList identifiers;
+    for (const NotificationRequest &each : requests)
+        identifiers.append(each.identifier);
+    return identifiers;
+}
+
+QString databasePath(const QTemporaryDir &folder)
+{
+    return CenterFixture::filesIn(folder.path()).database;
+}
+
+QStringList setAsideFiles(const QTemporaryDir &folder)
+{
+    return QDir(folder.path()).entryList({u"notifications.sqlite.damaged-*"_s}, QDir::Files, QDir::Name);
+}
+
+// Writes a file with `sql` run in it (empty: none) and returns its bytes.
+QByteArray writeDatabase(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// The notification centre: its file, its answers, delivery (exactly once, late, without a
+// server, without permission), the return of delivered reminders, and taps.
+class TestNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersComeLaterInCallOrder();
+    void requestsSurviveAReopen();
+    void addReplacesByIdentifierAndRemoveTakesIdentifiers();
+    void damagedFileIsSetAsideAndTheCentreStartsEmpty_data();
+    void damagedFileIsSetAsideAndTheCentreStartsEmpty();
+    void newFileAsksForReschedulingOnce();
+    void dueRequestIsShownByTheTimerWhileTheAppRuns();
+    void dueRequestIsShownExactlyOnceByTwoCentres();
+    void missedRequestsAreShownAtTheNextRun();
+    void deliveredRemindersComeBack();
+    void withoutServerRequestsWaitForOne();
+    void failedShowIsTriedAgainAfterTheClaimLapses();
+    void withoutPermissionDueRequestsAreNotShown_data();
+    void withoutPermissionDueRequestsAreNotShown();
+    void tapReachesTheDelegate();
+    void tapWithoutDelegateWaitsForTheApp();
+    void openNotificationsAreCounted();
+};
+
+void TestNotificationCenter::answersComeLaterInCallOrder()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+    QStringList events;
+    centre.center.add(request(u"a"_s, at(2025, 4, 1, 9)), [&](const QString &error) {
+        QVERIFY(error.isEmpty());
+        events.append(u"added a"_s);
+    });
+    centre.center.getPendingNotificationRequests(
+        [&](const QList<NotificationRequest> &requests) { events.append(u"listed "_s + identifiersOf(requests).join(u',')); });
+    centre.center.removePendingNotificationRequests({u"a"_s});
+    centre.center.add(request(u"b"_s, at(2025, 4, 2, 9)), [&](const QString &) { events.append(u"added b"_s); });
+    centre.center.getPendingNotificationRequests(
+        [&](const QList<NotificationRequest> &requests) { events.append(u"listed "_s + identifiersOf(requests).join(u',')); });
+    // Nothing is answered while the caller still runs.
+    QVERIFY(events.isEmpty());
+    QTRY_COMPARE(events.size(), 4);
+    QCOMPARE(events, (QStringList{u"added a"_s, u"listed a"_s, u"added b"_s, u"listed b"_s}));
+}
+
+void TestNotificationCenter::requestsSurviveAReopen()
+{
+    QTemporaryDir folder;
+    const QList<NotificationRequest> added{
+        request(u"x-kithbook://S/ContactEntity/p1"_s, at(2025, 6, 14, 9),
+                {Recurrence::From::ScheduledDate, {2025, 6, 14, 9, 0}, {.years = 1}}),
+        request(u"<x-kithbook://S/ContactEntity/p1>-contactReminder"_s, at(2025, 4, 4, 9, 1),
+                {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}),
+        {u"ünïcødé ✓"_s, {u"It's Zoë's Birthday Today!"_s, u""_s, NotificationContent::Sound::None, {}},
+         {{2026, 1, 3, 9, 0}, {Recurrence::From::ScheduledDate, {2025, 1, -4, 9, 0}, {.years = 1}}}},
+    };
+    {
+        CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+        for (const NotificationRequest &each : added)
+            centre.center.add(each);
+        QCOMPARE(centre.pending().size(), 3);
+    }
+    CenterFixture reopened(folder.path(), at(2025, 3, 28, 15));
+    QList<NotificationRequest> read = reopened.pending();
+    QCOMPARE(read.size(), added.size());
+    for (const NotificationRequest &each : added)
+        QCOMPARE(reopened.pendingWithIdentifier(each.identifier), std::optional(each));
+    // Listed by due time.
+    QCOMPARE(identifiersOf(read), (QStringList{added[1].identifier, added[0].identifier, added[2].identifier}));
+}
+
+void TestNotificationCenter::addReplacesByIdentifierAndRemoveTakesIdentifiers()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+    centre.center.add(request(u"a"_s, at(2025, 4, 1, 9)));
+    centre.center.add(request(u"b"_s, at(2025, 4, 2, 9)));
+    centre.center.add(request(u"c"_s, at(2025, 4, 3, 9)));
+    NotificationRequest replacement = request(u"b"_s, at(2025, 5, 1, 9));
+    replacement.content.title = u"Replaced"_s;
+    centre.center.add(replacement);
+    QCOMPARE(centre.pending().size(), 3);
+    QCOMPARE(centre.pendingWithIdentifier(u"b"_s), std::optional(replacement));
+
+    // Unknown identifiers are passed over.
+    centre.center.removePendingNotificationRequests({u"a"_s, u"nothing"_s, u"c"_s});
+    QCOMPARE(identifiersOf(centre.pending()), QStringList{u"b"_s});
+    centre.center.removePendingNotificationRequests({});
+    QCOMPARE(identifiersOf(centre.pending()), QStringList{u"b"_s});
+}
+
+void TestNotificationCenter::damagedFileIsSetAsideAndTheCentreStartsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: made by `sql`
+    QTest::addColumn<QByteArray>("sql");
+
+    QTest::newRow("not a database") << QByteArray(4096, 'x') << QByteArray();
+    QTest::newRow("database header, then garbage")
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x7f') << QByteArray();
+    QTest::newRow("another program's database") << QByteArray() << QByteArray("CREATE TABLE songs(title TEXT);");
+    QTest::newRow("from a newer Kithbook") << QByteArray()
+                                           << QByteArray("PRAGMA application_id = 1265920110; PRAGMA user_version = 99;"
+                                                         "CREATE TABLE requests(x);");
+}
+
+void TestNotificationCenter::damagedFileIsSetAsideAndTheCentreStartsEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, sql);
+
+    QTemporaryDir folder;
+    const QString path = databasePath(folder);
+    QByteArray original = content;
+    if (content.isEmpty()) {
+        original = writeDatabase(path, sql.constData());
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    LogCapture log;
+    CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+    const QStringList setAside = setAsideFiles(folder);
+    QCOMPARE(setAside.size(), 1);
+    QFile kept(folder.filePath(setAside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), original);
+    QVERIFY2(log.lines.join(u'\n').contains(u"set aside as "_s + kept.fileName()), qPrintable(log.lines.join(u'\n')));
+
+    // The new file works, and every friend is to be scheduled again.
+    QVERIFY(centre.center.needsRescheduling());
+    QVERIFY(centre.pending().isEmpty());
+    centre.center.add(request(u"a"_s, at(2025, 4, 1, 9)));
+    QCOMPARE(identifiersOf(centre.pending()), QStringList{u"a"_s});
+}
+
+void TestNotificationCenter::newFileAsksForReschedulingOnce()
+{
+    QTemporaryDir folder;
+    {
+        CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+        QVERIFY(centre.center.needsRescheduling());
+        QSignalSpy changed(&centre.center, &NotificationCenter::needsReschedulingChanged);
+        centre.center.markRescheduled();
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(!centre.center.needsRescheduling());
+    }
+    CenterFixture reopened(folder.path(), at(2025, 3, 28, 15));
+    QVERIFY(!reopened.center.needsRescheduling());
+    QVERIFY(setAsideFiles(folder).isEmpty());
+}
+
+void TestNotificationCenter::dueRequestIsShownByTheTimerWhileTheAppRuns()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 0));
+    QVERIFY(centre.allow());
+    centre.center.add(request(u"later"_s, at(2025, 4, 4, 9, 2)));
+    centre.center.add(request(u"now"_s, at(2025, 4, 4, 9, 0)));
+    // No one asks for delivery: the centre's own timer finds the due request.
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QCOMPARE(centre.presenter.shown.first().title, u"Title of now"_s);
+    QCOMPARE(centre.presenter.shown.first().body, u"Body of now"_s);
+    QCOMPARE(identifiersOf(centre.pending()), QStringList{u"later"_s});
+}
+
+void TestNotificationCenter::dueRequestIsShownExactlyOnceByTwoCentres()
+{
+    QTemporaryDir folder;
+    const QDateTime now = at(2025, 4, 4, 9, 1);
+    CenterFixture app(folder.path(), now);
+    CenterFixture notifier(folder.path(), now);
+    QVERIFY(app.allow());
+    for (int i = 0; i < 120; ++i)
+        app.center.add(request(u"r%1"_s.arg(i), at(2025, 4, 4, 9, 1)));
+    QCOMPARE(app.pending().size(), 120);
+
+    // Both look at once, over and over, as their timers and the notifier's runs would.
+    for (int round = 0; round < 5; ++round) {
+        app.center.deliverDueNotifications();
+        notifier.center.deliverDueNotifications();
+    }
+    QTRY_COMPARE(app.presenter.shown.size() + notifier.presenter.shown.size(), 120);
+    QTest::qWait(100);
+    QCOMPARE(app.presenter.shown.size() + notifier.presenter.shown.size(), 120);
+    QSet<QString> titles;
+    for (const auto *centre : {&app, &notifier})
+        for (const NotificationContent &content : centre->presenter.shown)
+            titles.insert(content.title);
+    QCOMPARE(titles.size(), 120);
+    QVERIFY(app.pending().isEmpty());
+}
+
+void TestNotificationCenter::missedRequestsAreShownAtTheNextRun()
+{
+    QTemporaryDir folder;
+    {
+        CenterFixture app(folder.path(), at(2025, 3, 28, 15));
+        QVERIFY(app.allow());
+        app.center.add(request(u"birthday"_s, at(2025, 6, 14, 9), {Recurrence::From::ScheduledDate, {2025, 6, 14, 9, 0}, {.years = 1}}));
+        app.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
+        app.center.add(request(u"future"_s, at(2025, 12, 1, 9)));
+        QCOMPARE(app.pending().size(), 3);
+    }
+    // The machine was off until 1 July: the next run shows both missed reminders.
+    CenterFixture notifier(folder.path(), at(2025, 7, 1, 8, 30));
+    notifier.center.deliverDueNotifications();
+    QTRY_COMPARE(notifier.presenter.shown.size(), 2);
+    QCOMPARE(notifier.presenter.shown[0].title, u"Title of once"_s);
+    QCOMPARE(notifier.presenter.shown[1].title, u"Title of birthday"_s);
+    // The birthday returns next year; the one-off is gone.
+    QCOMPARE(identifiersOf(notifier.pending()), (QStringList{u"future"_s, u"birthday"_s}));
+    QCOMPARE(notifier.pendingWithIdentifier(u"birthday"_s)->trigger.dateComponents, (DateComponents{2026, 6, 14, 9, 0}));
+}
+
+void TestNotificationCenter::deliveredRemindersComeBack()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2024, 2, 29, 9, 0));
+    QVERIFY(centre.allow());
+    centre.center.add(request(u"leap birthday"_s, at(2024, 2, 29, 9), {Recurrence::From::ScheduledDate, {2024, 2, 29, 9, 0}, {.years = 1}}));
+    centre.center.add(request(u"weekly"_s, at(2024, 2, 29, 9), {Recurrence::From::DeliveryDay, {2024, 2, 29, 9, 1}, {.days = 7}}));
+    QTRY_COMPARE(centre.presenter.shown.size(), 2);
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2025, 3, 1, 9, 0}));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2024, 3, 7, 9, 1}));
+
+    // A year on, the birthday comes again; in the leap year after that, on 29 February.
+    centre.clock.setNow(at(2025, 3, 1, 9, 0));
+    centre.center.deliverDueNotifications();
+    QTRY_COMPARE(centre.presenter.shown.size(), 4);
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2026, 3, 1, 9, 0}));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 3, 8, 9, 1}));
+    centre.clock.setNow(at(2028, 2, 1, 9, 0));
+    centre.center.deliverDueNotifications();
+    QTRY_COMPARE(centre.presenter.shown.size(), 6);
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2028, 2, 29, 9, 0}));
+}
+
+void TestNotificationCenter::withoutServerRequestsWaitForOne()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.available = false;
+    centre.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
+    QCOMPARE(centre.pending().size(), 1);
+    centre.center.deliverDueNotifications();
+    QTest::qWait(200);
+    QVERIFY(centre.presenter.shown.isEmpty());
+    QCOMPARE(centre.pending().size(), 1);
+    // It waits for a server to appear rather than asking over and over.
+    QVERIFY2(centre.presenter.availabilityChecks <= 3, qPrintable(QString::number(centre.presenter.availabilityChecks)));
+
+    centre.presenter.appear();
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QVERIFY(centre.pending().isEmpty());
+}
+
+void TestNotificationCenter::failedShowIsTriedAgainAfterTheClaimLapses()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.failWith = u"The server went away"_s;
+    LogCapture log;
+    centre.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
+    QTRY_VERIFY(log.lines.contains(u"Error showing a notification: The server went away"_s));
+    QCOMPARE(centre.pending().size(), 1);
+
+    // Held by the failed claim for a while, then shown.
+    centre.presenter.failWith.clear();
+    centre.center.deliverDueNotifications();
+    QTest::qWait(50);
+    QVERIFY(centre.presenter.shown.isEmpty());
+    centre.clock.setNow(at(2025, 4, 4, 9, 3));
+    centre.center.deliverDueNotifications();
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QVERIFY(centre.pending().isEmpty());
+}
+
+void TestNotificationCenter::withoutPermissionDueRequestsAreNotShown_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("never asked") << false;
+    QTest::newRow("not allowed") << true;
+}
+
+void TestNotificationCenter::withoutPermissionDueRequestsAreNotShown()
+{
+    QFETCH(bool, asked);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    if (asked) {
+        centre.center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+        QTRY_VERIFY(centre.center.isAskingPermission());
+        centre.center.answerPermission(false);
+    }
+    centre.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
+    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    centre.center.add(request(u"future"_s, at(2025, 4, 5, 9, 1)));
+    // Due requests go (or move on) without being shown.
+    QTRY_COMPARE(centre.pending().size(), 2);
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
+    QVERIFY(centre.presenter.shown.isEmpty());
+}
+
+void TestNotificationCenter::tapReachesTheDelegate()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    NotificationDelegate delegate;
+    centre.center.setDelegate(&delegate);
+    QVERIFY(centre.allow());
+    centre.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QVERIFY(delegate.contactId().isNull());
+
+    // A notification of another program, or of another centre, is none of ours.
+    centre.presenter.tap(5);
+    QVERIFY(delegate.contactId().isNull());
+    centre.presenter.tap(0);
+    QCOMPARE(delegate.contactId(), kAnnaId);
+    // One tap per notification.
+    delegate.clearContactId();
+    centre.presenter.tap(0);
+    QVERIFY(delegate.contactId().isNull());
+}
+
+void TestNotificationCenter::tapWithoutDelegateWaitsForTheApp()
+{
+    QTemporaryDir folder;
+    CenterFixture notifier(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(notifier.allow());
+    notifier.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
+    QTRY_COMPARE(notifier.presenter.shown.size(), 1);
+    QSignalSpy waiting(&notifier.center, &NotificationCenter::responseWaiting);
+    notifier.presenter.tap(0);
+    QCOMPARE(waiting.count(), 1);
+
+    // The app starts and registers its delegate, which then gets the tap, once.
+    CenterFixture app(folder.path(), at(2025, 4, 4, 9, 1));
+    NotificationDelegate delegate;
+    QSignalSpy published(&delegate, &NotificationDelegate::contactIdChanged);
+    app.center.setDelegate(&delegate);
+    QTRY_COMPARE(delegate.contactId(), kAnnaId);
+    delegate.clearContactId();
+    app.center.deliverPendingResponses();
+    QVERIFY(delegate.contactId().isNull());
+    QCOMPARE(published.count(), 2);
+}
+
+void TestNotificationCenter::openNotificationsAreCounted()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.center.add(request(u"a"_s, at(2025, 4, 4, 9, 1)));
+    centre.center.add(request(u"b"_s, at(2025, 4, 4, 9, 0)));
+    QTRY_COMPARE(centre.presenter.shown.size(), 2);
+    QCOMPARE(centre.center.openNotifications(), 2);
+    centre.presenter.close(0);
+    QCOMPARE(centre.center.openNotifications(), 1);
+    centre.presenter.tap(1);
+    QCOMPARE(centre.center.openNotifications(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestNotificationCenter)
+#include "tst_notificationcenter.moc"
