@@ -1,9 +1,12 @@
 // Benchmarks of the home screen: ordering and rearranging 1,000 groups, and the first
 // frame of the group list with 100 covers, drawn offscreen. Runs with no arguments.
 
+#include "Clock.h"
+#include "FreedesktopNotifications.h"
 #include "GroupEntity.h"
 #include "GroupListViewModel.h"
 #include "Kithbook_2App.h"
+#include "NotificationCenter.h"
 #include "NotificationDelegate.h"
 #include "PersistenceController.h"
 #include "PictureOps.h"
@@ -98,12 +101,18 @@ void BM_FirstFrameWith100Covers(benchmark::State &state)
     NotificationDelegate notificationDelegate;
     home.defaults.setBool(QStringLiteral("onboardingShown"), true);
     Kithbook_2App app(home.defaults, notificationDelegate);
+    SystemClock clock;
+    FreedesktopNotifications presenter;
+    NotificationCenter center(clock, presenter,
+                              {home.folder.filePath(QStringLiteral("notifications.sqlite")),
+                               home.folder.filePath(QStringLiteral("Notifications.conf"))});
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QQmlApplicationEngine engine;
         engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)},
-                                     {QStringLiteral("persistence"), QVariant::fromValue(&home.persistence)}});
+                                     {QStringLiteral("persistence"), QVariant::fromValue(&home.persistence)},
+                                     {QStringLiteral("notificationCenter"), QVariant::fromValue(&center)}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QEventLoop loop;
