@@ -131,14 +131,17 @@ qint64 readEveryColumn(sqlite3 *db, const char *table)
 }
 
 // The floor for opening and loading: the same file and the same rows (every column of
-// group_entity and contact_entity) read straight through SQLite's C API, with the same
-// connection settings as the store (single-threaded, text in the file's encoding).
+// group_entity and contact_entity) read straight through SQLite's C API, text in the
+// file's encoding. Argument 0 opens the file with SQLite's default settings (the plain
+// SELECT); argument 1 with the store's own, single-threaded ones (the stricter floor).
 void BM_PlainSqliteSelect(benchmark::State &state)
 {
     const QByteArray path = QFile::encodeName(g_notebook->storePath());
+    const int flags = SQLITE_OPEN_READWRITE | (state.range(0) ? SQLITE_OPEN_NOMUTEX : 0);
+    state.SetLabel(state.range(0) ? "store's settings" : "default settings");
     for (auto _ : state) {
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.constData(), &db, flags, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             state.SkipWithError("the store didn't open");
             break;
@@ -150,7 +153,7 @@ void BM_PlainSqliteSelect(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlainSqliteSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadInFreshProcess(benchmark::State &state)
 {
