@@ -51,6 +51,14 @@ private slots:
 
 private:
     std::unique_ptr<Launch> launch() { return std::make_unique<Launch>(m_iniFile); }
+    // What an earlier launch left in the settings: the walkthrough done and `stored`
+    // under "launchContactId".
+    void leaveLaunchIdentifier(const QString &stored)
+    {
+        UserDefaults earlier(m_iniFile);
+        earlier.setBool(kOnboardingShown, true);
+        earlier.setString(kLaunchContactId, stored);
+    }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_iniFile;
@@ -185,11 +193,7 @@ void TestRootContent::launchIdentifierOpensTheProfileOnce_data()
 void TestRootContent::launchIdentifierOpensTheProfileOnce()
 {
     QFETCH(QString, stored);
-    {
-        UserDefaults earlier(m_iniFile);
-        earlier.setBool(kOnboardingShown, true);
-        earlier.setString(kLaunchContactId, stored);
-    }
+    leaveLaunchIdentifier(stored);
 
     const auto running = launch();
     running->app.rootAppeared();
@@ -235,11 +239,7 @@ void TestRootContent::unusableLaunchIdentifierIsDropped_data()
 void TestRootContent::unusableLaunchIdentifierIsDropped()
 {
     QFETCH(QString, stored);
-    {
-        UserDefaults earlier(m_iniFile);
-        earlier.setBool(kOnboardingShown, true);
-        earlier.setString(kLaunchContactId, stored);
-    }
+    leaveLaunchIdentifier(stored);
 
     const auto running = launch();
     running->app.rootAppeared();
