@@ -1,10 +1,10 @@
 #include "StoreDataGenerator.h"
 
-#include "AttributedText.h"
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "ObjectContext.h"
-#include "PersistenceController.h"
+#include "common/AttributedText.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
+#include "store/PersistenceController.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -244,7 +244,7 @@ QString StoreDataGenerator::writeStore(const QString &folder, int groupCount, in
     if (!controller.isLoaded())
         return controller.loadError();
     populate(*controller.viewContext(), groupCount, friendCount);
-    return controller.viewContext()->save().error;
+    return controller.viewContext()->save().error();
 }
 
 void StoreDataGenerator::populate(ObjectContext &context, int groupCount, int friendCount)

@@ -1,16 +1,18 @@
 // Benchmarks of the home screen: ordering and rearranging 1,000 groups, and the first
 // frame of the group list with 100 covers, drawn offscreen. Runs with no arguments.
 
-#include "Clock.h"
-#include "FreedesktopNotifications.h"
-#include "GroupEntity.h"
-#include "GroupListViewModel.h"
-#include "Kithbook_2App.h"
-#include "NotificationCenter.h"
-#include "NotificationDelegate.h"
-#include "PersistenceController.h"
-#include "PictureOps.h"
-#include "UserDefaults.h"
+#include "common/Clock.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "store/GroupEntity.h"
+#include "store/GroupListViewModel.h"
+#include "shell/Kithbook_2App.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "store/PersistenceController.h"
+#include "media/PictureOps.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "shell/AppEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -59,18 +61,20 @@ struct Home
             if (covers)
                 group->setGroupImage(coverPicture(i));
         }
-        persistence.save();
+        if (!persistence.save().ok())
+            qFatal("The benchmark's groups could not be saved");
     }
 
     QTemporaryDir folder;
     PersistenceController persistence;
     UserDefaults defaults;
+    Settings settings{defaults};
 };
 
 void BM_FetchGroups(benchmark::State &state)
 {
     Home home(1000, false);
-    GroupListViewModel viewModel(home.persistence, home.defaults);
+    GroupListViewModel viewModel(*home.persistence.viewContext(), home.settings);
     for (auto _ : state)
         viewModel.fetchGroups();
     state.counters["groups"] = double(viewModel.groupList()->count());
@@ -81,7 +85,7 @@ BENCHMARK(BM_FetchGroups)->Unit(benchmark::kMicrosecond);
 void BM_DropGroup(benchmark::State &state)
 {
     Home home(1000, false);
-    GroupListViewModel viewModel(home.persistence, home.defaults);
+    GroupListViewModel viewModel(*home.persistence.viewContext(), home.settings);
     bool down = true;
     for (auto _ : state) {
         const QList<GroupEntity *> groups = viewModel.groups();
@@ -99,20 +103,19 @@ void BM_FirstFrameWith100Covers(benchmark::State &state)
 {
     Home home(100, true);
     NotificationDelegate notificationDelegate;
-    home.defaults.setBool(QStringLiteral("onboardingShown"), true);
-    Kithbook_2App app(home.defaults, notificationDelegate);
+    home.settings.setOnboardingShown(true);
+    Kithbook_2App app(home.settings, notificationDelegate);
     SystemClock clock;
     FreedesktopNotifications presenter;
     NotificationCenter center(clock, presenter,
                               {home.folder.filePath(QStringLiteral("notifications.sqlite")),
                                home.folder.filePath(QStringLiteral("Notifications.conf"))});
+    AppEnvironment environment({home.persistence.viewContext(), &home.settings, &center, &app});
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QQmlApplicationEngine engine;
-        engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)},
-                                     {QStringLiteral("persistence"), QVariant::fromValue(&home.persistence)},
-                                     {QStringLiteral("notificationCenter"), QVariant::fromValue(&center)}});
+        AppEnvironment::publish(engine, environment);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QEventLoop loop;

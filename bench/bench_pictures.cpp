@@ -14,8 +14,8 @@
 // after glibc has handed freed heap back),
 // beside full_picture_MB, the size of one decoded full-size picture.
 
-#include "PictureOps.h"
-#include "TestPictures.h"
+#include "media/PictureOps.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

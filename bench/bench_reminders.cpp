@@ -6,16 +6,16 @@
 // The scheduler's log lines are counted, not printed, so that the speed of the terminal is
 // not what is measured.
 
-#include "Clock.h"
-#include "ContactEntity.h"
-#include "FreedesktopNotifications.h"
-#include "Log.h"
-#include "NotificationCenter.h"
-#include "NotificationService.h"
-#include "ObjectContext.h"
-#include "PendingNotificationStore.h"
-#include "PersistenceController.h"
-#include "RescheduleReminders.h"
+#include "common/Clock.h"
+#include "store/ContactEntity.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "common/Log.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
+#include "store/ObjectContext.h"
+#include "platform/notifications/PendingNotificationStore.h"
+#include "store/PersistenceController.h"
+#include "reminders/RescheduleReminders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,9 +60,9 @@ struct Notebook
             contact->setReminderFrequency(2);
             contact->setId(QUuid::createUuid());
         }
-        const SaveResult saved = context.save();
+        const Result<> saved = context.save();
         if (!saved.ok())
-            return saved.error;
+            return saved.error();
         // Every benchmark, run alone or not, finds the 30,000 requests in the file, as the
         // notifier does after the app's first start.
         rescheduleAllReminders(context, service);
@@ -110,8 +110,8 @@ BENCHMARK(BM_ScheduleTenThousandFriends)->Unit(benchmark::kMillisecond)->UseReal
 void BM_ScheduleOneFriend(benchmark::State &state)
 {
     Notebook &notebook = *g_notebook;
-    const FetchResult friends = notebook.store->viewContext()->fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
-    const auto *contact = static_cast<const ContactEntity *>(friends.objects.value(kFriendCount / 2));
+    const QList<ManagedObject *> friends = notebook.store->viewContext()->fetch(FetchRequest::all<ContactEntity>());
+    const auto *contact = static_cast<const ContactEntity *>(friends.value(kFriendCount / 2));
     for (auto _ : state) {
         notebook.service.scheduleBirthdayReminders(*contact);
         notebook.service.scheduleContactReminder(*contact);

@@ -9,10 +9,10 @@
 
 #include "StoreDataGenerator.h"
 
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "ObjectContext.h"
-#include "PersistenceController.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
+#include "store/PersistenceController.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,7 +180,7 @@ BENCHMARK(BM_LoadInFreshProcess)->Iterations(3)->UseManualTime()->Unit(benchmark
 GroupEntity *groupOfSize(ObjectContext &context, int size)
 {
     GroupEntity *best = nullptr;
-    for (GroupEntity *group : context.fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).as<GroupEntity>())
+    for (GroupEntity *group : context.fetchAs<GroupEntity>(FetchRequest::all<GroupEntity>()))
         if (!best || std::abs(group->memberCount() - size) < std::abs(best->memberCount() - size))
             best = group;
     return best;
@@ -195,8 +195,8 @@ void BM_FetchGroupMembersSortedByName(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const FetchResult result = context.fetch(FetchRequest::friendsInGroup(group, QStringLiteral("name")));
-        benchmark::DoNotOptimize(result.objects.constData());
+        const QList<ManagedObject *> result = context.fetch(FetchRequest::friendsInGroup(group, ContactEntity::Name));
+        benchmark::DoNotOptimize(result.constData());
     }
     state.counters["members"] = group->memberCount();
 }
@@ -207,9 +207,9 @@ void BM_FetchAllFriendsSortedByName(benchmark::State &state)
     ObjectContext &context = g_notebook->context();
     qsizetype count = 0;
     for (auto _ : state) {
-        const FetchResult result = context.fetch(FetchRequest::all(QStringLiteral("ContactEntity"), QStringLiteral("name")));
-        benchmark::DoNotOptimize(result.objects.constData());
-        count = result.objects.size();
+        const QList<ManagedObject *> result = context.fetch(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+        benchmark::DoNotOptimize(result.constData());
+        count = result.size();
     }
     if (count != kFriendCount)
         state.SkipWithError("the fetch didn't return every friend");
@@ -219,8 +219,8 @@ BENCHMARK(BM_FetchAllFriendsSortedByName)->Unit(benchmark::kMillisecond);
 void BM_SaveOneEditedFriend(benchmark::State &state)
 {
     ObjectContext &context = g_notebook->context();
-    const FetchResult friends = context.fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
-    auto *contact = static_cast<ContactEntity *>(friends.objects.value(kFriendCount / 2));
+    const QList<ManagedObject *> friends = context.fetch(FetchRequest::all<ContactEntity>());
+    auto *contact = static_cast<ContactEntity *>(friends.value(kFriendCount / 2));
     if (!contact) {
         state.SkipWithError("the store has too few friends");
         return;

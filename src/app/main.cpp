@@ -1,12 +1,14 @@
-#include "AppDelegate.h"
-#include "Kithbook_2App.h"
-#include "NotificationCenter.h"
-#include "NotificationDelegate.h"
-#include "NotificationService.h"
-#include "PersistenceController.h"
-#include "RescheduleReminders.h"
-#include "UrlOpenChannel.h"
-#include "UserDefaults.h"
+#include "shell/AppDelegate.h"
+#include "shell/Kithbook_2App.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "reminders/NotificationService.h"
+#include "store/PersistenceController.h"
+#include "reminders/RescheduleReminders.h"
+#include "platform/UrlOpenChannel.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "shell/AppEnvironment.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -56,13 +58,13 @@ int main(int argc, char *argv[])
     keepRemindersScheduled(notificationCenter, *persistence.viewContext(), NotificationService::shared());
 
     UserDefaults defaults;
+    Settings settings(defaults);
     AppDelegate appDelegate;
-    Kithbook_2App root(defaults, notificationDelegate);
+    Kithbook_2App root(settings, notificationDelegate);
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root});
 
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&root)},
-                                 {QStringLiteral("persistence"), QVariant::fromValue(&persistence)},
-                                 {QStringLiteral("notificationCenter"), QVariant::fromValue(&notificationCenter)}});
+    AppEnvironment::publish(engine, environment);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;

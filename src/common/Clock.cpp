@@ -1,6 +1,6 @@
-#include "Clock.h"
+#include "common/Clock.h"
 
-#include "DateComponents.h"
+#include "common/DateComponents.h"
 
 QDateTime dateFromComponents(int year, int month, int day, int hour, int minute)
 {

@@ -1,6 +1,6 @@
-#include "ColorFromHex.h"
+#include "common/ColorFromHex.h"
 
-#include "HexDigit.h"
+#include "common/HexDigit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DateComponents.h"
+#include "common/DateComponents.h"
 
 namespace {
 // Floor division, so that negative amounts carry backwards.

@@ -1,6 +1,6 @@
-#include "Palette.h"
+#include "common/Palette.h"
 
-#include "ColorFromHex.h"
+#include "common/ColorFromHex.h"
 
 QColor Palette::colorFromHex(const QString &text) const
 {

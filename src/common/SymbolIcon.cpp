@@ -1,6 +1,6 @@
-#include "SymbolIcon.h"
+#include "common/SymbolIcon.h"
 
-#include "Symbols.h"
+#include "common/Symbols.h"
 
 #include <QPainter>
 #include <QQuickWindow>

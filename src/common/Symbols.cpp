@@ -1,4 +1,4 @@
-#include "Symbols.h"
+#include "common/Symbols.h"
 
 #include <QHash>
 

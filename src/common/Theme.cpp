@@ -1,6 +1,6 @@
-#include "Theme.h"
+#include "common/Theme.h"
 
-#include "ColorFromHex.h"
+#include "common/ColorFromHex.h"
 
 #include <QGuiApplication>
 #include <QPalette>

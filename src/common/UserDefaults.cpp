@@ -1,4 +1,4 @@
-#include "UserDefaults.h"
+#include "common/UserDefaults.h"
 
 #include <QUrl>
 

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSettings>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -12,8 +11,6 @@
 class UserDefaults : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The program's one UserDefaults is handed to QML")
 
 public:
     // The standard settings of the signed-in user.

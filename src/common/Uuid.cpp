@@ -1,6 +1,6 @@
-#include "Uuid.h"
+#include "common/Uuid.h"
 
-#include "HexDigit.h"
+#include "common/HexDigit.h"
 
 #include <array>
 

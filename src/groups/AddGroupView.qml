@@ -10,7 +10,6 @@ import Kithbook
 Page {
     id: editor
 
-    required property PersistenceController persistence
     property GroupEntity group: null
     property int nextGroupOrder: 0
     property string viewTitle: qsTr("Add Group")
@@ -22,11 +21,10 @@ Page {
 
     AddGroupViewModel {
         id: viewModel
-        persistence: editor.persistence
+        context: AppEnvironment.viewContext
         group: editor.group
         nextGroupOrder: editor.nextGroupOrder
     }
-    Component.onCompleted: viewModel.load()
 
     header: Item {
         implicitHeight: 52
@@ -225,21 +223,5 @@ Page {
         onPicked: (image) => viewModel.setPickedImage(image)
     }
 
-    Dialog {
-        objectName: "saveErrorAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: parent ? Math.min(parent.width - 64, 300) : 0
-        modal: true
-        visible: viewModel.saveError !== ""
-        title: qsTr("Couldn't save your changes")
-        standardButtons: Dialog.Ok
-        onClosed: viewModel.clearSaveError()
-        Label {
-            width: parent.width
-            text: viewModel.saveError
-            wrapMode: Text.WordWrap
-            color: Theme.text
-        }
-    }
+    SaveErrorAlert { viewModel: viewModel }
 }

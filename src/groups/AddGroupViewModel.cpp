@@ -1,14 +1,20 @@
-#include "AddGroupViewModel.h"
+#include "groups/AddGroupViewModel.h"
 
-#include "ColorTable.h"
-#include "Log.h"
-#include "PictureOps.h"
+#include "groups/ColorTable.h"
+#include "common/Log.h"
+#include "media/PictureOps.h"
 
 namespace {
 const SystemClock kSystemClock;
 } // namespace
 
-AddGroupViewModel::AddGroupViewModel(QObject *parent) : QObject(parent), m_clock(&kSystemClock) {}
+AddGroupViewModel::AddGroupViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock) {}
+
+AddGroupViewModel::AddGroupViewModel(ObjectContext &context, GroupEntity *group, int nextGroupOrder, QObject *parent)
+    : ViewModel(context, parent), m_group(group), m_nextGroupOrder(nextGroupOrder), m_clock(&kSystemClock)
+{
+    ready();
+}
 
 void AddGroupViewModel::setGroupName(const QString &name)
 {
@@ -31,7 +37,7 @@ QColor AddGroupViewModel::groupColor() const
     return colorTable::colors()[m_colorIndex];
 }
 
-void AddGroupViewModel::load()
+void AddGroupViewModel::ready()
 {
     if (!m_group)
         return;
@@ -56,12 +62,10 @@ void AddGroupViewModel::setPickedImage(const QImage &image)
 
 bool AddGroupViewModel::save()
 {
-    if (!m_persistence)
-        return false;
     GroupEntity *group = m_group ? m_group.data() : m_unsavedNewGroup.data();
     const bool isNew = !m_group;
     if (!group) {
-        group = m_persistence->viewContext()->insertGroup();
+        group = m_context->insertGroup();
         m_unsavedNewGroup = group;
     }
     if (group->id().isNull())
@@ -80,7 +84,7 @@ bool AddGroupViewModel::save()
         group->setGroupThumbnailImage(thumbnail.isEmpty() ? QByteArray() : thumbnail);
     }
     group->setGroupColor(colorTable::names()[m_colorIndex]);
-    if (!saveContext())
+    if (!saveChanges())
         return false;
     m_unsavedNewGroup = nullptr;
     m_imageChanged = false;
@@ -96,41 +100,34 @@ bool AddGroupViewModel::deleteCover()
         return true;
     m_group->setGroupImage({});
     m_group->setGroupThumbnailImage({});
-    return saveContext();
+    return saveChanges();
 }
 
 bool AddGroupViewModel::deleteGroup()
 {
-    if (!m_group || !m_persistence)
+    if (!m_group)
         return false;
-    m_persistence->viewContext()->remove(m_group);
-    return saveContext();
+    m_context->remove(m_group);
+    return saveChanges();
 }
 
 void AddGroupViewModel::cancel()
 {
-    if (m_unsavedNewGroup && m_persistence)
-        m_persistence->viewContext()->remove(m_unsavedNewGroup);
+    if (m_unsavedNewGroup)
+        m_context->remove(m_unsavedNewGroup);
     m_unsavedNewGroup = nullptr;
+    if (m_saveFailed && m_group) {
+        const Result<> discarded = m_context->discardChanges(m_group);
+        if (!discarded.ok())
+            logLine(QStringLiteral("Couldn't undo the group's changes: ") + discarded.error());
+    }
+    m_saveFailed = false;
 }
 
-void AddGroupViewModel::clearSaveError()
+// A failed save is reported and survived: the editor stays open with what was entered.
+bool AddGroupViewModel::saveChanges()
 {
-    if (m_saveError.isEmpty())
-        return;
-    m_saveError.clear();
-    emit saveErrorChanged();
-}
-
-// A failed save is reported and survived: the editor stays open with what was entered and
-// the changes stay pending for the next save.
-bool AddGroupViewModel::saveContext()
-{
-    const SaveResult result = m_persistence->viewContext()->save();
-    if (result.ok())
-        return true;
-    logLine(QStringLiteral("Unresolved error ") + result.error + QStringLiteral(", {}"));
-    m_saveError = result.error;
-    emit saveErrorChanged();
-    return false;
+    const bool saved = saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
+    m_saveFailed = m_saveFailed || !saved;
+    return saved;
 }

@@ -1,4 +1,4 @@
-#include "ColorTable.h"
+#include "groups/ColorTable.h"
 
 const QStringList &colorTable::names()
 {

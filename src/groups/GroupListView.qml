@@ -10,26 +10,20 @@ import Kithbook
 Page {
     id: page
 
-    required property PersistenceController persistence
-    required property UserDefaults defaults
     property bool isShowingMenu: false
-    property bool showingSearchView: false
-    property bool showingBirthdayView: false
-    property bool isShowingAddGroupView: false
     property bool editing: false
     readonly property alias viewModel: viewModel
     readonly property bool isEmpty: viewModel.groupList.count === 0
 
     signal menuToggled()
-    signal groupOpened(GroupEntity group)
 
     title: qsTr("Groups")
     background: Rectangle { color: Theme.background }
 
     GroupListViewModel {
         id: viewModel
-        persistence: page.persistence
-        defaults: page.defaults
+        context: AppEnvironment.viewContext
+        settings: AppEnvironment.settings
     }
     StackView.onActivated: viewModel.fetchGroups()
     onIsEmptyChanged: if (isEmpty) editing = false
@@ -50,7 +44,7 @@ Page {
             symbol: "plus"
             symbolSize: 20
             accessibleName: qsTr("Add Group")
-            onClicked: page.isShowingAddGroupView = true
+            onClicked: Navigation.presentSheet(addGroupView, {nextGroupOrder: viewModel.nextGroupOrder()})
         }
     }
 
@@ -83,7 +77,7 @@ Page {
                 viewModel: viewModel
                 editing: page.editing
                 dragProxy: dragProxy
-                onOpened: page.groupOpened(group)
+                onOpened: Navigation.openGroup(group)
                 onDeleteRequested: viewModel.deleteGroups([index])
                 onMoveRequested: (destination) => viewModel.moveGroups([index], destination)
             }
@@ -109,21 +103,12 @@ Page {
         }
     }
 
-    Sheet {
-        id: addGroupSheet
-        objectName: "addGroupSheet"
-        visible: page.isShowingAddGroupView
-        onClosed: page.isShowingAddGroupView = false
-        contentItem: Loader {
-            active: addGroupSheet.visible
-            sourceComponent: AddGroupView {
-                persistence: page.persistence
-                nextGroupOrder: page.viewModel.nextGroupOrder()
-                viewTitle: qsTr("Add Group")
-                onDismissed: page.isShowingAddGroupView = false
-            }
-        }
+    Component {
+        id: addGroupView
+        AddGroupView { viewTitle: qsTr("Add Group") }
     }
+
+    SaveErrorAlert { viewModel: viewModel }
 
     // Bottom bar, once there are groups.
     RowLayout {
@@ -137,7 +122,7 @@ Page {
             Layout.rightMargin: 55
             symbol: "magnifyingglass"
             accessibleName: qsTr("Search friends")
-            onClicked: page.showingSearchView = true
+            onClicked: Navigation.showSearch()
         }
         Button {
             objectName: "editButton"
@@ -153,7 +138,7 @@ Page {
             Layout.leftMargin: 55
             symbol: "gift"
             accessibleName: qsTr("Upcoming birthdays")
-            onClicked: page.showingBirthdayView = true
+            onClicked: Navigation.showUpcomingBirthdays()
         }
     }
 

@@ -1,4 +1,4 @@
-#include "CropGeometry.h"
+#include "media/CropGeometry.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "PhotoLibrary.h"
+#include "media/PhotoLibrary.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "PictureItem.h"
+#include "media/PictureItem.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>

@@ -1,4 +1,4 @@
-#include "PictureLoader.h"
+#include "media/PictureLoader.h"
 
 #include <QFile>
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureOps.h"
+#include "media/PictureOps.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "PictureOps.h"
+#include "media/PictureOps.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "StoredPictures.h"
+#include "media/StoredPictures.h"
 
-#include "PictureOps.h"
+#include "media/PictureOps.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // user timer runs it every minute (see `make install`). It shows what is due (and what came
 // due while the machine was off), then stays while its notifications are on screen: a tap
 // on one is left in the notifications file for Kithbook, which it starts to take it.
-#include "NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

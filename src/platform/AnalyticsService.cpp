@@ -1,3 +1,3 @@
-#include "AnalyticsService.h"
+#include "platform/AnalyticsService.h"
 
 void AnalyticsService::configure() {}

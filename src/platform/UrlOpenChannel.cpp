@@ -1,4 +1,4 @@
-#include "UrlOpenChannel.h"
+#include "platform/UrlOpenChannel.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>

@@ -1,6 +1,6 @@
-#include "NotificationDelegate.h"
+#include "reminders/NotificationDelegate.h"
 
-#include "Uuid.h"
+#include "common/Uuid.h"
 
 void NotificationDelegate::setContactId(const QUuid &contactId)
 {

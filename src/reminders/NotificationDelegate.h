@@ -1,11 +1,10 @@
 #pragma once
 
-#include "NotificationCenterDelegate.h"
+#include "platform/notifications/NotificationCenterDelegate.h"
 
 #include <QObject>
 #include <QUuid>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 // Receives taps on reminders and publishes the identifier of the friend whose reminder was
@@ -14,8 +13,6 @@
 class NotificationDelegate : public QObject, public NotificationCenterDelegate
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The program's one NotificationDelegate is handed to QML")
     // Canonical text of `contactId`, empty when absent.
     Q_PROPERTY(QString contactIdText READ contactIdText NOTIFY contactIdChanged)
 

@@ -1,10 +1,10 @@
-#include "NotificationService.h"
+#include "reminders/NotificationService.h"
 
-#include "Clock.h"
-#include "ContactEntity.h"
-#include "Log.h"
-#include "NotificationCenter.h"
-#include "Uuid.h"
+#include "common/Clock.h"
+#include "store/ContactEntity.h"
+#include "common/Log.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "common/Uuid.h"
 
 namespace {
 const QString kContactIdKey = QStringLiteral("contactId");

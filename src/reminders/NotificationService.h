@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateComponents.h"
-#include "ReminderFrequency.h"
+#include "common/DateComponents.h"
+#include "reminders/ReminderFrequency.h"
 
 #include <QString>
 #include <optional>

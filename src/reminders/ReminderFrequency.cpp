@@ -1,4 +1,4 @@
-#include "ReminderFrequency.h"
+#include "reminders/ReminderFrequency.h"
 
 namespace ReminderFrequencies {
 

@@ -1,19 +1,14 @@
-#include "RescheduleReminders.h"
+#include "reminders/RescheduleReminders.h"
 
-#include "ContactEntity.h"
-#include "Log.h"
-#include "NotificationCenter.h"
-#include "NotificationService.h"
-#include "ObjectContext.h"
+#include "store/ContactEntity.h"
+#include "common/Log.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
+#include "store/ObjectContext.h"
 
 void rescheduleAllReminders(ObjectContext &context, NotificationService &service)
 {
-    const FetchResult friends = context.fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
-    if (!friends.ok()) {
-        logLine(QStringLiteral("Failed to fetch contact: ") + friends.error);
-        return;
-    }
-    for (const ContactEntity *contact : friends.as<ContactEntity>()) {
+    for (const ContactEntity *contact : context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
         // A friend not saved yet is scheduled when it is.
         if (!contact->hasPermanentIdentity())
             continue;

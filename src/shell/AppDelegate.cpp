@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
+#include "shell/AppDelegate.h"
 
-#include "AnalyticsService.h"
-#include "Log.h"
+#include "platform/AnalyticsService.h"
+#include "common/Log.h"
 
 bool AppDelegate::openUrl(const QUrl &)
 {

@@ -4,18 +4,28 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // The usual root: the group list inside a navigation stack, with the side menu sliding in
-// over it from the leading edge and a dimming layer that closes the menu when tapped.
+// over it from the leading edge and a dimming layer that closes the menu when tapped. It
+// owns the stack: pages are pushed here when any screen asks Navigation for them.
 Item {
     id: root
     objectName: "contentView"
 
-    required property Kithbook_2App app
-    required property PersistenceController persistence
     property bool isShowingMenu: false
+    readonly property alias navigationStack: navigation
+    // The menu is 325 wide, but never more than 85 % of a narrow phone.
+    readonly property real menuWidth: Math.min(325, width * 0.85)
 
-    readonly property int menuWidth: 325
+    Component.onCompleted: AppEnvironment.app.contentViewAppeared()
 
-    Component.onCompleted: app.contentViewAppeared()
+    Connections {
+        target: Navigation
+        // The group page, the friend's profile and the search and birthday sheets answer
+        // these as their screens are built.
+        function onGroupRequested(group) {}
+        function onFriendRequested(contact) {}
+        function onSearchRequested() {}
+        function onUpcomingBirthdaysRequested() {}
+    }
 
     // Layer 1: the navigation stack with the group list.
     StackView {
@@ -23,8 +33,6 @@ Item {
         anchors.fill: parent
         initialItem: GroupListView {
             objectName: "groupListView"
-            persistence: root.persistence
-            defaults: root.app.defaults
             isShowingMenu: root.isShowingMenu
             onMenuToggled: root.isShowingMenu = !root.isShowingMenu
         }

@@ -1,22 +1,13 @@
-#include "Kithbook_2App.h"
+#include "shell/Kithbook_2App.h"
 
-#include "NotificationDelegate.h"
-#include "UserDefaults.h"
-#include "Uuid.h"
+#include "reminders/NotificationDelegate.h"
+#include "common/Uuid.h"
 
-namespace {
-const QString kOnboardingShown = QStringLiteral("onboardingShown");
-const QString kLaunchContactId = QStringLiteral("launchContactId");
-} // namespace
-
-Kithbook_2App::Kithbook_2App(UserDefaults &defaults, NotificationDelegate &notificationDelegate, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_notificationDelegate(notificationDelegate)
+Kithbook_2App::Kithbook_2App(Settings &settings, NotificationDelegate &notificationDelegate, QObject *parent)
+    : QObject(parent), m_settings(settings), m_notificationDelegate(notificationDelegate)
 {
     connect(&m_notificationDelegate, &NotificationDelegate::contactIdChanged, this, &Kithbook_2App::rootContentChanged);
-    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
-        if (key == kOnboardingShown)
-            emit onboardingShownChanged();
-    });
+    connect(&m_settings, &Settings::onboardingShownChanged, this, &Kithbook_2App::onboardingShownChanged);
 }
 
 Kithbook_2App::RootContent Kithbook_2App::rootContent() const
@@ -30,7 +21,7 @@ Kithbook_2App::RootContent Kithbook_2App::rootContent() const
 
 bool Kithbook_2App::onboardingShown() const
 {
-    return m_defaults.boolForKey(kOnboardingShown);
+    return m_settings.onboardingShown();
 }
 
 void Kithbook_2App::setShowOnboarding(bool show)
@@ -48,11 +39,9 @@ void Kithbook_2App::rootAppeared()
 
 void Kithbook_2App::contentViewAppeared()
 {
-    const std::optional<QString> launchContactId = m_defaults.stringForKey(kLaunchContactId);
-    if (!launchContactId)
-        return;
-    m_notificationDelegate.setContactId(parseUuid(*launchContactId).value_or(QUuid()));
-    m_defaults.remove(kLaunchContactId);
+    const std::optional<QString> launchContactId = m_settings.takeLaunchContactId();
+    if (launchContactId)
+        m_notificationDelegate.setContactId(parseUuid(*launchContactId).value_or(QUuid()));
 }
 
 void Kithbook_2App::dismissProfile()

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "UserDefaults.h"
+#include "common/Settings.h"
 
 class NotificationDelegate;
 
@@ -18,16 +18,14 @@ class Kithbook_2App : public QObject
     Q_PROPERTY(RootContent rootContent READ rootContent NOTIFY rootContentChanged)
     Q_PROPERTY(bool onboardingShown READ onboardingShown NOTIFY onboardingShownChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY rootContentChanged)
-    Q_PROPERTY(UserDefaults *defaults READ defaults CONSTANT)
 
 public:
     enum class RootContent { GroupList, Onboarding, FriendProfile };
     Q_ENUM(RootContent)
 
-    Kithbook_2App(UserDefaults &defaults, NotificationDelegate &notificationDelegate, QObject *parent = nullptr);
+    Kithbook_2App(Settings &settings, NotificationDelegate &notificationDelegate, QObject *parent = nullptr);
 
     RootContent rootContent() const;
-    UserDefaults *defaults() const { return &m_defaults; }
     bool onboardingShown() const;
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show);
@@ -46,7 +44,7 @@ signals:
     void onboardingShownChanged();
 
 private:
-    UserDefaults &m_defaults;
+    Settings &m_settings;
     NotificationDelegate &m_notificationDelegate;
     bool m_showOnboarding = false;
 };

@@ -3,19 +3,18 @@ import Kithbook
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The program's one window. Its content follows the application entry's root rule: the
-// profile of a friend whose reminder was tapped, the walkthrough, or the group list.
+// The program's one window. Its content is what the application entry's root rule says:
+// the profile of a friend whose reminder was tapped, the walkthrough, or the group list.
+// Sheets and the notification permission question show over whatever that is.
 ApplicationWindow {
     id: window
 
-    required property Kithbook_2App app
-    required property PersistenceController persistence
-    required property NotificationCenter notificationCenter
+    readonly property Kithbook_2App app: AppEnvironment.app
 
     width: 390
     height: 844
     minimumWidth: 320
-    minimumHeight: 480
+    minimumHeight: 568
     visible: true
     title: qsTr("Kithbook")
     Material.theme: Theme.dark ? Material.Dark : Material.Light
@@ -24,24 +23,31 @@ ApplicationWindow {
 
     Component.onCompleted: app.rootAppeared()
 
-    // The walkthrough and the profile by identifier take their places here as they are
-    // built; until then every root content is the group list.
     Loader {
-        id: rootContent
+        id: root
+        objectName: "rootContent"
         anchors.fill: parent
-        sourceComponent: contentView
+        sourceComponent: {
+            switch (window.app.rootContent) {
+            // The walkthrough and the profile by identifier take these places as they are
+            // built; until then they show the group list.
+            case Kithbook_2App.Onboarding:
+            case Kithbook_2App.FriendProfile:
+            default:
+                return contentView
+            }
+        }
     }
+
+    SheetHost {}
 
     // Over whatever is shown, while the notification centre waits for the user's answer.
     NotificationPermissionDialog {
-        center: window.notificationCenter
+        center: AppEnvironment.notificationCenter
     }
 
     Component {
         id: contentView
-        ContentView {
-            app: window.app
-            persistence: window.persistence
-        }
+        ContentView {}
     }
 }

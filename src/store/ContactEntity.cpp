@@ -1,8 +1,8 @@
-#include "ContactEntity.h"
+#include "store/ContactEntity.h"
 
-#include "GroupEntity.h"
-#include "Log.h"
-#include "Uuid.h"
+#include "store/GroupEntity.h"
+#include "common/Log.h"
+#include "common/Uuid.h"
 
 namespace {
 constexpr AttributeSpec kAttributes[] = {
@@ -84,6 +84,12 @@ std::optional<AttributedText> ContactEntity::notes() const
         }
     }
     return m_notes;
+}
+
+void ContactEntity::storedValuesReplaced()
+{
+    m_notesDecoded = false;
+    m_notes.reset();
 }
 
 void ContactEntity::setNotes(const std::optional<AttributedText> &value)

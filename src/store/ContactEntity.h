@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AttributedText.h"
-#include "ManagedObject.h"
-#include "Uuid.h"
+#include "common/AttributedText.h"
+#include "store/ManagedObject.h"
+#include "common/Uuid.h"
 
 #include <optional>
 #include <span>
 
-#include "GroupEntity.h"
+#include "store/GroupEntity.h"
 
 // One friend: name, family, contact details, birthday, photo, note and reminder interval.
 // Every friend belongs to at most one group; setting `group` updates that group's
@@ -15,8 +15,6 @@
 class ContactEntity : public ManagedObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Friends are made by the context")
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname NOTIFY changed)
@@ -52,6 +50,7 @@ public:
     // Column attributes in declaration order (the two pictures and `group` are kept apart).
     enum Attribute { ContactCardData, Email, Name, Nickname, Phone, Spouse, Kids, Notes, Order, Birthday, Occupation, Hobbies, ContactPreference, Religion, GiftIdeas, FavDrink, FavFood, Boundaries, DietaryRestrictions, Venmo, AddressLine1, AddressLine2, City, State, PostalCode, Country, ReminderFrequency, Id, Pets, Parents };
     static std::span<const AttributeSpec> attributes();
+    static const EntitySchema &entitySchema() { return contactSchema(); }
 
     ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
 
@@ -130,6 +129,8 @@ private:
     void attachToGroup(GroupEntity *group);
 
     GroupEntity *m_group = nullptr;
+    void storedValuesReplaced() override;
+
     mutable bool m_notesDecoded = false;
     mutable std::optional<AttributedText> m_notes;
 };

@@ -1,7 +1,7 @@
-#include "EntitySchema.h"
+#include "store/EntitySchema.h"
 
-#include "ContactEntity.h"
-#include "GroupEntity.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
 
 int EntitySchema::indexOf(QStringView name) const
 {
@@ -23,12 +23,4 @@ const EntitySchema &contactSchema()
     static const EntitySchema schema{EntityKind::Contact, "ContactEntity", "contact_entity", "contact_picture",
                                      ContactEntity::attributes()};
     return schema;
-}
-
-const EntitySchema *schemaForEntityName(QStringView entityName)
-{
-    for (const EntitySchema *schema : {&groupSchema(), &contactSchema()})
-        if (entityName == QLatin1String(schema->entityName))
-            return schema;
-    return nullptr;
 }

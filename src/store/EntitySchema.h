@@ -38,4 +38,3 @@ struct EntitySchema
 
 const EntitySchema &groupSchema();
 const EntitySchema &contactSchema();
-const EntitySchema *schemaForEntityName(QStringView entityName);

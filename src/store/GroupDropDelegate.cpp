@@ -1,6 +1,6 @@
-#include "GroupDropDelegate.h"
+#include "store/GroupDropDelegate.h"
 
-#include "GroupListViewModel.h"
+#include "store/GroupListViewModel.h"
 
 void GroupDropDelegate::dropEntered()
 {

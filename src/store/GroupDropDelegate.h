@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GroupListViewModel.h"
+#include "store/GroupListViewModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,6 +1,6 @@
-#include "GroupEntity.h"
+#include "store/GroupEntity.h"
 
-#include "Uuid.h"
+#include "common/Uuid.h"
 
 namespace {
 constexpr AttributeSpec kAttributes[] = {

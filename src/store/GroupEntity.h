@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ManagedObject.h"
-#include "Uuid.h"
+#include "store/ManagedObject.h"
+#include "common/Uuid.h"
 
 #include <span>
 
@@ -11,8 +11,6 @@ class ContactEntity;
 class GroupEntity : public ManagedObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Groups are made by the context")
     Q_PROPERTY(QDateTime createdAt READ createdAt WRITE setCreatedAt NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString idText READ idText NOTIFY changed)
@@ -28,6 +26,7 @@ public:
     // `groupThumbnailImage` are kept apart).
     enum Attribute { CreatedAt, Name, Id, GroupName, Order, GroupColor };
     static std::span<const AttributeSpec> attributes();
+    static const EntitySchema &entitySchema() { return groupSchema(); }
 
     GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
 

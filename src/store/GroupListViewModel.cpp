@@ -1,63 +1,35 @@
-#include "GroupListViewModel.h"
+#include "store/GroupListViewModel.h"
 
-#include "GroupEntity.h"
-#include "Log.h"
-#include "MoveByOffsets.h"
-#include "PersistenceController.h"
-#include "UserDefaults.h"
+#include "store/MoveByOffsets.h"
 
-namespace {
-const QString kSortOrderPreference = QStringLiteral("sortOrderPreference");
-const QString kCustom = QStringLiteral("custom");
-} // namespace
+GroupListViewModel::GroupListViewModel(QObject *parent) : ViewModel(parent) {}
 
-GroupListViewModel::GroupListViewModel(QObject *parent) : QObject(parent) {}
-
-GroupListViewModel::GroupListViewModel(PersistenceController &persistence, UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_persistence(&persistence), m_defaults(&defaults), m_complete(true)
+GroupListViewModel::GroupListViewModel(ObjectContext &context, Settings &settings, QObject *parent)
+    : ViewModel(context, parent), m_settings(&settings)
 {
-    connectContext();
-    fetchGroups();
+    ready();
 }
 
-void GroupListViewModel::setPersistence(PersistenceController *persistence)
+GroupListViewModel::~GroupListViewModel() = default;
+
+void GroupListViewModel::ready()
 {
-    if (persistence == m_persistence)
-        return;
-    if (m_persistence)
-        disconnect(m_persistence->viewContext(), nullptr, this, nullptr);
-    m_persistence = persistence;
-    connectContext();
-    emit persistenceChanged();
-    fetchGroups();
+    m_groupList = std::make_unique<LiveFetchModel>(m_context, request());
+    connect(m_settings, &Settings::sortOrderPreferenceChanged, this, &GroupListViewModel::fetchGroups);
+    emit groupListChanged();
 }
 
-void GroupListViewModel::setDefaults(UserDefaults *defaults)
+FetchRequest GroupListViewModel::request() const
 {
-    if (defaults == m_defaults)
-        return;
-    m_defaults = defaults;
-    emit defaultsChanged();
-    fetchGroups();
+    const bool custom = m_settings->sortOrderPreference() == Settings::SortOrder::Custom;
+    return FetchRequest::all<GroupEntity>(custom ? GroupEntity::Order : GroupEntity::Name);
 }
 
-void GroupListViewModel::connectContext()
-{
-    if (m_persistence)
-        connect(m_persistence->viewContext(), &ObjectContext::objectsDidChange, this, &GroupListViewModel::fetchGroups);
-}
-
-void GroupListViewModel::componentComplete()
-{
-    m_complete = true;
-    fetchGroups();
-}
-
-const QList<GroupEntity *> GroupListViewModel::groups() const
+QList<GroupEntity *> GroupListViewModel::groups() const
 {
     QList<GroupEntity *> groups;
-    groups.reserve(m_groupList.count());
-    for (ManagedObject *record : m_groupList.records())
+    groups.reserve(m_groupList->count());
+    for (ManagedObject *record : m_groupList->records())
         groups.append(static_cast<GroupEntity *>(record));
     return groups;
 }
@@ -72,16 +44,7 @@ void GroupListViewModel::setDraggedGroup(GroupEntity *group)
 
 void GroupListViewModel::fetchGroups()
 {
-    if (!m_complete || !m_persistence || !m_defaults)
-        return;
-    const bool custom = m_defaults->stringForKey(kSortOrderPreference) == kCustom;
-    const FetchResult result = m_persistence->viewContext()->fetch(
-        FetchRequest::all(QStringLiteral("GroupEntity"), custom ? QStringLiteral("order") : QStringLiteral("name")));
-    if (!result.ok()) {
-        logLine(QStringLiteral("Error fetching groups: ") + result.error);
-        return;
-    }
-    m_groupList.setRecords(result.objects);
+    m_groupList->setRequest(request());
 }
 
 QString GroupListViewModel::beginDrag(GroupEntity *group)
@@ -115,36 +78,28 @@ void GroupListViewModel::moveGroups(const QList<int> &rows, int destination)
 // and the next successful save writes them).
 void GroupListViewModel::applyOrder(const QList<GroupEntity *> &ordered)
 {
-    if (!m_persistence || !m_defaults)
-        return;
     for (int position = 0; position < ordered.size(); ++position)
         ordered[position]->setOrder(position);
-    const SaveResult saved = m_persistence->viewContext()->save();
-    if (!saved.ok())
-        logLine(QStringLiteral("Error saving the new order: ") + saved.error);
-    m_defaults->setString(kSortOrderPreference, kCustom);
+    saveContext(QStringLiteral("Error saving the new order: "));
+    m_settings->setSortOrderPreference(Settings::SortOrder::Custom);
     fetchGroups();
 }
 
 void GroupListViewModel::deleteGroups(const QList<int> &rows)
 {
-    if (!m_persistence)
-        return;
     QList<int> ascending = rows;
     std::sort(ascending.begin(), ascending.end());
     const QList<GroupEntity *> current = groups();
     for (int row : ascending) {
         if (row < 0 || row >= current.size())
             continue;
-        m_persistence->viewContext()->remove(current[row]);
-        m_persistence->save();
+        m_context->remove(current[row]);
+        saveContext(QStringLiteral("Error saving context: "));
     }
     fetchGroups();
 }
 
 int GroupListViewModel::nextGroupOrder() const
 {
-    if (!m_persistence)
-        return 0;
-    return int(m_persistence->viewContext()->fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.size());
+    return int(m_context->fetch(FetchRequest::all<GroupEntity>()).size());
 }

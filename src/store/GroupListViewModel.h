@@ -1,44 +1,40 @@
 #pragma once
 
-#include "GroupEntity.h"
-#include "PersistenceController.h"
-#include "RecordListModel.h"
-#include "UserDefaults.h"
+#include "common/Settings.h"
+#include "common/ViewModel.h"
+#include "store/GroupEntity.h"
+#include "store/LiveFetchModel.h"
+#include "store/ObjectContext.h"
 
-#include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 // The home screen's groups in display order: alphabetical by name until the user first
 // arranges them by hand (dragging or edit mode), by their own order from then on, for good.
 // The list follows every change of the main context.
-class GroupListViewModel : public QObject, public QQmlParserStatus
+class GroupListViewModel : public ViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(PersistenceController *persistence READ persistence WRITE setPersistence NOTIFY persistenceChanged)
-    Q_PROPERTY(UserDefaults *defaults READ defaults WRITE setDefaults NOTIFY defaultsChanged)
-    Q_PROPERTY(RecordListModel *groupList READ groupList CONSTANT)
+    Q_PROPERTY(Settings *settings MEMBER m_settings REQUIRED)
+    Q_PROPERTY(LiveFetchModel *groupList READ groupList NOTIFY groupListChanged)
     Q_PROPERTY(GroupEntity *draggedGroup READ draggedGroup WRITE setDraggedGroup NOTIFY draggedGroupChanged)
 
 public:
     explicit GroupListViewModel(QObject *parent = nullptr);
     // Ready at once: the list is fetched before anything draws it.
-    GroupListViewModel(PersistenceController &persistence, UserDefaults &defaults, QObject *parent = nullptr);
+    GroupListViewModel(ObjectContext &context, Settings &settings, QObject *parent = nullptr);
+    ~GroupListViewModel() override;
 
-    PersistenceController *persistence() const { return m_persistence; }
-    void setPersistence(PersistenceController *persistence);
-    UserDefaults *defaults() const { return m_defaults; }
-    void setDefaults(UserDefaults *defaults);
-    RecordListModel *groupList() { return &m_groupList; }
-    const QList<GroupEntity *> groups() const;
+    LiveFetchModel *groupList() const { return m_groupList.get(); }
+    QList<GroupEntity *> groups() const;
 
     // The group being dragged, absent when no drag is under way.
     GroupEntity *draggedGroup() const { return m_draggedGroup; }
     void setDraggedGroup(GroupEntity *group);
 
+    // Fetches the groups again now, in the order the preference asks for.
     Q_INVOKABLE void fetchGroups();
     // A drag starts on a row: its group becomes the dragged one unless one is recorded.
     // Returns the plain text the drag offers, the group's identifier.
@@ -57,21 +53,18 @@ public:
     // The order a new group gets: the number of groups there are.
     Q_INVOKABLE int nextGroupOrder() const;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
-    void persistenceChanged();
-    void defaultsChanged();
+    void groupListChanged();
     void draggedGroupChanged();
 
-private:
-    void applyOrder(const QList<GroupEntity *> &ordered);
-    void connectContext();
+protected:
+    void ready() override;
 
-    QPointer<PersistenceController> m_persistence;
-    QPointer<UserDefaults> m_defaults;
-    RecordListModel m_groupList;
+private:
+    FetchRequest request() const;
+    void applyOrder(const QList<GroupEntity *> &ordered);
+
+    Settings *m_settings = nullptr;
+    std::unique_ptr<LiveFetchModel> m_groupList;
     QPointer<GroupEntity> m_draggedGroup;
-    bool m_complete = false;
 };

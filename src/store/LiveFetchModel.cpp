@@ -1,6 +1,6 @@
-#include "LiveFetchModel.h"
+#include "store/LiveFetchModel.h"
 
-#include "ObjectContext.h"
+#include "store/ObjectContext.h"
 
 LiveFetchModel::LiveFetchModel(ObjectContext *context, FetchRequest request, QObject *parent)
     : RecordListModel(parent), m_context(context), m_request(std::move(request))
@@ -17,8 +17,5 @@ void LiveFetchModel::setRequest(const FetchRequest &request)
 
 void LiveFetchModel::refresh()
 {
-    const FetchResult result = m_context->fetch(m_request);
-    m_fetchError = result.error;
-    if (result.ok()) // on failure keep showing what was there
-        setRecords(result.objects);
+    setRecords(m_context->fetch(m_request));
 }

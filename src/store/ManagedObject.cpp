@@ -1,6 +1,6 @@
-#include "ManagedObject.h"
+#include "store/ManagedObject.h"
 
-#include "ObjectContext.h"
+#include "store/ObjectContext.h"
 
 namespace {
 // Absent text and present-but-empty text are different values here, unlike QString's own
@@ -133,6 +133,16 @@ void ManagedObject::ensurePicturesLoaded() const
     if (m_picturesLoaded)
         return;
     m_picturesLoaded = m_context->loadPictures(*this, m_pictures[Large], m_pictures[Thumbnail]);
+}
+
+void ManagedObject::replaceWithStored(QList<QVariant> &&values)
+{
+    m_values = std::move(values);
+    m_pictures[Large] = m_pictures[Thumbnail] = QByteArray();
+    m_picturesLoaded = false;
+    m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;
+    storedValuesReplaced();
+    emit changed();
 }
 
 void ManagedObject::didChange()

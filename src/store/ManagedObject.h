@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntitySchema.h"
+#include "store/EntitySchema.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QUuid>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 class ObjectContext;
 
@@ -19,8 +18,6 @@ class ObjectContext;
 class ManagedObject : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Records are made by their context")
     Q_PROPERTY(QString entityName READ entityName CONSTANT)
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
 
@@ -68,12 +65,16 @@ protected:
 
     // Tells the context about a change of this record and emits `changed`.
     void didChange();
+    // The values were read again from the store; anything derived from them is stale.
+    virtual void storedValuesReplaced() {}
 
 private:
     friend class ObjectContext;
     friend class SqliteStore;
 
     void ensurePicturesLoaded() const;
+    // Takes the values as stored again, pictures to be read on next access.
+    void replaceWithStored(QList<QVariant> &&values);
 
     const EntitySchema *m_schema;
     ObjectContext *m_context;

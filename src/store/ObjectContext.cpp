@@ -1,9 +1,9 @@
-#include "ObjectContext.h"
+#include "store/ObjectContext.h"
 
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "Log.h"
-#include "SqliteStore.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "common/Log.h"
+#include "store/SqliteStore.h"
 
 #include <QHash>
 #include <algorithm>
@@ -56,16 +56,16 @@ ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(pare
 
 ObjectContext::~ObjectContext() = default;
 
-QString ObjectContext::loadAll()
+Result<> ObjectContext::loadAll()
 {
     QHash<qint64, GroupEntity *> groupsByRow;
-    QString error = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &&values) {
+    const Result<> groups = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &&values) {
         auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
         groupsByRow.insert(row, group);
         m_groups.push_back(group);
     });
-    if (!error.isEmpty())
-        return error;
+    if (!groups.ok())
+        return groups;
     return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, QList<QVariant> &&values) {
         auto *contact = new ContactEntity(this, row, m_nextSequence++, std::move(values));
         contact->attachToGroup(groupsByRow.value(groupRow));
@@ -118,17 +118,10 @@ void ObjectContext::remove(ManagedObject *object)
     scheduleChangeNotice();
 }
 
-FetchResult ObjectContext::fetch(const FetchRequest &request) const
+QList<ManagedObject *> ObjectContext::fetch(const FetchRequest &request) const
 {
-    const EntitySchema *schema = schemaForEntityName(request.entityName);
-    if (!schema)
-        return {{}, QStringLiteral("There is no record type called \"%1\".").arg(request.entityName)};
-    int sortIndex = -1;
-    if (!request.sortKey.isEmpty()) {
-        sortIndex = schema->indexOf(request.sortKey);
-        if (sortIndex < 0)
-            return {{}, QStringLiteral("%1 has no attribute \"%2\" to sort by.").arg(request.entityName, request.sortKey)};
-    }
+    const EntitySchema *schema = request.entity;
+    const int sortIndex = request.sortAttribute;
 
     QList<ManagedObject *> result;
     switch (request.predicate) {
@@ -138,8 +131,6 @@ FetchResult ObjectContext::fetch(const FetchRequest &request) const
         break;
     }
     case FetchRequest::Predicate::GroupEquals:
-        if (schema->kind != EntityKind::Contact)
-            return {{}, QStringLiteral("Only friends can be fetched by group.")};
         if (request.group) {
             for (ContactEntity *member : request.group->members())
                 result.append(member);
@@ -179,7 +170,35 @@ FetchResult ObjectContext::fetch(const FetchRequest &request) const
         for (size_t i = 0; i < keyed.size(); ++i)
             result[qsizetype(i)] = keyed[i].record;
     }
-    return {result, {}};
+    return result;
+}
+
+Result<> ObjectContext::discardChanges(ManagedObject *object)
+{
+    if (!object || object->m_deleted)
+        return {};
+    if (!object->hasPermanentIdentity()) {
+        remove(object);
+        return {};
+    }
+    if (!m_updated.contains(object))
+        return {};
+    Result<std::optional<SqliteStore::Row>> stored = m_store.readRow(object->schema(), object->rowId());
+    if (!stored.ok())
+        return stored.failure();
+    if (!stored.value())
+        return Failure{QStringLiteral("The record is no longer in the store.")};
+    if (auto *contact = qobject_cast<ContactEntity *>(object)) {
+        GroupEntity *group = nullptr;
+        for (ManagedObject *candidate : m_groups)
+            if (candidate->rowId() == stored.value()->groupRow && candidate->rowId() > 0)
+                group = static_cast<GroupEntity *>(candidate);
+        contact->setGroup(group);
+    }
+    object->replaceWithStored(std::move(stored.value()->values));
+    m_updated.remove(object);
+    scheduleChangeNotice();
+    return {};
 }
 
 bool ObjectContext::hasChanges() const
@@ -187,7 +206,7 @@ bool ObjectContext::hasChanges() const
     return !m_inserted.empty() || !m_updated.isEmpty() || !m_deleted.empty();
 }
 
-SaveResult ObjectContext::save()
+Result<> ObjectContext::save()
 {
     if (!hasChanges())
         return {};
@@ -200,11 +219,11 @@ SaveResult ObjectContext::save()
     std::sort(updated.begin(), updated.end(),
               [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
 
-    const QString error = m_store.write(inserted, updated, m_deleted);
-    if (!error.isEmpty()) {
+    const Result<> written = m_store.write(inserted, updated, m_deleted);
+    if (!written.ok()) {
         for (ManagedObject *object : inserted)
             object->m_rowId = 0; // the rolled-back rows do not exist
-        return {error};
+        return written;
     }
     for (ManagedObject *object : inserted)
         object->m_pictureChanged[0] = object->m_pictureChanged[1] = false;
@@ -233,11 +252,14 @@ void ObjectContext::noteChanged(ManagedObject *object)
 
 bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail)
 {
-    QString error;
-    if (m_store.readPictures(object.schema(), object.rowId(), large, thumbnail, &error))
-        return true;
-    logLine(QStringLiteral("Couldn't read a picture: ") + error);
-    return false;
+    Result<SqliteStore::Pictures> pictures = m_store.readPictures(object.schema(), object.rowId());
+    if (!pictures.ok()) {
+        logLine(QStringLiteral("Couldn't read a picture: ") + pictures.error());
+        return false;
+    }
+    large = std::move(pictures->large);
+    thumbnail = std::move(pictures->thumbnail);
+    return true;
 }
 
 void ObjectContext::scheduleChangeNotice()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FetchRequest.h"
+#include "common/Result.h"
+#include "store/FetchRequest.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 class ContactEntity;
@@ -14,29 +14,6 @@ class ManagedObject;
 class SqliteStore;
 struct EntitySchema;
 
-struct FetchResult
-{
-    QList<ManagedObject *> objects;
-    QString error; // empty on success
-
-    bool ok() const { return error.isEmpty(); }
-    template <class T> QList<T *> as() const
-    {
-        QList<T *> typed;
-        typed.reserve(objects.size());
-        for (ManagedObject *object : objects)
-            typed.append(static_cast<T *>(object));
-        return typed;
-    }
-};
-
-struct SaveResult
-{
-    QString error; // empty on success
-
-    bool ok() const { return error.isEmpty(); }
-};
-
 // The main context: one object per stored record (loaded at start, pictures aside), plus
 // the records inserted, changed and deleted since the last save. Every screen reads and
 // writes records through it; `save` writes everything pending in one transaction or,
@@ -44,15 +21,13 @@ struct SaveResult
 class ObjectContext : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The context belongs to the store")
 
 public:
     explicit ObjectContext(SqliteStore &store, QObject *parent = nullptr);
     ~ObjectContext() override;
 
     // Reads every record of the store (pictures are read on first access).
-    QString loadAll();
+    Result<> loadAll();
 
     Q_INVOKABLE GroupEntity *insertGroup();
     Q_INVOKABLE ContactEntity *insertContact();
@@ -60,10 +35,23 @@ public:
     // save. Deleting a group leaves its friends without a group; they are kept.
     Q_INVOKABLE void remove(ManagedObject *object);
 
-    FetchResult fetch(const FetchRequest &request) const;
+    QList<ManagedObject *> fetch(const FetchRequest &request) const;
+    // The same, typed: fetchAs<GroupEntity>(FetchRequest::all<GroupEntity>()).
+    template <class T> QList<T *> fetchAs(const FetchRequest &request) const
+    {
+        QList<T *> typed;
+        for (ManagedObject *object : fetch(request))
+            typed.append(static_cast<T *>(object));
+        return typed;
+    }
+
+    // Puts a record back as it is stored, dropping its unsaved changes: a record never
+    // saved goes; a changed one takes its stored values, pictures and group again. (A
+    // deletion not yet saved stays.)
+    Result<> discardChanges(ManagedObject *object);
 
     Q_INVOKABLE bool hasChanges() const;
-    SaveResult save();
+    Result<> save();
 
     QString storeIdentifier() const;
 

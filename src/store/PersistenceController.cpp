@@ -1,6 +1,6 @@
-#include "PersistenceController.h"
+#include "store/PersistenceController.h"
 
-#include "Log.h"
+#include "common/Log.h"
 
 #include <QStandardPaths>
 
@@ -13,17 +13,18 @@ PersistenceController &PersistenceController::shared()
 PersistenceController::PersistenceController(const QString &folder, QObject *parent)
     : QObject(parent), m_container(QString::fromLatin1(kContainerName), folder)
 {
-    m_loadError = m_container.loadPersistentStores();
-    if (!m_loadError.isEmpty())
+    const Result<> loaded = m_container.loadPersistentStores();
+    m_loadError = loaded.error();
+    if (!loaded.ok())
         logLine(QStringLiteral("Error loading persistent stores: ") + m_loadError);
 }
 
-bool PersistenceController::save()
+Result<> PersistenceController::save()
 {
-    const SaveResult result = viewContext()->save();
-    if (!result.ok())
-        logLine(QStringLiteral("Error saving context: ") + result.error);
-    return result.ok();
+    Result<> saved = viewContext()->save();
+    if (!saved.ok())
+        logLine(QStringLiteral("Error saving context: ") + saved.error());
+    return saved;
 }
 
 QString PersistenceController::defaultStoreFolder()

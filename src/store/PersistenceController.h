@@ -1,9 +1,8 @@
 #pragma once
 
-#include "PersistentContainer.h"
+#include "store/PersistentContainer.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 // Owns the program's one store, "Kithbook_2", and its main context for the life of the
 // program. A store that cannot be opened is reported (log line and `loadError`) rather
@@ -11,8 +10,6 @@
 class PersistenceController : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The program's one PersistenceController is handed to QML")
     Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
     Q_PROPERTY(QString storePath READ storePath CONSTANT)
@@ -34,7 +31,7 @@ public:
 
     // Saves the main context. A failure is logged and the changes stay pending, to be
     // written by the next successful save.
-    Q_INVOKABLE bool save();
+    Result<> save();
 
     static QString defaultStoreFolder();
 

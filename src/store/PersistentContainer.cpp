@@ -1,4 +1,4 @@
-#include "PersistentContainer.h"
+#include "store/PersistentContainer.h"
 
 #include <QDir>
 
@@ -7,8 +7,9 @@ PersistentContainer::PersistentContainer(const QString &name, const QString &fol
 {
 }
 
-QString PersistentContainer::loadPersistentStores()
+Result<> PersistentContainer::loadPersistentStores()
 {
-    const QString error = m_store.open();
-    return error.isEmpty() ? m_viewContext.loadAll() : error;
+    if (Result<> opened = m_store.open(); !opened.ok())
+        return opened;
+    return m_viewContext.loadAll();
 }

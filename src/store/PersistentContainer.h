@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObjectContext.h"
-#include "SqliteStore.h"
+#include "store/ObjectContext.h"
+#include "store/SqliteStore.h"
 
 #include <QString>
 
@@ -15,9 +15,9 @@ public:
     const QString &name() const { return m_name; }
     QString storePath() const { return m_store.path(); }
 
-    // Opens the store and reads its records into the main context. Returns an empty text
-    // on success, else a description of what went wrong; the file is then left as it was.
-    QString loadPersistentStores();
+    // Opens the store and reads its records into the main context. On failure the file is
+    // left as it was.
+    Result<> loadPersistentStores();
 
     ObjectContext *viewContext() { return &m_viewContext; }
 

@@ -1,6 +1,6 @@
-#include "RecordListModel.h"
+#include "store/RecordListModel.h"
 
-#include "ManagedObject.h"
+#include "store/ManagedObject.h"
 
 #include <QHash>
 #include <QSet>

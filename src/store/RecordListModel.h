@@ -2,7 +2,6 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QtQml/qqmlregistration.h>
 
 class ManagedObject;
 
@@ -12,8 +11,6 @@ class ManagedObject;
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the view model that owns the list")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

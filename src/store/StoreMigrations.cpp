@@ -1,4 +1,4 @@
-#include "StoreMigrations.h"
+#include "store/StoreMigrations.h"
 
 namespace {
 

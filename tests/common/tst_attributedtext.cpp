@@ -1,4 +1,4 @@
-#include "AttributedText.h"
+#include "common/AttributedText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

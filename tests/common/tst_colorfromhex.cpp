@@ -1,4 +1,4 @@
-#include "ColorFromHex.h"
+#include "common/ColorFromHex.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "Uuid.h"
+#include "common/Uuid.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "AddGroupViewModel.h"
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "PictureOps.h"
-#include "TestStore.h"
+#include "groups/AddGroupViewModel.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "media/PictureOps.h"
+#include "support/TestStore.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,20 +21,16 @@ QImage testPicture(int width, int height)
 
 GroupEntity *onlyGroup(TestStore &store)
 {
-    const FetchResult groups = store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity")));
-    return groups.objects.size() == 1 ? static_cast<GroupEntity *>(groups.objects.first()) : nullptr;
+    const QList<ManagedObject *> groups = store.context().fetch(FetchRequest::all<GroupEntity>());
+    return groups.size() == 1 ? static_cast<GroupEntity *>(groups.first()) : nullptr;
 }
 
 // The group editor as a sheet opens it, over `store`.
 std::unique_ptr<AddGroupViewModel> openEditor(TestStore &store, GroupEntity *group, int nextGroupOrder,
                                               const Clock &clock)
 {
-    auto editor = std::make_unique<AddGroupViewModel>();
-    editor->setProperty("persistence", QVariant::fromValue(&store.controller()));
-    editor->setProperty("group", QVariant::fromValue(group));
-    editor->setProperty("nextGroupOrder", nextGroupOrder);
+    auto editor = std::make_unique<AddGroupViewModel>(store.context(), group, nextGroupOrder);
     editor->setClock(&clock);
-    editor->load();
     return editor;
 }
 
@@ -135,7 +131,7 @@ void TestAddGroup::colourOutsideTheTableBecomesRed()
     TestStore store;
     GroupEntity *group = store.context().insertGroup();
     group->setGroupColor(stored);
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     auto editor = openEditor(store, group, 0, m_clock);
     QCOMPARE(editor->colorIndex(), 0);
     QVERIFY(editor->save());
@@ -219,13 +215,13 @@ void TestAddGroup::deleteGroupKeepsItsFriends()
     TestStore store;
     GroupEntity *group = store.context().insertGroup();
     store.context().insertContact()->setGroup(group);
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     auto editor = openEditor(store, group, 0, m_clock);
     QVERIFY(editor->isEditing());
     QVERIFY(editor->deleteGroup());
     store.reopen();
     QCOMPARE(onlyGroup(store), nullptr);
-    QCOMPARE(store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity"))).objects.size(), 1);
+    QCOMPARE(store.context().fetch(FetchRequest::all<ContactEntity>()).size(), 1);
 }
 
 void TestAddGroup::failedSaveKeepsEverythingAndTheNextSaveWritesIt()

@@ -1,7 +1,7 @@
 // The cropping view's geometry: the frame, filling it, the pan and zoom limits that keep
 // it covered, and the cropped pictures (a circle for friends, exactly 1.9 : 1 for covers).
-#include "CropGeometry.h"
-#include "TestPictures.h"
+#include "media/CropGeometry.h"
+#include "support/TestPictures.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The photo library's dialog settings: the Pictures folder when there is one, and a filter
 // for every picture file that can be decoded, in either case.
-#include "PhotoLibrary.h"
+#include "media/PhotoLibrary.h"
 
 #include <QDir>
 #include <QStandardPaths>

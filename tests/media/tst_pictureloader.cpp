@@ -1,7 +1,7 @@
 // Decoding away from the main thread: results and problems arrive on the main thread, and a
 // newer load or a cancel drops what an older one would still deliver.
-#include "PictureLoader.h"
-#include "TestPictures.h"
+#include "media/PictureLoader.h"
+#include "support/TestPictures.h"
 
 #include <QFile>
 #include <QSignalSpy>

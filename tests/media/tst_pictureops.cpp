@@ -1,7 +1,7 @@
 // The picture operations: reducing by the size rules, upright decoding of all eight
 // orientations, reduction inside the decoder, bad input, and JPEG encoding.
-#include "PictureOps.h"
-#include "TestPictures.h"
+#include "media/PictureOps.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

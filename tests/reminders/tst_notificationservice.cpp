@@ -1,8 +1,8 @@
-#include "ContactEntity.h"
-#include "NotificationService.h"
-#include "CenterFixture.h"
-#include "TestStore.h"
-#include "Uuid.h"
+#include "store/ContactEntity.h"
+#include "reminders/NotificationService.h"
+#include "support/CenterFixture.h"
+#include "support/TestStore.h"
+#include "common/Uuid.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "CenterFixture.h"
-#include "ContactEntity.h"
-#include "NotificationService.h"
-#include "RescheduleReminders.h"
-#include "TestStore.h"
+#include "support/CenterFixture.h"
+#include "store/ContactEntity.h"
+#include "reminders/NotificationService.h"
+#include "reminders/RescheduleReminders.h"
+#include "support/TestStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

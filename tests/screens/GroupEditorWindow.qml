@@ -7,7 +7,6 @@ import Kithbook
 // will present it.
 ApplicationWindow {
     id: window
-    required property PersistenceController persistence
     required property GroupEntity group
 
     width: 390
@@ -19,7 +18,6 @@ ApplicationWindow {
 
     AddGroupView {
         anchors.fill: parent
-        persistence: window.persistence
         group: window.group
         viewTitle: qsTr("Edit Group")
     }

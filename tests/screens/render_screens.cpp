@@ -1,16 +1,18 @@
 // Renders the app's screens with sample data to PNG files, in light and dark appearance,
 // so anyone can look at what the user sees: `kithbook-screens <folder>`.
-#include "Clock.h"
-#include "CropGeometry.h"
-#include "FreedesktopNotifications.h"
-#include "GroupEntity.h"
-#include "Kithbook_2App.h"
-#include "NotificationCenter.h"
-#include "NotificationDelegate.h"
-#include "PersistenceController.h"
-#include "PictureOps.h"
-#include "TestPictures.h"
-#include "UserDefaults.h"
+#include "common/Clock.h"
+#include "media/CropGeometry.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "store/GroupEntity.h"
+#include "shell/Kithbook_2App.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "store/PersistenceController.h"
+#include "media/PictureOps.h"
+#include "support/TestPictures.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "shell/AppEnvironment.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -87,13 +89,17 @@ void addSampleGroups(PersistenceController &persistence)
             group->setGroupThumbnailImage(sample.cover);
         }
     }
-    persistence.save();
+    if (!persistence.save().ok())
+        qFatal("The sample groups could not be saved");
 }
 
 class Renderer
 {
 public:
     explicit Renderer(QString folder) : m_folder(std::move(folder)) {}
+
+    // What the screens rendered next read as their environment.
+    void use(AppEnvironment &environment) { m_environment = &environment; }
 
     // Loads `file` with `properties`, lets `prepare` set the scene up, and saves a picture
     // of the window as `name` (with "-dark" in dark appearance).
@@ -103,6 +109,7 @@ public:
         qputenv("KITHBOOK_APPEARANCE", dark ? "dark" : "light");
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        AppEnvironment::publish(engine, *m_environment);
         engine.setInitialProperties(properties);
         // The app's own windows, or one of the frames kept beside this program.
         const QString frame = QStringLiteral(KITHBOOK_SCREENS_DIR "/") + QLatin1String(file);
@@ -131,6 +138,7 @@ public:
 
 private:
     QString m_folder;
+    AppEnvironment *m_environment = nullptr;
     bool m_ok = true;
 };
 
@@ -159,9 +167,10 @@ int main(int argc, char *argv[])
     QDir().mkpath(QString::fromLocal8Bit(argv[1]));
 
     UserDefaults defaults(home.filePath(QStringLiteral("settings.ini")));
-    defaults.setBool(QStringLiteral("onboardingShown"), true);
+    Settings settings(defaults);
+    settings.setOnboardingShown(true);
     NotificationDelegate notificationDelegate;
-    Kithbook_2App app(defaults, notificationDelegate);
+    Kithbook_2App app(settings, notificationDelegate);
     SystemClock clock;
     FreedesktopNotifications presenter;
     NotificationCenter center(clock, presenter,
@@ -171,34 +180,32 @@ int main(int argc, char *argv[])
     PersistenceController sample(home.filePath(QStringLiteral("sample")));
     addSampleGroups(sample);
     GroupEntity *family = static_cast<GroupEntity *>(
-        sample.viewContext()->fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("order"))).objects.first());
-    const auto mainWith = [&app, &center](PersistenceController &persistence) {
-        return QVariantMap{{QStringLiteral("app"), QVariant::fromValue(&app)},
-                           {QStringLiteral("persistence"), QVariant::fromValue(&persistence)},
-                           {QStringLiteral("notificationCenter"), QVariant::fromValue(&center)}};
-    };
+        sample.viewContext()->fetch(FetchRequest::all<GroupEntity>(GroupEntity::Order)).first());
+    AppEnvironment emptyEnvironment({empty.viewContext(), &settings, &center, &app});
+    AppEnvironment sampleEnvironment({sample.viewContext(), &settings, &center, &app});
 
     for (const bool dark : {false, true}) {
-        renderer.render(QStringLiteral("groups-empty"), dark, "Main.qml", mainWith(empty));
-        renderer.render(QStringLiteral("groups-list"), dark, "Main.qml", mainWith(sample));
-        renderer.render(QStringLiteral("groups-edit-mode"), dark, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
+        renderer.use(emptyEnvironment);
+        renderer.render(QStringLiteral("groups-empty"), dark, "Main.qml", {});
+        renderer.use(sampleEnvironment);
+        renderer.render(QStringLiteral("groups-list"), dark, "Main.qml", {});
+        renderer.render(QStringLiteral("groups-edit-mode"), dark, "Main.qml", {}, [](QQuickWindow *window) {
             if (QObject *list = child(window, "groupListView"))
                 list->setProperty("editing", true);
         });
-        renderer.render(QStringLiteral("group-editor-new"), dark, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
-            if (QObject *list = child(window, "groupListView"))
-                list->setProperty("isShowingAddGroupView", true);
+        renderer.render(QStringLiteral("group-editor-new"), dark, "Main.qml", {}, [](QQuickWindow *window) {
+            if (QObject *button = child(window, "addGroupButton"))
+                QMetaObject::invokeMethod(button, "clicked");
         });
         renderer.render(QStringLiteral("group-editor-cover"), dark, "GroupEditorWindow.qml",
-                        {{QStringLiteral("persistence"), QVariant::fromValue(&sample)},
-                         {QStringLiteral("group"), QVariant::fromValue(family)}});
+                        {{QStringLiteral("group"), QVariant::fromValue(family)}});
     }
-    renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", mainWith(sample), [](QQuickWindow *window) {
+    renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);
     });
     // Last, since the question stays open once asked.
-    renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", mainWith(sample), [&center](QQuickWindow *) {
+    renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", {}, [&center](QQuickWindow *) {
         center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
     });
     renderer.render(QStringLiteral("store-error"), false, "StoreErrorWindow.qml",

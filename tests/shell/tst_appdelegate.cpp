@@ -1,5 +1,5 @@
-#include "AppDelegate.h"
-#include "Log.h"
+#include "shell/AppDelegate.h"
+#include "common/Log.h"
 
 #include <QTest>
 

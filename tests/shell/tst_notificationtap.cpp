@@ -1,5 +1,5 @@
-#include "NotificationDelegate.h"
-#include "Uuid.h"
+#include "reminders/NotificationDelegate.h"
+#include "common/Uuid.h"
 
 #include <QSignalSpy>
 #include <QTest>

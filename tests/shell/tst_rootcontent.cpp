@@ -1,7 +1,8 @@
-#include "Kithbook_2App.h"
-#include "NotificationDelegate.h"
-#include "UserDefaults.h"
-#include "Uuid.h"
+#include "shell/Kithbook_2App.h"
+#include "reminders/NotificationDelegate.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "common/Uuid.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,9 +20,10 @@ const QUuid kOtherFriend(0x1b4e28ba, 0x2fa1, 0x11d2, 0x88, 0x3f, 0xb9, 0xa7, 0x6
 // notification delegate and the application entry, as main() wires them.
 struct Launch
 {
-    explicit Launch(const QString &iniFile) : defaults(iniFile), app(defaults, notifications) {}
+    explicit Launch(const QString &iniFile) : defaults(iniFile), settings(defaults), app(settings, notifications) {}
 
     UserDefaults defaults;
+    Settings settings;
     NotificationDelegate notifications;
     Kithbook_2App app;
 };

@@ -1,10 +1,11 @@
-#include "GroupDropDelegate.h"
-#include "GroupEntity.h"
-#include "GroupListViewModel.h"
-#include "ContactEntity.h"
-#include "MoveByOffsets.h"
-#include "TestStore.h"
-#include "UserDefaults.h"
+#include "store/GroupDropDelegate.h"
+#include "store/GroupEntity.h"
+#include "store/GroupListViewModel.h"
+#include "store/ContactEntity.h"
+#include "store/MoveByOffsets.h"
+#include "support/TestStore.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,18 +32,18 @@ QList<int> ordersOf(const GroupListViewModel &viewModel)
 struct Home
 {
     explicit Home(const QStringList &names)
-        : defaults(settingsFolder.filePath(QStringLiteral("settings.ini")))
+        : defaults(settingsFolder.filePath(QStringLiteral("settings.ini"))), settings(defaults)
     {
         for (const QString &name : names)
             addGroup(name);
-        store.controller().save();
-        viewModel = std::make_unique<GroupListViewModel>(store.controller(), defaults);
+        QVERIFY(store.controller().save().ok());
+        viewModel = std::make_unique<GroupListViewModel>(store.context(), settings);
     }
     // As the group editor does for a new group.
     GroupEntity *addGroup(const QString &name)
     {
         const int order = viewModel ? viewModel->nextGroupOrder()
-                                    : int(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.size());
+                                    : int(store.context().fetch(FetchRequest::all<GroupEntity>()).size());
         GroupEntity *group = store.context().insertGroup();
         group->setName(name);
         group->setOrder(order);
@@ -73,6 +74,7 @@ struct Home
     TestStore store;
     QTemporaryDir settingsFolder;
     UserDefaults defaults;
+    Settings settings;
     std::unique_ptr<GroupListViewModel> viewModel;
 };
 } // namespace
@@ -146,7 +148,7 @@ void TestGroupList::dropRearrangesRenumbersAndSwitchesToHandMadeOrder()
     Home home({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     for (GroupEntity *group : home.viewModel->groups())
         group->setOrder(7);
-    home.store.controller().save();
+    QVERIFY(home.store.controller().save().ok());
 
     home.drop(from, onto);
     QCOMPARE(namesOf(*home.viewModel), expected);
@@ -156,7 +158,7 @@ void TestGroupList::dropRearrangesRenumbersAndSwitchesToHandMadeOrder()
 
     // Stored: a new launch shows the same order.
     home.store.reopen();
-    GroupListViewModel relaunched(home.store.controller(), home.defaults);
+    GroupListViewModel relaunched(home.store.context(), home.settings);
     QCOMPARE(namesOf(relaunched), expected);
 }
 
@@ -165,7 +167,7 @@ void TestGroupList::handMadeOrderStaysForNewGroups()
     Home home({QStringLiteral("Family"), QStringLiteral("Work"), QStringLiteral("Zumba")});
     home.drop(0, 2);
     home.addGroup(QStringLiteral("Aardvark"));
-    home.store.controller().save();
+    QVERIFY(home.store.controller().save().ok());
     home.viewModel->fetchGroups();
     QCOMPARE(namesOf(*home.viewModel), (QStringList{"Work", "Family", "Zumba", "Aardvark"}));
 }
@@ -200,7 +202,7 @@ void TestGroupList::deletionLeavesGapsAndNewGroupsShareNumbers()
     Home home({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     ContactEntity *friendOfA = home.store.context().insertContact();
     friendOfA->setGroup(home.viewModel->groups()[0]);
-    home.store.controller().save();
+    QVERIFY(home.store.controller().save().ok());
 
     home.viewModel->deleteGroups({0});
     QCOMPARE(namesOf(*home.viewModel), (QStringList{"B", "C"}));
@@ -209,9 +211,9 @@ void TestGroupList::deletionLeavesGapsAndNewGroupsShareNumbers()
     QCOMPARE(home.viewModel->groups()[1]->order(), 2);
 
     home.store.reopen();
-    GroupListViewModel relaunched(home.store.controller(), home.defaults);
+    GroupListViewModel relaunched(home.store.context(), home.settings);
     QCOMPARE(namesOf(relaunched), (QStringList{"B", "C"}));
-    QCOMPARE(home.store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity"))).objects.size(), 1);
+    QCOMPARE(home.store.context().fetch(FetchRequest::all<ContactEntity>()).size(), 1);
 }
 
 void TestGroupList::editModeMoveAndDelete()
@@ -255,9 +257,9 @@ void TestGroupList::failedSaveOfTheNewOrderStillShowsItAndKeepsItPending()
     QCOMPARE(home.preference(), QStringLiteral("custom"));
     QVERIFY(home.store.context().hasChanges());
 
-    QVERIFY(home.store.controller().save());
+    QVERIFY(home.store.controller().save().ok());
     home.store.reopen();
-    GroupListViewModel relaunched(home.store.controller(), home.defaults);
+    GroupListViewModel relaunched(home.store.context(), home.settings);
     QCOMPARE(namesOf(relaunched), (QStringList{"C", "A", "B"}));
 }
 

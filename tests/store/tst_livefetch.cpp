@@ -1,7 +1,7 @@
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "LiveFetchModel.h"
-#include "TestStore.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/LiveFetchModel.h"
+#include "support/TestStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -68,7 +68,7 @@ void TestLiveFetch::followsInsertsRenamesAndDeletionsRowByRow()
     ObjectContext &context = store.context();
     for (const char *name : {"Anna", "Ben", "Cleo", "Dan"})
         context.insertContact()->setName(QString::fromLatin1(name));
-    LiveFetchModel model(&context, FetchRequest::all(QStringLiteral("ContactEntity"), QStringLiteral("name")));
+    LiveFetchModel model(&context, FetchRequest::all<ContactEntity>(ContactEntity::Name));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ViewMirror view(model);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -102,7 +102,7 @@ void TestLiveFetch::followsOnlyItsGroup()
     ContactEntity *anna = context.insertContact();
     anna->setName(QStringLiteral("Anna"));
     anna->setGroup(family);
-    LiveFetchModel members(&context, FetchRequest::friendsInGroup(family, QStringLiteral("name")));
+    LiveFetchModel members(&context, FetchRequest::friendsInGroup(family, ContactEntity::Name));
     QSignalSpy countChanged(&members, &LiveFetchModel::countChanged);
     QCOMPARE(members.count(), 1);
 
@@ -126,7 +126,7 @@ void TestLiveFetch::staysCorrectThroughRandomEdits()
     };
     for (int i = 0; i < 200; ++i)
         context.insertContact()->setName(randomName());
-    LiveFetchModel model(&context, FetchRequest::all(QStringLiteral("ContactEntity"), QStringLiteral("name")));
+    LiveFetchModel model(&context, FetchRequest::all<ContactEntity>(ContactEntity::Name));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     ViewMirror view(model);
 
@@ -146,7 +146,7 @@ void TestLiveFetch::staysCorrectThroughRandomEdits()
         const QStringList expected =
             namesOf(model); // the model's own list must equal a fresh fetch and the mirrored view
         QStringList fetched;
-        for (ManagedObject *record : context.fetch(model.request()).objects)
+        for (ManagedObject *record : context.fetch(model.request()))
             fetched.append(static_cast<ContactEntity *>(record)->name());
         QCOMPARE(expected, fetched);
         QCOMPARE(view.names(), fetched);

@@ -1,7 +1,7 @@
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "StoreMigrations.h"
-#include "TestStore.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/StoreMigrations.h"
+#include "support/TestStore.h"
 
 #include <QDir>
 #include <QTest>
@@ -46,8 +46,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 ContactEntity *onlyFriend(TestStore &store)
 {
-    const FetchResult friends = store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
-    return friends.objects.size() == 1 ? static_cast<ContactEntity *>(friends.objects.first()) : nullptr;
+    const QList<ManagedObject *> friends = store.context().fetch(FetchRequest::all<ContactEntity>());
+    return friends.size() == 1 ? static_cast<ContactEntity *>(friends.first()) : nullptr;
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void TestPersistence::everyAttributeSurvivesARestart()
     anna->setId(annaId);
     anna->setPets(QStringLiteral("Rex"));
     anna->setParents(QStringLiteral("Eva, Frank"));
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     QVERIFY(!store.context().hasChanges());
 
     store.reopen();
@@ -186,7 +186,7 @@ void TestPersistence::textSurvivesUnchanged()
     ContactEntity *anna = store.context().insertContact();
     anna->setName(text);
     anna->setNotes(AttributedText(text, {TextRun{0, text.size(), {}, 0, 700, false, false, {}}}));
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
 
     store.reopen();
     ContactEntity *loaded = onlyFriend(store);
@@ -206,28 +206,28 @@ void TestPersistence::picturesAreReadOnFirstAccessAndKeptWhenUntouched()
     anna->setThumbnailImageData(thumbnail);
     GroupEntity *group = store.context().insertGroup();
     group->setGroupImage(photo);
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
 
     // An edit that does not touch the pictures leaves them as stored.
     store.reopen();
     onlyFriend(store)->setName(QStringLiteral("Anna"));
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
 
     store.reopen();
     ContactEntity *loaded = onlyFriend(store);
     QCOMPARE(loaded->profileImageData(), photo);
     QCOMPARE(loaded->thumbnailImageData(), thumbnail);
     auto *loadedGroup =
-        static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.first());
+        static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
     QCOMPARE(loadedGroup->groupImage(), photo);
     QVERIFY(loadedGroup->groupThumbnailImage().isNull());
 
     // Removing a cover clears both pictures.
     loadedGroup->setGroupImage({});
     loadedGroup->setGroupThumbnailImage({});
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     store.reopen();
-    loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.first());
+    loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
     QVERIFY(loadedGroup->groupImage().isNull());
     QVERIFY(loadedGroup->groupThumbnailImage().isNull());
 }
@@ -236,10 +236,10 @@ void TestPersistence::saveWithoutChangesWritesNothing()
 {
     TestStore store;
     store.context().insertGroup()->setName(QStringLiteral("Family"));
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     const QByteArray before = readFile(store.storePath() + QStringLiteral("-wal"));
     LogCapture log;
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     QCOMPARE(readFile(store.storePath() + QStringLiteral("-wal")), before);
     QVERIFY(log.lines.isEmpty());
 }
@@ -250,7 +250,7 @@ void TestPersistence::failedSaveKeepsChangesForTheNextSave()
     TestStore store;
     GroupEntity *family = store.context().insertGroup();
     family->setName(QStringLiteral("Family"));
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
 
     family->setName(QStringLiteral("Family & friends"));
     ContactEntity *anna = store.context().insertContact();
@@ -263,7 +263,7 @@ void TestPersistence::failedSaveKeepsChangesForTheNextSave()
         RawDatabase other(store.storePath());
         QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
         LogCapture log;
-        QVERIFY(!store.controller().save());
+        QVERIFY(!store.controller().save().ok());
         QCOMPARE(log.lines.size(), 1);
         QVERIFY2(log.lines[0].startsWith(QStringLiteral("Error saving context: The store file is in use")), qPrintable(log.lines[0]));
         QVERIFY(store.context().hasChanges());
@@ -271,7 +271,7 @@ void TestPersistence::failedSaveKeepsChangesForTheNextSave()
         QCOMPARE(family->name(), QStringLiteral("Family & friends"));
         other.exec("ROLLBACK");
     }
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     QVERIFY(anna->hasPermanentIdentity());
 
     store.reopen();
@@ -280,7 +280,7 @@ void TestPersistence::failedSaveKeepsChangesForTheNextSave()
     QCOMPARE(loaded->name(), QStringLiteral("Anna"));
     QCOMPARE(loaded->group()->name(), QStringLiteral("Family & friends"));
     QCOMPARE(loaded->profileImageData(), QByteArray(100, 'x'));
-    QCOMPARE(store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.size(), 2);
+    QCOMPARE(store.context().fetch(FetchRequest::all<GroupEntity>()).size(), 2);
 }
 
 void TestPersistence::sharedIsOneInstance()
@@ -317,7 +317,7 @@ void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged()
         contact->setName(QStringLiteral("Friend %1").arg(i));
         contact->setNotes(AttributedText(QString(200, QChar(u'n'))));
     }
-    QVERIFY(store.controller().save());
+    QVERIFY(store.controller().save().ok());
     store.close(); // checkpoints the log into the file
 
     const QString path = store.storePath();

@@ -1,7 +1,7 @@
-#include "ContactEntity.h"
-#include "GroupEntity.h"
-#include "ObjectContext.h"
-#include "TestStore.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
+#include "support/TestStore.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +19,6 @@ private slots:
     void fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies();
     void fetchByGroupAndById();
     void fetchSeesUnsavedChangesAndHidesDeletions();
-    void fetchRejectsUnknownNames();
     void changeNoticesAreCoalescedPerEventLoopTurn();
     void identityIsTemporaryUntilSavedThenPermanent();
     void rowNumbersAreNeverReused();
@@ -87,10 +86,10 @@ void TestRecords::deletingGroupKeepsItsFriends()
     QVERIFY(store.context().save().ok());
 
     store.reopen();
-    const FetchResult groups = store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity")));
-    QVERIFY(groups.objects.isEmpty());
+    const QList<ManagedObject *> groups = store.context().fetch(FetchRequest::all<GroupEntity>());
+    QVERIFY(groups.isEmpty());
     const QList<ContactEntity *> friends =
-        store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity"), QStringLiteral("name"))).as<ContactEntity>();
+        store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
     QCOMPARE(friends.size(), 2);
     QCOMPARE(friends[0]->name(), QStringLiteral("Anna"));
     QCOMPARE(friends[0]->group(), nullptr);
@@ -111,7 +110,7 @@ void TestRecords::fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies()
     QVERIFY(store.context().save().ok());
 
     const QList<GroupEntity *> sorted =
-        store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("name"))).as<GroupEntity>();
+        store.context().fetchAs<GroupEntity>(FetchRequest::all<GroupEntity>(GroupEntity::Name));
     // Upper case before lower case, accented letters after all ASCII letters.
     const QList<GroupEntity *> expected = {unnamed, made[1], made[4], made[2], made[5], made[0], made[3]};
     QCOMPARE(sorted, expected);
@@ -119,7 +118,7 @@ void TestRecords::fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies()
     // Equal keys keep the store's order, also across a restart.
     store.reopen();
     const QList<GroupEntity *> byOrder =
-        store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("order"))).as<GroupEntity>();
+        store.context().fetchAs<GroupEntity>(FetchRequest::all<GroupEntity>(GroupEntity::Order));
     QStringList namesInStoreOrder;
     for (GroupEntity *group : byOrder)
         namesInStoreOrder.append(group->name());
@@ -143,16 +142,16 @@ void TestRecords::fetchByGroupAndById()
     ContactEntity *loner = store.context().insertContact();
 
     const auto members =
-        store.context().fetch(FetchRequest::friendsInGroup(family, QStringLiteral("name"))).as<ContactEntity>();
+        store.context().fetchAs<ContactEntity>(FetchRequest::friendsInGroup(family, ContactEntity::Name));
     QCOMPARE(members, (QList<ContactEntity *>{friends[1], friends[3], friends[0]}));
-    QCOMPARE(store.context().fetch(FetchRequest::friendsInGroup(nullptr)).as<ContactEntity>(),
+    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::friendsInGroup(nullptr)),
              QList<ContactEntity *>{loner});
 
-    const auto byId = store.context().fetch(FetchRequest::withId(QStringLiteral("ContactEntity"), annaId));
-    QCOMPARE(byId.as<ContactEntity>(), QList<ContactEntity *>{friends[1]});
-    QVERIFY(store.context().fetch(FetchRequest::withId(QStringLiteral("ContactEntity"), QUuid::createUuid())).objects.isEmpty());
+    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::withId<ContactEntity>(annaId)),
+             QList<ContactEntity *>{friends[1]});
+    QVERIFY(store.context().fetch(FetchRequest::withId<ContactEntity>(QUuid::createUuid())).isEmpty());
     // Records without an identifier never match the absent identifier.
-    QVERIFY(store.context().fetch(FetchRequest::withId(QStringLiteral("ContactEntity"), QUuid())).objects.isEmpty());
+    QVERIFY(store.context().fetch(FetchRequest::withId<ContactEntity>(QUuid())).isEmpty());
 }
 
 void TestRecords::fetchSeesUnsavedChangesAndHidesDeletions()
@@ -165,26 +164,18 @@ void TestRecords::fetchSeesUnsavedChangesAndHidesDeletions()
     QVERIFY(store.context().save().ok());
 
     ben->setName(QStringLiteral("Aaron")); // not saved
-    const FetchRequest byName = FetchRequest::all(QStringLiteral("ContactEntity"), QStringLiteral("name"));
-    QCOMPARE(store.context().fetch(byName).as<ContactEntity>(), (QList<ContactEntity *>{ben, anna}));
+    const FetchRequest byName = FetchRequest::all<ContactEntity>(ContactEntity::Name);
+    QCOMPARE(store.context().fetchAs<ContactEntity>(byName), (QList<ContactEntity *>{ben, anna}));
 
     store.context().remove(anna);
-    QCOMPARE(store.context().fetch(byName).as<ContactEntity>(), QList<ContactEntity *>{ben});
+    QCOMPARE(store.context().fetchAs<ContactEntity>(byName), QList<ContactEntity *>{ben});
 
     // A record made and deleted before any save never reaches the store.
     ContactEntity *passing = store.context().insertContact();
     store.context().remove(passing);
     QVERIFY(store.context().save().ok());
     store.reopen();
-    QCOMPARE(store.context().fetch(byName).objects.size(), 1);
-}
-
-void TestRecords::fetchRejectsUnknownNames()
-{
-    TestStore store;
-    QVERIFY(!store.context().fetch(FetchRequest::all(QStringLiteral("Nobody"))).ok());
-    QVERIFY(!store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("members"))).ok());
-    QVERIFY(!store.context().fetch(FetchRequest::all(QStringLiteral("GroupEntity"), QStringLiteral("Name"))).ok());
+    QCOMPARE(store.context().fetch(byName).size(), 1);
 }
 
 void TestRecords::changeNoticesAreCoalescedPerEventLoopTurn()
@@ -226,8 +217,8 @@ void TestRecords::identityIsTemporaryUntilSavedThenPermanent()
 
     // Stable across launches.
     store.reopen();
-    const auto friends = store.context().fetch(FetchRequest::all(QStringLiteral("ContactEntity")));
-    QCOMPARE(friends.objects.constFirst()->uriRepresentation(), uri);
+    const auto friends = store.context().fetch(FetchRequest::all<ContactEntity>());
+    QCOMPARE(friends.constFirst()->uriRepresentation(), uri);
 }
 
 void TestRecords::rowNumbersAreNeverReused()

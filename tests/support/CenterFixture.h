@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clock.h"
-#include "NotificationCenter.h"
-#include "RecordingPresenter.h"
+#include "common/Clock.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "support/RecordingPresenter.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationPresenter.h"
+#include "platform/notifications/NotificationPresenter.h"
 
 #include <QList>
 

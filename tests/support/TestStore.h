@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Log.h"
-#include "PersistenceController.h"
+#include "common/Log.h"
+#include "store/PersistenceController.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationTrigger.h"
+#include "platform/notifications/NotificationTrigger.h"
 
 #include <QString>
 #include <QVariantMap>

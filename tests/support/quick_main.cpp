@@ -1,10 +1,13 @@
-// Qt Quick tests of the app's screens. Each test file gets the app's objects over a
-// store and settings of its own.
-#include "GroupEntity.h"
-#include "Kithbook_2App.h"
-#include "NotificationDelegate.h"
-#include "PersistenceController.h"
-#include "UserDefaults.h"
+// The Qt Quick tests of one folder (QUICK_TEST_SOURCE_DIR). Each test file gets the app's
+// objects over a store and settings of its own, and `testPictures`, which writes picture
+// files of the test's own making into a temporary folder.
+#include "reminders/NotificationDelegate.h"
+#include "shell/Kithbook_2App.h"
+#include "store/PersistenceController.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "shell/AppEnvironment.h"
+#include "support/QuickTestObjects.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -15,41 +18,6 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
-
-// Lets QML tests arrange the store: start empty, add groups.
-class TestStoreHelper : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit TestStoreHelper(PersistenceController &persistence) : m_persistence(persistence) {}
-
-    Q_INVOKABLE void reset()
-    {
-        ObjectContext *context = m_persistence.viewContext();
-        for (const char *entity : {"ContactEntity", "GroupEntity"})
-            for (ManagedObject *record : context->fetch(FetchRequest::all(QString::fromLatin1(entity))).objects)
-                context->remove(record);
-        m_persistence.save();
-    }
-    Q_INVOKABLE GroupEntity *addGroup(const QString &name, const QString &color, int order)
-    {
-        GroupEntity *group = m_persistence.viewContext()->insertGroup();
-        group->setName(name);
-        group->setGroupColor(color);
-        group->setOrder(order);
-        group->setId(QUuid::createUuid());
-        m_persistence.save();
-        return group;
-    }
-    Q_INVOKABLE int groupCount() const
-    {
-        return int(m_persistence.viewContext()->fetch(FetchRequest::all(QStringLiteral("GroupEntity"))).objects.size());
-    }
-
-private:
-    PersistenceController &m_persistence;
-};
 
 class Setup : public QObject
 {
@@ -65,25 +33,34 @@ public slots:
         m_persistence = std::make_unique<PersistenceController>(m_folder->filePath(QStringLiteral("store")));
         m_defaults = std::make_unique<UserDefaults>(m_folder->filePath(QStringLiteral("settings.ini")));
         m_delegate = std::make_unique<NotificationDelegate>();
-        m_app = std::make_unique<Kithbook_2App>(*m_defaults, *m_delegate);
+        m_settings = std::make_unique<Settings>(*m_defaults);
+        m_app = std::make_unique<Kithbook_2App>(*m_settings, *m_delegate);
+        m_environment = std::make_unique<AppEnvironment>(
+            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), nullptr, m_app.get()});
+        AppEnvironment::publish(*engine, *m_environment);
         m_storeHelper = std::make_unique<TestStoreHelper>(*m_persistence);
+        m_pictures = std::make_unique<TestPictureFiles>(m_folder->path());
         QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testApp"), m_app.get());
         context->setContextProperty(QStringLiteral("testDefaults"), m_defaults.get());
         context->setContextProperty(QStringLiteral("testStore"), m_storeHelper.get());
         context->setContextProperty(QStringLiteral("testDelegate"), m_delegate.get());
         context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
+        context->setContextProperty(QStringLiteral("testPictures"), m_pictures.get());
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<PersistenceController> m_persistence;
     std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<NotificationDelegate> m_delegate;
     std::unique_ptr<Kithbook_2App> m_app;
+    std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<TestStoreHelper> m_storeHelper;
+    std::unique_ptr<TestPictureFiles> m_pictures;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kithbook_quick, Setup)
 
-#include "main.moc"
+#include "quick_main.moc"

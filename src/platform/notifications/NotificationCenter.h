@@ -1,13 +1,12 @@
 #pragma once
 
-#include "NotificationRequest.h"
-#include "PendingNotificationStore.h"
+#include "platform/notifications/NotificationRequest.h"
+#include "platform/notifications/PendingNotificationStore.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -29,8 +28,6 @@ class NotificationPresenter;
 class NotificationCenter : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The program's one NotificationCenter is handed to QML")
     Q_PROPERTY(bool isAskingPermission READ isAskingPermission NOTIFY isAskingPermissionChanged)
 
 public:

@@ -3,15 +3,15 @@
 // reminder falls due, dunst shows it, its default action is invoked through dunst's own
 // D-Bus interface (as a click would), and the delegate publishes the friend's identifier;
 // then the same with the app closed, through the real kithbook-notifier.
-#include "Clock.h"
-#include "ContactEntity.h"
-#include "FreedesktopNotifications.h"
-#include "NotificationCenter.h"
-#include "NotificationDelegate.h"
-#include "NotificationService.h"
-#include "RecordingPresenter.h"
-#include "TestStore.h"
-#include "Uuid.h"
+#include "common/Clock.h"
+#include "store/ContactEntity.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "reminders/NotificationService.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestStore.h"
+#include "common/Uuid.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

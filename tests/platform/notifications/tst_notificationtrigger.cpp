@@ -1,4 +1,4 @@
-#include "NotificationTrigger.h"
+#include "platform/notifications/NotificationTrigger.h"
 
 #include <QTest>
 

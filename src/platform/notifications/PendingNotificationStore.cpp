@@ -1,4 +1,4 @@
-#include "PendingNotificationStore.h"
+#include "platform/notifications/PendingNotificationStore.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -11,10 +11,15 @@ Item {
         id: listComponent
         GroupListView {
             anchors.fill: parent
-            persistence: testPersistence
-            defaults: testDefaults
         }
     }
+
+    // Where the app shows the sheets that screens ask for.
+    SheetHost { id: sheetHost }
+
+    SignalSpy { id: searchRequests; target: Navigation; signalName: "searchRequested" }
+    SignalSpy { id: birthdayRequests; target: Navigation; signalName: "upcomingBirthdaysRequested" }
+    SignalSpy { id: groupRequests; target: Navigation; signalName: "groupRequested" }
 
     TestCase {
         name: "GroupListView"
@@ -35,6 +40,7 @@ Item {
 
         function rowAt(list, index) {
             list.positionViewAtIndex(index, ListView.Contain)
+            tryVerify(() => list.itemAtIndex(index) !== null)
             return list.itemAtIndex(index)
         }
 
@@ -51,21 +57,25 @@ Item {
             verify(findChild(view, "bottomBar").visible)
         }
 
-        function test_buttonsSetTheirFlags() {
+        function test_buttonsAskForTheirScreens() {
             testStore.addGroup("Family", "", 0)
             const view = createTemporaryObject(listComponent, host)
             mouseClick(findChild(view, "addGroupButton"))
-            verify(view.isShowingAddGroupView)
-            const sheet = findChild(view, "addGroupSheet")
-            tryCompare(sheet, "opened", true)
-            mouseClick(findChild(sheet.contentItem, "cancelButton"))
-            verify(!view.isShowingAddGroupView)
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheetHost, "opened", true)
+            compare(sheetHost.current.viewTitle, "Add Group")
+            mouseClick(findChild(sheetHost.current, "cancelButton"))
+            tryCompare(sheetHost, "visible", false)
             compare(testStore.groupCount(), 1)
+            searchRequests.clear()
             mouseClick(findChild(view, "searchButton"))
-            verify(view.showingSearchView)
+            compare(searchRequests.count, 1)
+            birthdayRequests.clear()
             mouseClick(findChild(view, "birthdaysButton"))
-            verify(view.showingBirthdayView)
+            compare(birthdayRequests.count, 1)
+            groupRequests.clear()
+            mouseClick(rowAt(findChild(view, "groupList"), 0))
+            compare(groupRequests.count, 1)
+            compare(groupRequests.signalArguments[0][0].name, "Family")
             let toggles = 0
             view.menuToggled.connect(() => ++toggles)
             mouseClick(findChild(view, "menuButton"))

@@ -1,4 +1,4 @@
-#include "UrlOpenChannel.h"
+#include "platform/UrlOpenChannel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The notification centre's permission dialog, on screen: it appears when the centre asks,
 // its buttons answer the centre, and the answer is kept.
-#include "CenterFixture.h"
+#include "support/CenterFixture.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

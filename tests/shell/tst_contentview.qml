@@ -11,8 +11,6 @@ Item {
         id: contentViewComponent
         ContentView {
             anchors.fill: parent
-            app: testApp
-            persistence: testPersistence
         }
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationRequest.h"
+#include "platform/notifications/NotificationRequest.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateComponents.h"
+#include "common/DateComponents.h"
 
 #include <optional>
 

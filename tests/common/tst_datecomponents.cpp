@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -125,4 +125,4 @@ void TestDateFromComponents::keepsWallClockTimeAcrossDaylightSavingChanges()
 }
 
 QTEST_GUILESS_MAIN(TestDateFromComponents)
-#include "tst_clock.moc"
+#include "tst_datecomponents.moc"

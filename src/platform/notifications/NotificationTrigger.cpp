@@ -1,4 +1,4 @@
-#include "NotificationTrigger.h"
+#include "platform/notifications/NotificationTrigger.h"
 
 std::optional<CalendarTrigger> CalendarTrigger::next(const QDateTime &delivered) const
 {

@@ -1,7 +1,7 @@
-#include "NotificationDelegate.h"
-#include "CenterFixture.h"
-#include "TestStore.h"
-#include "Uuid.h"
+#include "reminders/NotificationDelegate.h"
+#include "support/CenterFixture.h"
+#include "support/TestStore.h"
+#include "common/Uuid.h"
 
 #include <QDir>
 #include <QFile>

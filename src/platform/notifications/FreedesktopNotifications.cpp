@@ -1,4 +1,4 @@
-#include "FreedesktopNotifications.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

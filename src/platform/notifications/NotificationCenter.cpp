@@ -1,9 +1,9 @@
-#include "NotificationCenter.h"
+#include "platform/notifications/NotificationCenter.h"
 
-#include "Clock.h"
-#include "FreedesktopNotifications.h"
-#include "Log.h"
-#include "NotificationCenterDelegate.h"
+#include "common/Clock.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "common/Log.h"
+#include "platform/notifications/NotificationCenterDelegate.h"
 
 #include <QDir>
 #include <QStandardPaths>

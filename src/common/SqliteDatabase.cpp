@@ -1,0 +1,186 @@
+#include "common/SqliteDatabase.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+SqliteStatement::SqliteStatement(sqlite3_stmt *statement, const SqliteDatabase *database)
+    : m_statement(statement), m_database(database)
+{
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_database(other.m_database)
+{
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+void SqliteStatement::bindNull(int index)
+{
+    sqlite3_bind_null(m_statement, index);
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, const QString &text)
+{
+    if (text.isNull())
+        sqlite3_bind_null(m_statement, index);
+    else
+        sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const QByteArray &bytes)
+{
+    if (bytes.isNull())
+        sqlite3_bind_null(m_statement, index);
+    else if (bytes.isEmpty())
+        sqlite3_bind_zeroblob(m_statement, index, 0);
+    else
+        sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+}
+
+Result<bool> SqliteStatement::step()
+{
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    return m_database->failure(code);
+}
+
+Result<> SqliteStatement::run()
+{
+    for (;;) {
+        const Result<bool> row = step();
+        if (!row.ok())
+            return row.failure();
+        if (!row.value())
+            return {};
+    }
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
+    if (!text)
+        return {};
+    return QString(text, sqlite3_column_bytes16(m_statement, column) / 2);
+}
+
+QByteArray SqliteStatement::bytesOf(sqlite3_stmt *statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return {};
+    const void *data = sqlite3_column_blob(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return QByteArray(data ? static_cast<const char *>(data) : "", size);
+}
+
+SqliteDatabase::SqliteDatabase(Describe describe) : m_describe(std::move(describe)) {}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    close();
+}
+
+Result<> SqliteDatabase::open(const QString &path, int flags, int busyTimeoutMs)
+{
+    close();
+    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (code != SQLITE_OK) {
+        const Failure failed = failure(code);
+        close();
+        return failed;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    return {};
+}
+
+void SqliteDatabase::close()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+Result<SqliteStatement> SqliteDatabase::prepare(const QByteArray &sql)
+{
+    if (sqlite3_stmt *statement = m_statements.value(sql))
+        return SqliteStatement(statement, this);
+    sqlite3_stmt *statement = nullptr;
+    const int code =
+        sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (code != SQLITE_OK)
+        return failure(code);
+    // The key may borrow a literal's bytes; the cache keeps a copy of its own.
+    m_statements.insert(QByteArray(sql.constData(), sql.size()), statement);
+    return SqliteStatement(statement, this);
+}
+
+Result<> SqliteDatabase::exec(const char *sql)
+{
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return failure(code);
+    return {};
+}
+
+Result<> SqliteDatabase::inTransaction(const std::function<Result<>()> &work)
+{
+    Result<> result = exec("BEGIN IMMEDIATE");
+    if (!result.ok())
+        return result;
+    result = work();
+    if (result.ok())
+        result = exec("COMMIT");
+    if (!result.ok())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
+}
+
+Result<qint64> SqliteDatabase::integerOf(const char *sql)
+{
+    Result<SqliteStatement> query = prepare(sql);
+    if (!query.ok())
+        return query.failure();
+    const Result<bool> row = query->step();
+    if (!row.ok())
+        return row.failure();
+    return row.value() ? query->int64(0) : 0;
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+Failure SqliteDatabase::failure(int code) const
+{
+    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    return {m_describe(code, detail)};
+}

@@ -1,0 +1,29 @@
+#include "shell/AppEnvironment.h"
+
+#include <QHash>
+#include <QQmlEngine>
+
+namespace {
+QHash<QQmlEngine *, AppEnvironment *> &published()
+{
+    static QHash<QQmlEngine *, AppEnvironment *> environments;
+    return environments;
+}
+} // namespace
+
+AppEnvironment::AppEnvironment(const Services &services, QObject *parent) : QObject(parent), m_services(services) {}
+
+void AppEnvironment::publish(QQmlEngine &engine, AppEnvironment &environment)
+{
+    published().insert(&engine, &environment);
+    QObject::connect(&engine, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
+    QObject::connect(&environment, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
+}
+
+AppEnvironment *AppEnvironment::create(QQmlEngine *engine, QJSEngine *)
+{
+    AppEnvironment *environment = published().value(engine);
+    Q_ASSERT_X(environment, "AppEnvironment", "publish() the environment before loading QML");
+    QQmlEngine::setObjectOwnership(environment, QQmlEngine::CppOwnership);
+    return environment;
+}

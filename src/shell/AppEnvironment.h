@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "shell/Kithbook_2App.h"
+#include "store/ObjectContext.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The program's long-lived objects as every screen reads them: the store's main context,
+// the settings, the notification centre and the application entry. They are made once
+// (by main.cpp, or by a test), published to a QML engine once, and read in QML as
+// `AppEnvironment.viewContext`, `AppEnvironment.settings`, ... Screens never pass them down.
+class AppEnvironment : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
+    Q_PROPERTY(Settings *settings READ settings CONSTANT)
+    Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
+    Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
+
+public:
+    struct Services
+    {
+        ObjectContext *viewContext = nullptr;
+        Settings *settings = nullptr;
+        NotificationCenter *notificationCenter = nullptr; // none where a test needs none
+        Kithbook_2App *app = nullptr;
+    };
+
+    explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
+
+    // Makes `environment` the one that QML in `engine` reads. The caller keeps ownership.
+    static void publish(QQmlEngine &engine, AppEnvironment &environment);
+    // QML's way in: the environment published to `engine`.
+    static AppEnvironment *create(QQmlEngine *engine, QJSEngine *);
+
+    ObjectContext *viewContext() const { return m_services.viewContext; }
+    Settings *settings() const { return m_services.settings; }
+    NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
+    Kithbook_2App *app() const { return m_services.app; }
+
+private:
+    Services m_services;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+// The logic library knows nothing of QML. These declarations make its types known to the
+// screens' QML module under their own names, so QML can name them in properties and
+// signal arguments; none of them is made from QML.
+
+#include "common/Settings.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/LiveFetchModel.h"
+#include "store/ManagedObject.h"
+#include "store/ObjectContext.h"
+
+#include <QtQml/qqmlregistration.h>
+
+struct ManagedObjectForQml
+{
+    Q_GADGET
+    QML_FOREIGN(ManagedObject)
+    QML_NAMED_ELEMENT(ManagedObject)
+    QML_UNCREATABLE("Records are made by their context")
+};
+
+struct GroupEntityForQml
+{
+    Q_GADGET
+    QML_FOREIGN(GroupEntity)
+    QML_NAMED_ELEMENT(GroupEntity)
+    QML_UNCREATABLE("Groups are made by the context")
+};
+
+struct ContactEntityForQml
+{
+    Q_GADGET
+    QML_FOREIGN(ContactEntity)
+    QML_NAMED_ELEMENT(ContactEntity)
+    QML_UNCREATABLE("Friends are made by the context")
+};
+
+struct ObjectContextForQml
+{
+    Q_GADGET
+    QML_FOREIGN(ObjectContext)
+    QML_NAMED_ELEMENT(ObjectContext)
+    QML_UNCREATABLE("The context belongs to the store")
+};
+
+struct RecordListModelForQml
+{
+    Q_GADGET
+    QML_FOREIGN(RecordListModel)
+    QML_NAMED_ELEMENT(RecordListModel)
+    QML_UNCREATABLE("Made by the view model that owns the list")
+};
+
+struct LiveFetchModelForQml
+{
+    Q_GADGET
+    QML_FOREIGN(LiveFetchModel)
+    QML_NAMED_ELEMENT(LiveFetchModel)
+    QML_UNCREATABLE("Made by the view model that owns the list")
+};
+
+struct SettingsForQml
+{
+    Q_GADGET
+    QML_FOREIGN(Settings)
+    QML_NAMED_ELEMENT(Settings)
+    QML_UNCREATABLE("The program's one Settings is published to QML")
+};
+
+struct NotificationCenterForQml
+{
+    Q_GADGET
+    QML_FOREIGN(NotificationCenter)
+    QML_NAMED_ELEMENT(NotificationCenter)
+    QML_UNCREATABLE("The program's one NotificationCenter is published to QML")
+};
+
+struct NotificationDelegateForQml
+{
+    Q_GADGET
+    QML_FOREIGN(NotificationDelegate)
+    QML_NAMED_ELEMENT(NotificationDelegate)
+    QML_UNCREATABLE("The program's one NotificationDelegate is published to QML")
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class ContactEntity;
+class GroupEntity;
+class QQmlComponent;
+
+// Where any screen asks to go somewhere, without knowing what shows it: the content view
+// owns the page stack and answers the page requests; the sheet host answers the sheet
+// requests. One per QML engine.
+class Navigation : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // Pages pushed onto the navigation stack.
+    Q_INVOKABLE void openGroup(GroupEntity *group) { emit groupRequested(group); }
+    Q_INVOKABLE void openFriend(ContactEntity *contact) { emit friendRequested(contact); }
+    // Sheets over the side menu and the group list.
+    Q_INVOKABLE void showSearch() { emit searchRequested(); }
+    Q_INVOKABLE void showUpcomingBirthdays() { emit upcomingBirthdaysRequested(); }
+    // Any screen's sheet: `content` made with `properties`; it closes itself by calling
+    // `dismissSheet()` (or by a `dismissed()` signal of its own).
+    Q_INVOKABLE void presentSheet(QQmlComponent *content, const QVariantMap &properties = {})
+    {
+        emit sheetRequested(content, properties);
+    }
+    Q_INVOKABLE void dismissSheet() { emit sheetDismissed(); }
+
+signals:
+    void groupRequested(GroupEntity *group);
+    void friendRequested(ContactEntity *contact);
+    void searchRequested();
+    void upcomingBirthdaysRequested();
+    void sheetRequested(QQmlComponent *content, const QVariantMap &properties);
+    void sheetDismissed();
+};

@@ -1,0 +1,39 @@
+import QtQuick
+import Kithbook
+
+// The one place sheets are shown: whatever a screen asks Navigation to present slides up
+// here, and goes when it calls Navigation.dismissSheet() or emits a `dismissed()` signal.
+Sheet {
+    id: host
+    objectName: "sheetHost"
+
+    // What the sheet shows now.
+    property Item current: null
+
+    contentItem: Item { id: holder }
+
+    onClosed: {
+        if (current)
+            current.destroy()
+        current = null
+    }
+
+    Connections {
+        target: Navigation
+        function onSheetRequested(component, properties) {
+            if (host.current)
+                host.current.destroy()
+            // Made with its properties at once, so required ones are satisfied.
+            host.current = component.createObject(holder, properties)
+            if (!host.current) {
+                console.warn("The sheet could not be made:", component.errorString())
+                return
+            }
+            host.current.anchors.fill = holder
+            if (host.current.dismissed)
+                host.current.dismissed.connect(Navigation.dismissSheet)
+            host.open()
+        }
+        function onSheetDismissed() { host.close() }
+    }
+}

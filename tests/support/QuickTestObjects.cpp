@@ -1,0 +1,95 @@
+#include "support/QuickTestObjects.h"
+
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
+#include "support/TestPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+void TestStoreHelper::reset()
+{
+    ObjectContext *context = m_persistence.viewContext();
+    for (const FetchRequest &all : {FetchRequest::all<ContactEntity>(), FetchRequest::all<GroupEntity>()})
+        for (ManagedObject *record : context->fetch(all))
+            context->remove(record);
+    QVERIFY(m_persistence.save().ok());
+}
+
+GroupEntity *TestStoreHelper::addGroup(const QString &name, const QString &color, int order)
+{
+    GroupEntity *group = m_persistence.viewContext()->insertGroup();
+    group->setName(name);
+    group->setGroupColor(color);
+    group->setOrder(order);
+    group->setId(QUuid::createUuid());
+    if (!m_persistence.save().ok())
+        qWarning("The test group could not be saved");
+    return group;
+}
+
+int TestStoreHelper::groupCount() const
+{
+    return int(m_persistence.viewContext()->fetch(FetchRequest::all<GroupEntity>()).size());
+}
+
+QUrl TestPictureFiles::writeJpeg(const QString &name, int width, int height, int orientation) const
+{
+    const QImage stored = testpictures::storedForOrientation(testpictures::quadrants({width, height}), orientation);
+    return write(name, testpictures::withOrientation(testpictures::jpeg(stored), orientation));
+}
+
+QImage TestPictureFiles::quadrants(int width, int height) const
+{
+    return testpictures::quadrants({width, height});
+}
+
+QUrl TestPictureFiles::writeText(const QString &name, const QString &text) const
+{
+    return write(name, text.toUtf8());
+}
+
+QUrl TestPictureFiles::writePngDeclaring(const QString &name, int width, int height) const
+{
+    return write(name, testpictures::pngDeclaring({width, height}));
+}
+
+bool TestPictureFiles::isPicture(const QVariant &value) const
+{
+    return value.canConvert<QImage>() && !value.value<QImage>().isNull();
+}
+
+QSize TestPictureFiles::sizeOf(const QVariant &image) const
+{
+    return image.value<QImage>().size();
+}
+
+int TestPictureFiles::alphaAt(const QVariant &image, int x, int y) const
+{
+    return qAlpha(image.value<QImage>().pixel(x, y));
+}
+
+QString TestPictureFiles::quadrantAt(const QVariant &image, int x, int y) const
+{
+    const QColor colour = image.value<QImage>().pixelColor(x, y);
+    const std::pair<QColor, const char *> quadrants[] = {{testpictures::kTopLeft, "top left"},
+                                                         {testpictures::kTopRight, "top right"},
+                                                         {testpictures::kBottomLeft, "bottom left"},
+                                                         {testpictures::kBottomRight, "bottom right"}};
+    for (const auto &[expected, name] : quadrants)
+        if (qAbs(colour.red() - expected.red()) + qAbs(colour.green() - expected.green()) +
+                qAbs(colour.blue() - expected.blue()) < 60)
+            return QLatin1String(name);
+    return {};
+}
+
+QUrl TestPictureFiles::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QDir(m_folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QUrl::fromLocalFile(path);
+}

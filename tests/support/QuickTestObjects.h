@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/PersistenceController.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QUrl>
+#include <QVariant>
+
+class GroupEntity;
+
+// Lets QML tests arrange the store: start empty, add groups.
+class TestStoreHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestStoreHelper(PersistenceController &persistence) : m_persistence(persistence) {}
+
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE GroupEntity *addGroup(const QString &name, const QString &color, int order);
+    Q_INVOKABLE int groupCount() const;
+
+private:
+    PersistenceController &m_persistence;
+};
+
+// Writes picture files of the test's own making into a folder and reads the pictures the
+// screens hand back.
+class TestPictureFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestPictureFiles(QString folder) : m_folder(std::move(folder)) {}
+
+    // A JPEG of the four quadrants, width x height as shown, stored turned as a camera
+    // would for the EXIF orientation `orientation`.
+    Q_INVOKABLE QUrl writeJpeg(const QString &name, int width, int height, int orientation) const;
+    Q_INVOKABLE QImage quadrants(int width, int height) const;
+    Q_INVOKABLE QUrl writeText(const QString &name, const QString &text) const;
+    Q_INVOKABLE QUrl writePngDeclaring(const QString &name, int width, int height) const;
+
+    // Pictures handed back to QML are QImages inside a variant.
+    Q_INVOKABLE bool isPicture(const QVariant &value) const;
+    Q_INVOKABLE QSize sizeOf(const QVariant &image) const;
+    Q_INVOKABLE int alphaAt(const QVariant &image, int x, int y) const;
+    // Which quadrant's colour the pixel has: "top left", ..., or "" for none.
+    Q_INVOKABLE QString quadrantAt(const QVariant &image, int x, int y) const;
+
+private:
+    QUrl write(const QString &name, const QByteArray &bytes) const;
+
+    QString m_folder;
+};
