@@ -7,8 +7,10 @@
 #include "RescheduleReminders.h"
 #include "UrlOpenChannel.h"
 #include "UserDefaults.h"
+#include "appicon/AppIcon.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kithbook"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kithbook"));
+    QGuiApplication::setWindowIcon(QIcon(appIconFile()));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     // One instance per user: a later launch hands its URL over and ends here.
