@@ -53,7 +53,8 @@ PictureDecoding decodeData(const QByteArray &data, std::optional<Reduction> redu
 
 PictureDecoding decode(QIODevice *device, std::optional<Reduction> reduction)
 {
-    // JPEG data is checked through before the decoder reads it, so it is read twice.
+    // JPEG data is checked through before the decoder reads it, so a device that can't go
+    // back (a pipe) is read into memory first.
     if (device->isSequential())
         return decodeData(device->readAll(), reduction);
     const JpegIntegrity integrity = jpegIntegrity(device);

@@ -273,7 +273,7 @@ void NotificationCenter::deliverDueNotifications()
     // Until the user has answered (here or in the other program over the same file), due
     // requests wait; once allowed they are shown as missed ones are, and recurring ones move
     // on from then. Without a notification server they wait for one to appear. Either way
-    // the next look is at most a while away.
+    // the centre looks again within a minute.
     if (status == AuthorizationStatus::notDetermined || (allowed && !m_presenter.isAvailable())) {
         m_timer.start(kLongestWaitMs);
         return;
