@@ -8,12 +8,15 @@
 // argument. Its counter share_of_plain_decode is its time divided by the yardstick's from
 // the same run (the target is at most 0.5). BM_FullDecodeThenReduce does the same work
 // the straightforward way, decoding at full size first, for comparison.
+// BM_JpegIntegrity is the check that every decode of JPEG data makes first (whole file,
+// end marker, enough picture data), alone.
 //
 // Each also reports peak_extra_MB: how far one run raises the process's peak resident
 // memory above what it held before (Linux's VmHWM, reset through /proc/self/clear_refs,
 // after glibc has handed freed heap back),
 // beside full_picture_MB, the size of one decoded full-size picture.
 
+#include "media/JpegIntegrity.h"
 #include "media/PictureOps.h"
 #include "support/TestPictures.h"
 
@@ -147,6 +150,21 @@ void BM_FullDecodeThenReduce(benchmark::State &state)
     storingBenchmark(state, storeAfterFullDecode);
 }
 BENCHMARK(BM_FullDecodeThenReduce)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_JpegIntegrity(benchmark::State &state)
+{
+    QByteArray shared = g_photo;
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    if (jpegIntegrity(&buffer) != JpegIntegrity::Complete) {
+        state.SkipWithError("the photo wasn't found whole");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(jpegIntegrity(&buffer));
+    state.SetBytesProcessed(state.iterations() * g_photo.size());
+}
+BENCHMARK(BM_JpegIntegrity)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,11 +6,13 @@
 #include "store/PersistenceController.h"
 #include "reminders/RescheduleReminders.h"
 #include "platform/UrlOpenChannel.h"
+#include "common/AppIcon.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
 #include "shell/AppEnvironment.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -37,6 +39,7 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Kithbook"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kithbook"));
+    QGuiApplication::setWindowIcon(QIcon(appIconFile()));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     // One instance per user: a later launch hands its URL over and ends here.

@@ -1,5 +1,7 @@
 #include "media/PhotoLibrary.h"
 
+#include "media/UnreadablePictureFormats.h"
+
 #include <QDir>
 #include <QImageReader>
 #include <QStandardPaths>
@@ -17,5 +19,8 @@ QStringList PhotoLibrary::nameFilters()
         const QString suffix = QString::fromLatin1(format);
         patterns << QStringLiteral("*.") + suffix.toLower() << QStringLiteral("*.") + suffix.toUpper();
     }
+    // Listed too, so that picking one says what it is rather than the photo not being there.
+    patterns << unreadableFormatPatterns();
+    patterns.removeDuplicates();
     return {tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')))};
 }

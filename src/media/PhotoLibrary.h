@@ -21,6 +21,7 @@ public:
 
     static QUrl folder();
     // One filter naming every decodable format's suffix in lower and upper case, as
-    // cameras often write "IMG_0001.JPG".
+    // cameras often write "IMG_0001.JPG", and those of the photo formats that can't be
+    // decoded yet, so that picking one says so.
     static QStringList nameFilters();
 };

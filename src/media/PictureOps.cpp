@@ -1,5 +1,8 @@
 #include "media/PictureOps.h"
 
+#include "media/JpegIntegrity.h"
+#include "media/UnreadablePictureFormats.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,6 +28,11 @@ QString text(const char *source)
     return QCoreApplication::translate("PictureOps", source);
 }
 
+QString damaged()
+{
+    return text("This picture is damaged and can't be opened.");
+}
+
 QString tooLarge(QSize size)
 {
     return text("This picture is too large to open (%1 × %2 pixels).").arg(size.width()).arg(size.height());
@@ -41,13 +49,23 @@ bool exceedsDecodeLimit(QSize size)
     return pixelCount(size) * bytesPerPixel > qint64(kDecodeLimitMegabytes) * 1024 * 1024;
 }
 
+PictureDecoding decodeData(const QByteArray &data, std::optional<Reduction> reduction);
+
 PictureDecoding decode(QIODevice *device, std::optional<Reduction> reduction)
 {
+    // JPEG data is checked through before the decoder reads it, so a device that can't go
+    // back (a pipe) is read into memory first.
+    if (device->isSequential())
+        return decodeData(device->readAll(), reduction);
+    const JpegIntegrity integrity = jpegIntegrity(device);
+
     QImageReader reader(device);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kDecodeLimitMegabytes);
-    if (!reader.canRead())
-        return {{}, text("This file is not a picture.")};
+    if (!reader.canRead()) {
+        const QString unreadable = unreadableFormatProblem(device->peek(kFormatSignatureBytes));
+        return {{}, unreadable.isEmpty() ? text("This file is not a picture.") : unreadable};
+    }
 
     // The declared size is the stored one; a picture turned by a quarter is shown with its
     // width and height swapped. A reduction asked of the reader is in stored terms too.
@@ -56,6 +74,9 @@ PictureDecoding decode(QIODevice *device, std::optional<Reduction> reduction)
     const QSize upright = turned ? stored.transposed() : stored;
     if (pixelCount(stored) > kLargestPicturePixels)
         return {{}, tooLarge(upright)};
+    // libjpeg would decode it with a warning and the missing part grey.
+    if (integrity == JpegIntegrity::Damaged)
+        return {{}, damaged()};
 
     // Only a reader that reduces while decoding is asked to: the others would decode at
     // full size and then reduce without smoothing.
@@ -76,7 +97,7 @@ PictureDecoding decode(QIODevice *device, std::optional<Reduction> reduction)
     // Memory refused over the limit fails like damaged data does; the size tells them apart.
     if (stored.isValid() && exceedsDecodeLimit(stored))
         return {{}, tooLarge(upright)};
-    return {{}, text("This picture is damaged and can't be opened.")};
+    return {{}, damaged()};
 }
 
 PictureDecoding decodeData(const QByteArray &data, std::optional<Reduction> reduction)

@@ -66,13 +66,12 @@ void NotificationService::requestPermission()
     });
 }
 
-DateComponents NotificationService::contactReminderComponents(std::optional<ReminderFrequency> frequency) const
+DateComponents NotificationService::contactReminderComponents(ReminderFrequency frequency) const
 {
     const QDate today = m_clock.now().toLocalTime().date();
-    DateComponents components{today.year(), today.month(), today.day(), 9, 1};
-    if (frequency)
-        components = components.advancedBy(ReminderFrequencies::advance(*frequency));
-    return components.normalized();
+    return DateComponents{today.year(), today.month(), today.day(), 9, 1}
+        .advancedBy(ReminderFrequencies::advance(frequency))
+        .normalized();
 }
 
 void NotificationService::scheduleContactReminder(const ContactEntity &contact)
@@ -81,26 +80,26 @@ void NotificationService::scheduleContactReminder(const ContactEntity &contact)
     const QUuid id = contact.id();
     if (id.isNull())
         return;
-    if (frequency == ReminderFrequency::never) {
+    // A stored number that is no interval (a damaged or newer record) schedules nothing,
+    // as "Never" does: a reminder due at once would only show as missed, again and again.
+    if (!frequency || *frequency == ReminderFrequency::never) {
         m_center.removePendingNotificationRequests({contactReminderIdentifier(contact)});
         return;
     }
 
     const QString name = contact.name();
     const QString who = name.isEmpty() ? QStringLiteral("your friend") : name;
-    const QString interval = frequency ? ReminderFrequencies::displayName(*frequency) : QStringLiteral("unknown frequency");
+    const QString interval = ReminderFrequencies::displayName(*frequency);
     NotificationRequest request;
     request.identifier = contactReminderIdentifier(contact);
     request.content = {QStringLiteral("Time to contact ") + who,
                        QStringLiteral("You wanted to be reminded to contact ") + who + QLatin1Char(' ') + interval,
                        NotificationContent::Sound::None,
                        {{kContactIdKey, uuidText(id)}}};
-    request.trigger.dateComponents = contactReminderComponents(frequency);
+    request.trigger.dateComponents = contactReminderComponents(*frequency);
     // The next one follows the interval from the day this one is delivered, again at 09:01.
-    // An unknown interval has nothing to follow.
-    if (frequency)
-        request.trigger.recurrence = {Recurrence::From::DeliveryDay, request.trigger.dateComponents,
-                                      ReminderFrequencies::advance(*frequency)};
+    request.trigger.recurrence = {Recurrence::From::DeliveryDay, request.trigger.dateComponents,
+                                  ReminderFrequencies::advance(*frequency)};
 
     logLine(QStringLiteral("Reminder set for ") + dateDescription(request.trigger.dateComponents.date()));
     m_center.add(request, [](const QString &error) {

@@ -32,13 +32,14 @@ public:
     // The day-of and week-before requests; nothing without a birthday or an `id`.
     void scheduleBirthdayReminders(const ContactEntity &contact);
     // The keep-in-touch request; nothing without an `id`. A friend whose interval is
-    // "Never" has any keep-in-touch request withdrawn instead.
+    // "Never", or a stored number that is no interval, has any keep-in-touch request
+    // withdrawn instead.
     void scheduleContactReminder(const ContactEntity &contact);
     // Withdraws all three pending requests of the friend; delivered ones stay.
     void removeReminders(const ContactEntity &contact);
 
-    // Today at 09:01, moved on by the interval (absent: not moved), in-range.
-    DateComponents contactReminderComponents(std::optional<ReminderFrequency> frequency) const;
+    // Today at 09:01, moved on by the interval, in-range.
+    DateComponents contactReminderComponents(ReminderFrequency frequency) const;
 
     static QString birthdayIdentifier(const ContactEntity &contact);
     static QString weekBeforeIdentifier(const ContactEntity &contact);

@@ -1,5 +1,5 @@
 // The photo library's dialog settings: the Pictures folder when there is one, and a filter
-// for every picture file that can be decoded, in either case.
+// for every picture file that can be decoded, or named as not decodable yet, in either case.
 #include "media/PhotoLibrary.h"
 
 #include <QDir>
@@ -37,9 +37,13 @@ private slots:
         const QStringList filters = PhotoLibrary::nameFilters();
         QCOMPARE(filters.size(), 1);
         const QStringList patterns = filters.constFirst().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
-        for (const char *pattern : {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG"})
+        for (const char *pattern : {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.webp", "*.tiff"})
+            QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
+        // Photos that can't be opened yet are listed, so that picking one says why.
+        for (const char *pattern : {"*.heic", "*.HEIC", "*.avif"})
             QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
         QVERIFY(!patterns.contains(QStringLiteral("*.txt")));
+        QCOMPARE(patterns.count(QStringLiteral("*.webp")), 1);
     }
 };
 

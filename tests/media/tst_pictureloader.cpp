@@ -64,6 +64,11 @@ private slots:
         QTest::newRow("empty address") << QUrl() << "This file can't be read.";
         QTest::newRow("a folder") << QUrl::fromLocalFile(m_folder.path()) << "This file can't be read.";
         QTest::newRow("text") << write(QStringLiteral("letter.jpg"), "Dear Anna") << "This file is not a picture.";
+        const QByteArray photo = jpeg(quadrants({3000, 2000}));
+        QTest::newRow("photo cut short") << write(QStringLiteral("partial.jpg"), photo.left(photo.size() / 3))
+                                         << "This picture is damaged and can't be opened.";
+        QTest::newRow("HEIC photo") << write(QStringLiteral("IMG_0001.HEIC"), isoMediaFile("heic", {"mif1", "heic"}))
+                                    << "This is a HEIC picture, which Kithbook can't open yet.";
     }
 
     void problemsArriveAsText()

@@ -1,15 +1,19 @@
 // The picture operations: reducing by the size rules, upright decoding of all eight
-// orientations, reduction inside the decoder, bad input, and JPEG encoding.
+// orientations, reduction inside the decoder, bad input (damaged JPEG data, formats without
+// a decoder), the further format plugins, and JPEG encoding.
 #include "media/PictureOps.h"
 #include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 
 using namespace testpictures;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,6 +73,34 @@ QString quadrantProblem(const QImage &image)
     return {};
 }
 
+// A 16 x 8 grey JPEG made by hand, its two blocks in two restart intervals: each block is a
+// DC difference of 0 and an end of block, one-bit codes from one-symbol Huffman tables.
+QByteArray jpegWithRestartMarkers()
+{
+    const auto segment = [](quint8 marker, const QByteArray &payload) {
+        const int length = int(payload.size()) + 2;
+        return QByteArray("\xFF") + char(marker) + char(length >> 8) + char(length & 0xFF) + payload;
+    };
+    QByteArray oneSymbolTable(16, '\0');
+    oneSymbolTable[0] = 1; // one code of length 1 ...
+    oneSymbolTable.append('\0'); // ... for the symbol 0 (DC: difference 0; AC: end of block)
+    const QByteArray frame("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9); // 8 bits, 8 x 16, one component
+    const QByteArray scan("\x01\x01\x00\x00\x3F\x00", 6);
+    const QByteArray block("\x3F", 1); // bits 00, padded with ones
+    return QByteArray("\xFF\xD8", 2) + segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')) +
+           segment(0xC0, frame) + segment(0xC4, QByteArray(1, '\x00') + oneSymbolTable) +
+           segment(0xC4, QByteArray(1, '\x10') + oneSymbolTable) + segment(0xDD, QByteArray("\x00\x01", 2)) +
+           segment(0xDA, scan) + block + QByteArray("\xFF\xD0", 2) + block + QByteArray("\xFF\xD9", 2);
+}
+
+// `jpegData` with `bytes` put between its first two segments, where libjpeg passes over them.
+QByteArray withBytesBetweenSegments(const QByteArray &jpegData, const QByteArray &bytes)
+{
+    const int firstLength = (quint8(jpegData[4]) << 8) | quint8(jpegData[5]);
+    const qsizetype at = 4 + firstLength;
+    return jpegData.left(at) + bytes + jpegData.mid(at);
+}
+
 QImage filled(QSize size, qreal devicePixelRatio = 1)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -76,6 +108,29 @@ QImage filled(QSize size, qreal devicePixelRatio = 1)
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
+
+// Bytes that can only be read forwards, as from a pipe.
+class SequentialBuffer : public QIODevice
+{
+public:
+    explicit SequentialBuffer(QByteArray data) : m_data(std::move(data)) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *into, qint64 most) override
+    {
+        const qint64 count = qMin(most, m_data.size() - m_at);
+        memcpy(into, m_data.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -234,10 +289,20 @@ private slots:
         QTest::addColumn<QString>("problemContains");
 
         const QByteArray photo = jpeg(scene({400, 300}));
+        const QByteArray progressive = progressiveJpeg(scene({400, 300}));
         QTest::newRow("empty") << QByteArray() << "not a picture";
         QTest::newRow("text") << QByteArray("Dear Anna, see you on Sunday!\n") << "not a picture";
         QTest::newRow("zeros") << QByteArray(5000, '\0') << "not a picture";
         QTest::newRow("JPEG cut inside its headers") << photo.left(120) << "damaged";
+        // Cut short in the picture data: libjpeg only warns and fills in grey.
+        QTest::newRow("JPEG cut in half") << photo.left(photo.size() / 2) << "damaged";
+        QTest::newRow("JPEG cut just before its end") << photo.chopped(40) << "damaged";
+        QTest::newRow("JPEG missing only its end marker") << photo.chopped(2) << "damaged";
+        QTest::newRow("progressive JPEG cut in half") << progressive.left(progressive.size() / 2) << "damaged";
+        QTest::newRow("JPEG with restart markers, cut") << jpegWithRestartMarkers().chopped(3) << "damaged";
+        // Whole, but holding far fewer pixels than its header declares.
+        QTest::newRow("JPEG declaring 15000 x 15000 over 64 x 64")
+            << withDeclaredJpegSize(jpeg(scene({64, 64})), {15000, 15000}) << "damaged";
         QTest::newRow("PNG cut inside its header") << png(scene({40, 30})).left(20) << "damaged";
         // Gigabytes declared: refused from the header alone, nothing is allocated.
         QTest::newRow("PNG declaring 60000 x 60000") << pngDeclaring({60000, 60000}) << "too large to open (60000 × 60000";
@@ -245,8 +310,20 @@ private slots:
                                                      << "too large to open (65000 × 65000";
         // Within what a camera makes, but over the memory one full decode may take.
         QTest::newRow("PNG declaring 10000 x 8000") << pngDeclaring({10000, 8000}) << "too large to open (10000 × 8000";
+        // Photo formats without a decoder here are named.
+        const QString cantOpen = u", which Kithbook can't open yet."_s;
+        QTest::newRow("HEIC") << isoMediaFile("heic", {"mif1", "heic"}) << u"This is a HEIC picture"_s + cantOpen;
+        QTest::newRow("HEIC, named as compatible") << isoMediaFile("mif1", {"mif1", "heic"}) << u"This is a HEIC picture"_s + cantOpen;
+        QTest::newRow("HEIF") << isoMediaFile("mif1", {"mif1"}) << u"This is a HEIF picture"_s + cantOpen;
+        QTest::newRow("AVIF") << isoMediaFile("avif", {"mif1", "miaf", "avif"}) << u"This is an AVIF picture"_s + cantOpen;
+        QTest::newRow("JPEG XL") << QByteArray("\xFF\x0A\xFA\x7F\x01\x90\x08") + QByteArray(500, '\x11')
+                                 << u"This is a JPEG XL picture"_s + cantOpen;
+        QTest::newRow("JPEG 2000") << QByteArray("\0\0\0\x0CjP  \r\n\x87\n", 12) + QByteArray(500, '\x11')
+                                   << u"This is a JPEG 2000 picture"_s + cantOpen;
+        QTest::newRow("MP4 video") << isoMediaFile("isom", {"isom", "avc1", "mp41"}) << u"This file is not a picture."_s;
     }
 
+    // Refused alike at full size and when reduced in the decoder.
     void badDataGivesNoPictureAndSaysWhy()
     {
         QFETCH(QByteArray, data);
@@ -255,16 +332,85 @@ private slots:
         const PictureDecoding decoding = decodeUpright(data);
         QVERIFY(decoding.image.isNull());
         QVERIFY2(decoding.problem.contains(problemContains), qPrintable(decoding.problem));
+        const PictureDecoding reduced = decodeUpright(data, 100, 2);
+        QVERIFY(reduced.image.isNull());
+        QCOMPARE(reduced.problem, decoding.problem);
     }
 
-    void truncatedPhotoStillDecodesWhatItHas()
+    void wholeJpegsDecode_data()
     {
-        // A photo cut short in its picture data decodes to its full size, the missing part
-        // filled in, as the decoder does for a download that stopped.
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("size");
         const QByteArray photo = jpeg(scene({400, 300}));
-        const PictureDecoding decoding = decodeUpright(photo.left(photo.size() / 2), 100, 1);
+        QTest::newRow("progressive") << progressiveJpeg(scene({400, 300})) << QSize(400, 300);
+        // The least data a picture of its size can have: one flat colour, optimised tables.
+        QImage white(4000, 3000, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QTest::newRow("4000 x 3000 of one colour, progressive") << progressiveJpeg(white, 50) << QSize(4000, 3000);
+        QTest::newRow("restart markers") << jpegWithRestartMarkers() << QSize(16, 8);
+        QTest::newRow("bytes after the end marker") << photo + QByteArray(3000, '\x55') << QSize(400, 300);
+        QTest::newRow("a second picture after the end marker") << photo + jpeg(scene({40, 30})) << QSize(400, 300);
+        QTest::newRow("stray bytes between segments") << withBytesBetweenSegments(photo, QByteArray(7, '\0'))
+                                                      << QSize(400, 300);
+    }
+
+    void wholeJpegsDecode()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, size);
+        const PictureDecoding decoding = decodeUpright(data);
         QVERIFY2(decoding.problem.isEmpty(), qPrintable(decoding.problem));
-        QCOMPARE(decoding.image.size(), QSize(100, 75));
+        QCOMPARE(decoding.image.size(), size);
+        const PictureDecoding reduced = decodeUpright(data, 8, 1);
+        QVERIFY2(reduced.problem.isEmpty(), qPrintable(reduced.problem));
+        QVERIFY(!reduced.image.isNull());
+    }
+
+    // Qt's further format plugins are installed with the other dependencies.
+    void webpAndTiffDecode_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("WebP") << QByteArray("webp");
+        QTest::newRow("TIFF") << QByteArray("tiff");
+    }
+
+    void webpAndTiffDecode()
+    {
+        QFETCH(QByteArray, format);
+        QVERIFY2(QImageWriter::supportedImageFormats().contains(format), "Qt's image format plugins are missing: run scripts/install-deps");
+        QByteArray data;
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(100);
+        QVERIFY2(writer.write(quadrants({240, 160})), qPrintable(writer.errorString()));
+
+        const PictureDecoding decoding = decodeUpright(data);
+        QVERIFY2(decoding.problem.isEmpty(), qPrintable(decoding.problem));
+        QCOMPARE(decoding.image.size(), QSize(240, 160));
+        const QString problem = quadrantProblem(decoding.image);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A device that can't go back (a pipe) is read into memory first, and checked alike.
+    void decodesFromASequentialDevice_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("problem");
+        const QByteArray photo = jpeg(quadrants({200, 100}));
+        QTest::newRow("whole") << photo << QString();
+        QTest::newRow("cut in half") << photo.left(photo.size() / 2) << u"This picture is damaged and can't be opened."_s;
+    }
+
+    void decodesFromASequentialDevice()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, problem);
+        SequentialBuffer device(data);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const PictureDecoding decoding = decodeUpright(&device, 50, 1);
+        QCOMPARE(decoding.problem, problem);
+        QCOMPARE(decoding.image.size(), problem.isEmpty() ? QSize(50, 25) : QSize(0, 0));
     }
 
     void hugeValidPhotoDecodesReducedAndInFull()

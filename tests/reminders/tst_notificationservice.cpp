@@ -59,6 +59,7 @@ private slots:
     void birthdayLogLines_data();
     void birthdayLogLines();
     void nothingScheduledWithoutBirthdayOrId();
+    void neverWithdrawsTheKeepInTouchReminder_data();
     void neverWithdrawsTheKeepInTouchReminder();
     void savingAgainReplacesByIdentifier();
     void removeRemindersWithdrawsAllThreeOfOneFriend();
@@ -99,11 +100,6 @@ void TestNotificationService::keepInTouchReminder_data()
                                                      << toAnna << aboutAnna + u"Every six months"_s;
     QTest::newRow("yearly from 29 February") << at(2024, 2, 29, 7, 0) << 6 << anna << at(2025, 3, 1, 9, 1) << toAnna
                                              << aboutAnna + u"Once a year"_s;
-    // Unknown numbers move nothing: today at 09:01, even when that has passed.
-    QTest::newRow("unknown frequency 9") << at(2025, 3, 28, 15, 0) << 9 << anna << at(2025, 3, 28, 9, 1) << toAnna
-                                         << aboutAnna + u"unknown frequency"_s;
-    QTest::newRow("unknown frequency -1") << at(2025, 3, 28, 8, 0) << -1 << anna << at(2025, 3, 28, 9, 1) << toAnna
-                                          << aboutAnna + u"unknown frequency"_s;
     QTest::newRow("no name, daily") << at(2025, 3, 28, 15, 0) << 1 << QString() << at(2025, 3, 29, 9, 1)
                                     << u"Time to contact your friend"_s
                                     << u"You wanted to be reminded to contact your friend Daily"_s;
@@ -124,8 +120,7 @@ void TestNotificationService::keepInTouchReminder()
     Scheduler scheduler(now);
     ContactEntity *contact = scheduler.saveFriend(name, {}, frequency);
     QVERIFY(contact);
-    QCOMPARE(scheduler.service.contactReminderComponents(ReminderFrequencies::fromRawValue(qint16(frequency))),
-             DateComponents::of(expected));
+    QCOMPARE(scheduler.service.contactReminderComponents(ReminderFrequency(frequency)), DateComponents::of(expected));
 
     scheduler.service.scheduleContactReminder(*contact);
     const QList<NotificationRequest> pending = scheduler.centre.pending();
@@ -137,12 +132,9 @@ void TestNotificationService::keepInTouchReminder()
     QCOMPARE(request.content.sound, NotificationContent::Sound::None);
     QCOMPARE(request.content.userInfo, (QVariantMap{{u"contactId"_s, u"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"_s}}));
     QCOMPARE(request.trigger.dateComponents, DateComponents::of(expected));
-    // Comes back the friend's interval after its delivery day, at 09:01; an unknown
-    // interval does not come back.
-    const bool known = frequency >= 0 && frequency <= 6;
-    QCOMPARE(request.trigger.recurrence.from, known ? Recurrence::From::DeliveryDay : Recurrence::From::Nowhere);
-    if (known)
-        QCOMPARE(request.trigger.recurrence.advance, ReminderFrequencies::advance(ReminderFrequency(frequency)));
+    // Comes back the friend's interval after its delivery day, at 09:01.
+    QCOMPARE(request.trigger.recurrence.from, Recurrence::From::DeliveryDay);
+    QCOMPARE(request.trigger.recurrence.advance, ReminderFrequencies::advance(ReminderFrequency(frequency)));
 }
 
 void TestNotificationService::keepInTouchLogLinesAndDateForm()
@@ -281,8 +273,20 @@ void TestNotificationService::nothingScheduledWithoutBirthdayOrId()
     QVERIFY(scheduler.centre.pending().isEmpty());
 }
 
+void TestNotificationService::neverWithdrawsTheKeepInTouchReminder_data()
+{
+    QTest::addColumn<int>("frequency");
+    QTest::newRow("Never") << int(ReminderFrequency::never);
+    // A stored number that is no interval schedules nothing either: no reminder due at once.
+    QTest::newRow("unknown 7") << 7;
+    QTest::newRow("unknown 9") << 9;
+    QTest::newRow("unknown 32767") << 32767;
+    QTest::newRow("unknown -1") << -1;
+}
+
 void TestNotificationService::neverWithdrawsTheKeepInTouchReminder()
 {
+    QFETCH(int, frequency);
     Scheduler scheduler(at(2025, 3, 28, 15, 0));
     ContactEntity *anna = scheduler.saveFriend(u"Anna"_s, at(1990, 6, 14), 2);
     ContactEntity *ben = scheduler.saveFriend(u"Ben"_s, {}, 1, QUuid::createUuid());
@@ -292,8 +296,8 @@ void TestNotificationService::neverWithdrawsTheKeepInTouchReminder()
     scheduler.service.scheduleContactReminder(*ben);
     QCOMPARE(scheduler.centre.pending().size(), 4);
 
-    // The friend editor saves Anna with "Never" and schedules as after every save.
-    anna->setReminderFrequency(int(ReminderFrequency::never));
+    // The friend editor saves Anna with the frequency and schedules as after every save.
+    anna->setReminderFrequency(frequency);
     QVERIFY(scheduler.store.context().save().ok());
     LogCapture log;
     scheduler.service.scheduleBirthdayReminders(*anna);

@@ -26,14 +26,17 @@ public:
     }
 
     // The user allows notifications in the centre's dialog.
-    bool allow()
+    bool allow() { return answer(true) == std::optional(true); }
+    // The user answers the centre's dialog; what the request was told, absent if the dialog
+    // never came up.
+    std::optional<bool> answer(bool allow)
     {
         std::optional<bool> granted;
         center.requestAuthorization(AuthorizationOption::alert, [&](bool answer, const QString &) { granted = answer; });
         if (!QTest::qWaitFor([&] { return center.isAskingPermission(); }, 5000))
-            return false;
-        center.answerPermission(true);
-        return granted.value_or(false);
+            return std::nullopt;
+        center.answerPermission(allow);
+        return granted;
     }
 
     QList<NotificationRequest> pending()

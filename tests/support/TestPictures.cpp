@@ -1,6 +1,7 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -200,6 +201,26 @@ QByteArray pngDeclaring(QSize size)
     header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0)); // 8-bit RGBA
     const QByteArray pixels = qCompress(QByteArray(64, '\0')).mid(4); // a zlib stream, less Qt's length
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) + chunk("IEND", {});
+}
+
+QByteArray progressiveJpeg(const QImage &image, int quality)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(true);
+    writer.setOptimizedWrite(true);
+    return writer.write(image) ? data : QByteArray();
+}
+
+QByteArray isoMediaFile(const QByteArray &majorBrand, const QList<QByteArray> &compatibleBrands)
+{
+    QByteArray box = "ftyp" + majorBrand + QByteArray(4, '\0'); // minor version 0
+    for (const QByteArray &brand : compatibleBrands)
+        box += brand;
+    return bigEndian32(quint32(4 + box.size())) + box + bigEndian32(2000) + "meta" + QByteArray(1992, '\x01');
 }
 
 } // namespace testpictures

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDataStream>
 #include <QImage>
+#include <QList>
 #include <QSize>
 
 // Pictures that tests and benchmarks make for themselves, so none depends on a file.
@@ -40,5 +41,13 @@ QByteArray withOrientation(const QByteArray &jpegData, int orientation,
 QByteArray withDeclaredJpegSize(const QByteArray &jpegData, QSize size);
 // A PNG file whose header declares `size` but whose data holds only a few bytes of pixels.
 QByteArray pngDeclaring(QSize size);
+
+// `image` as progressive JPEG (optimised Huffman tables, as libjpeg writes progressive files).
+QByteArray progressiveJpeg(const QImage &image, int quality = 90);
+
+// The start of an ISO base media file (HEIF, AVIF, MP4 ...): its "ftyp" box naming
+// `majorBrand` and `compatibleBrands` (four characters each), then filler as if boxes
+// followed.
+QByteArray isoMediaFile(const QByteArray &majorBrand, const QList<QByteArray> &compatibleBrands);
 
 } // namespace testpictures

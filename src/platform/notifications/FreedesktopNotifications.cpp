@@ -1,5 +1,7 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 
+#include "common/AppIcon.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -77,7 +79,7 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
         hints.insert(QStringLiteral("suppress-sound"), true);
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Kithbook") << uint(0) << QStringLiteral("kithbook") << content.title
+    call << QStringLiteral("Kithbook") << uint(0) << notificationAppIcon() << content.title
          << (*m_bodyIsMarkup ? content.body.toHtmlEscaped() : content.body)
          << QStringList{QLatin1String(NotificationResponse::kDefaultActionIdentifier), QStringLiteral("Open")} << hints
          << -1;

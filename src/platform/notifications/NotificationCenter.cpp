@@ -197,6 +197,8 @@ void NotificationCenter::answerPermission(bool allow)
     emit isAskingPermissionChanged();
     for (const auto &completion : waiters)
         completion(allow && error.isEmpty(), error);
+    // What came due while the question was open is shown (or withheld) now.
+    QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
 }
 
 void NotificationCenter::add(const NotificationRequest &request, std::function<void(const QString &)> completion)
@@ -266,18 +268,24 @@ void NotificationCenter::deliverDueNotifications()
         armTimer();
         return;
     }
-    const bool allowed = allowsNotifications(authorizationStatus());
-    // Without a notification server the requests stay pending until one appears (or, should
-    // its appearance go unnoticed, until the next look).
-    if (allowed && !m_presenter.isAvailable()) {
+    const AuthorizationStatus status = authorizationStatus();
+    const bool allowed = allowsNotifications(status);
+    // Until the user has answered (here or in the other program over the same file), due
+    // requests wait; once allowed they are shown as missed ones are, and recurring ones move
+    // on from then. Without a notification server they wait for one to appear. Either way
+    // the centre looks again within a minute.
+    if (status == AuthorizationStatus::notDetermined || (allowed && !m_presenter.isAvailable())) {
         m_timer.start(kLongestWaitMs);
         return;
     }
     QList<PendingNotificationStore::Claim> claims;
     check(m_store.claimDue(now, kLeaseMs, kDeliveryBatch, claims));
     for (const PendingNotificationStore::Claim &claim : std::as_const(claims)) {
-        // Without the user's permission a due request is not shown, but it goes (or moves on).
+        // The user said no: a due request is not shown, but it goes (or moves on).
         if (!allowed) {
+            if (!m_saidWithheld)
+                logLine(QStringLiteral("Notifications are turned off; reminders are not shown"));
+            m_saidWithheld = true;
             check(m_store.finishDelivery(claim, now));
             continue;
         }

@@ -24,7 +24,8 @@ class NotificationPresenter;
 // The app and `kithbook-notifier` (run every minute when the app is closed) each have a
 // centre over the same file. A due request is claimed in one transaction before it is
 // shown, so exactly one of them shows it; a request that came due while neither ran is
-// shown at the next run.
+// shown at the next run. Due requests wait while the user has not yet answered whether
+// notifications may be shown.
 class NotificationCenter : public QObject
 {
     Q_OBJECT
@@ -62,8 +63,8 @@ public:
     void setDelegate(NotificationCenterDelegate *delegate);
     void deliverPendingResponses();
 
-    // Shows what is due now. Runs by itself when the next request falls due and when a
-    // notification server appears.
+    // Shows what is due now. Runs by itself when the next request falls due, when a
+    // notification server appears and when the user answers the permission dialog.
     void deliverDueNotifications();
     // Notifications shown by this centre that are still on screen, or on their way there.
     int openNotifications() const { return int(m_shown.size()) + m_showing; }
@@ -110,5 +111,6 @@ private:
     bool m_needsRescheduling = false;
     std::vector<std::function<void(bool, const QString &)>> m_permissionWaiters;
     QHash<QString, NotificationRequest> m_shown; // by "<server>/<number>"
+    bool m_saidWithheld = false; // that due requests are withheld is logged once
     int m_showing = 0;
 };

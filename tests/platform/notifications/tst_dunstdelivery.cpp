@@ -3,15 +3,16 @@
 // reminder falls due, dunst shows it, its default action is invoked through dunst's own
 // D-Bus interface (as a click would), and the delegate publishes the friend's identifier;
 // then the same with the app closed, through the real kithbook-notifier.
+#include "common/AppIcon.h"
 #include "common/Clock.h"
-#include "store/ContactEntity.h"
+#include "common/Uuid.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
 #include "reminders/NotificationService.h"
+#include "store/ContactEntity.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestStore.h"
-#include "common/Uuid.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -68,7 +70,8 @@ private:
     bool clickTopNotification();
     uint displayedCount();
     QProcess *startService(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
-    QString seen() const;
+    // What dunst showed last: its title and body, or (`what` ".icon") the icon file it found.
+    QString seen(const QString &what = {}) const;
 
     QTemporaryDir m_folder;
     std::vector<std::unique_ptr<QProcess>> m_services; // stopped in reverse order
@@ -128,7 +131,8 @@ void TestDunstDelivery::initTestCase()
     // dunst runs this for every Kithbook notification it shows, so the test can read what
     // was on screen.
     const QString recorder = m_folder.filePath(u"record-shown"_s);
-    QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
+    QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s' \"$DUNST_ICON_PATH\" > \"$KITHBOOK_SHOWN.icon\"\n"
+                                "printf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
     QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
                                                        "[kithbook]\n    appname = Kithbook\n"
@@ -186,9 +190,9 @@ bool TestDunstDelivery::clickTopNotification()
     return click.type() != QDBusMessage::ErrorMessage;
 }
 
-QString TestDunstDelivery::seen() const
+QString TestDunstDelivery::seen(const QString &what) const
 {
-    QFile file(m_folder.filePath(u"shown.txt"_s));
+    QFile file(m_folder.filePath(u"shown.txt"_s + what));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -219,6 +223,10 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     QCOMPARE(displayedCount(), 1u);
     QCOMPARE(center.openNotifications(), 1);
     QVERIFY(delegate.contactId().isNull());
+    // dunst found Kithbook's icon from the notification's app_icon.
+    QVERIFY(!notificationAppIcon().isEmpty());
+    QCOMPARE(seen(u".icon"_s), QUrl(notificationAppIcon()).toLocalFile());
+    QVERIFY(QFile::exists(seen(u".icon"_s)));
 
     QVERIFY(clickTopNotification());
     QTRY_COMPARE_WITH_TIMEOUT(delegate.contactId(), kAnnaId, kStartTimeoutMs);

@@ -60,7 +60,7 @@ QByteArray writeDatabase(const QString &path, const char *sql)
 } // namespace
 
 // The notification centre: its file, its answers, delivery (exactly once, late, without a
-// server, without permission), the return of delivered reminders, and taps.
+// server, before and without permission), the return of delivered reminders, and taps.
 class TestNotificationCenter : public QObject
 {
     Q_OBJECT
@@ -78,8 +78,9 @@ private slots:
     void deliveredRemindersComeBack();
     void withoutServerRequestsWaitForOne();
     void failedShowIsTriedAgainAfterTheClaimLapses();
-    void withoutPermissionDueRequestsAreNotShown_data();
-    void withoutPermissionDueRequestsAreNotShown();
+    void dueRequestsWaitUntilThePermissionIsAnswered_data();
+    void dueRequestsWaitUntilThePermissionIsAnswered();
+    void deniedPermissionWithholdsDueRequestsAndSaysSoOnce();
     void tapReachesTheDelegate();
     void tapWithoutDelegateWaitsForTheApp();
     void openNotificationsAreCounted();
@@ -342,30 +343,91 @@ void TestNotificationCenter::failedShowIsTriedAgainAfterTheClaimLapses()
     QVERIFY(centre.pending().isEmpty());
 }
 
-void TestNotificationCenter::withoutPermissionDueRequestsAreNotShown_data()
+void TestNotificationCenter::dueRequestsWaitUntilThePermissionIsAnswered_data()
 {
-    QTest::addColumn<bool>("asked");
-    QTest::newRow("never asked") << false;
-    QTest::newRow("not allowed") << true;
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<bool>("answeredInAnotherCentre"); // in the app, while the notifier delivers
+
+    QTest::newRow("allowed") << true << false;
+    QTest::newRow("allowed in the app, shown by the notifier") << true << true;
+    QTest::newRow("denied") << false << false;
+    QTest::newRow("denied in the app, withheld by the notifier") << false << true;
 }
 
-void TestNotificationCenter::withoutPermissionDueRequestsAreNotShown()
+void TestNotificationCenter::dueRequestsWaitUntilThePermissionIsAnswered()
 {
-    QFETCH(bool, asked);
+    QFETCH(bool, allow);
+    QFETCH(bool, answeredInAnotherCentre);
+
     QTemporaryDir folder;
     CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
-    if (asked) {
-        centre.center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
-        QTRY_VERIFY(centre.center.isAskingPermission());
-        centre.center.answerPermission(false);
+    centre.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
+    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    centre.center.add(request(u"birthday"_s, at(2025, 4, 4, 9, 0), {Recurrence::From::ScheduledDate, {2025, 4, 4, 9, 0}, {.years = 1}}));
+    centre.center.add(request(u"future"_s, at(2025, 4, 20, 9, 1)));
+
+    // The question is still open: nothing is shown and nothing is used up, however often
+    // the centre looks.
+    for (int look = 0; look < 3; ++look) {
+        centre.center.deliverDueNotifications();
+        QTest::qWait(20);
     }
+    QVERIFY(centre.presenter.shown.isEmpty());
+    QCOMPARE(identifiersOf(centre.pending()), (QStringList{u"birthday"_s, u"once"_s, u"weekly"_s, u"future"_s}));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s), std::optional(request(u"weekly"_s, at(2025, 4, 4, 9, 1),
+                                                                             {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}})));
+
+    // Two days later the user answers: here, or in the app, which then closes at once.
+    const QDateTime answered = at(2025, 4, 6, 12, 0);
+    centre.clock.setNow(answered);
+    LogCapture log;
+    if (answeredInAnotherCentre) {
+        {
+            CenterFixture app(folder.path(), answered);
+            QCOMPARE(app.answer(allow), std::optional(allow));
+        }
+        centre.center.deliverDueNotifications(); // the notifier's next run
+    } else {
+        QCOMPARE(centre.answer(allow), std::optional(allow));
+    }
+    const QString withheld = u"Notifications are turned off; reminders are not shown"_s;
+    if (allow) {
+        // Shown as missed reminders are, the earliest first.
+        QTRY_COMPARE(centre.presenter.shown.size(), 3);
+        QCOMPARE(centre.presenter.shown[0].title, u"Title of birthday"_s);
+        QCOMPARE(centre.presenter.shown[1].title, u"Title of once"_s);
+        QCOMPARE(centre.presenter.shown[2].title, u"Title of weekly"_s);
+        QVERIFY(!log.lines.contains(withheld));
+    } else {
+        QTRY_VERIFY(log.lines.contains(withheld));
+    }
+    // Recurring ones move on from the day they were shown or withheld, the one-off goes.
+    QTRY_COMPARE(identifiersOf(centre.pending()), (QStringList{u"weekly"_s, u"future"_s, u"birthday"_s}));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 4, 13, 9, 1}));
+    QCOMPARE(centre.pendingWithIdentifier(u"birthday"_s)->trigger.dateComponents, (DateComponents{2026, 4, 4, 9, 0}));
+    QTest::qWait(50);
+    QCOMPARE(centre.presenter.shown.size(), allow ? 3 : 0);
+}
+
+void TestNotificationCenter::deniedPermissionWithholdsDueRequestsAndSaysSoOnce()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QCOMPARE(centre.answer(false), std::optional(false));
+    LogCapture log;
     centre.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
     centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
     centre.center.add(request(u"future"_s, at(2025, 4, 5, 9, 1)));
-    // Due requests go (or move on) without being shown.
+    // Due requests go (or move on) without being shown, as the platform would withhold them.
     QTRY_COMPARE(centre.pending().size(), 2);
     QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
+
+    // The next day more is withheld; the log said so once.
+    centre.clock.setNow(at(2025, 4, 5, 9, 1));
+    centre.center.deliverDueNotifications();
+    QTRY_COMPARE(identifiersOf(centre.pending()), QStringList{u"weekly"_s});
     QVERIFY(centre.presenter.shown.isEmpty());
+    QCOMPARE(log.lines, QStringList{u"Notifications are turned off; reminders are not shown"_s});
 }
 
 void TestNotificationCenter::tapReachesTheDelegate()
