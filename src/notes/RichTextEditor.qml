@@ -13,7 +13,6 @@ Flickable {
 
     signal edited(var attributedText)
 
-    implicitWidth: area.implicitWidth
     implicitHeight: area.implicitHeight
     clip: true
     boundsBehavior: Flickable.StopAtBounds

@@ -14,7 +14,6 @@ Flickable {
 
     signal edited(var attributedText)
 
-    implicitWidth: area.implicitWidth
     implicitHeight: area.implicitHeight
     clip: true
     interactive: readOnly
