@@ -17,7 +17,11 @@ TextArea {
     wrapMode: TextEdit.Wrap
     font: coordinator.font
     color: coordinator.textColor
-    padding: 0
+    // Each side on its own: the style's own per-side padding would win over `padding`.
+    topPadding: 0
+    bottomPadding: 0
+    leftPadding: 0
+    rightPadding: 0
     topInset: 0
     bottomInset: 0
     leftInset: 0

@@ -100,6 +100,9 @@ Item {
             compare(area.font.italic, false)
             compare(area.font.underline, false)
             compare(area.Accessible.name, "Notes")
+            // No inset around the text: the first line starts at the top left.
+            compare([area.topPadding, area.bottomPadding, area.leftPadding, area.rightPadding], [0, 0, 0, 0])
+            compare(owner.component.contentY, 0)
             // Showing the note is not an edit.
             compare(owner.edits, 0)
         }
