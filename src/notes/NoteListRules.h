@@ -19,7 +19,6 @@ struct TextRange
     qsizetype length = 0;
 
     qsizetype end() const { return start + length; }
-    friend bool operator==(const TextRange &, const TextRange &) = default;
 };
 
 // What the editor does instead of the typed text: replace `range` with `text`, then put
@@ -29,8 +28,6 @@ struct ListEdit
     TextRange range;
     QString text;
     qsizetype caret = 0;
-
-    friend bool operator==(const ListEdit &, const ListEdit &) = default;
 };
 
 // The whole line holding `position`: from the character after the previous line break up

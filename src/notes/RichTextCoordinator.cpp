@@ -68,7 +68,7 @@ void RichTextCoordinator::documentChanged()
 {
     if (m_showing)
         return;
-    QString text = NoteDocument::text(*m_document);
+    const QString text = NoteDocument::text(*m_document);
     // Layout and format changes notify too; only a change of the characters is an edit.
     if (text == m_shownText)
         return;
