@@ -1,5 +1,7 @@
 #include "support/QuickTestObjects.h"
 
+#include "common/AttributedText.h"
+#include "notes/NoteTextStyle.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
@@ -92,4 +94,35 @@ QUrl TestPictureFiles::write(const QString &name, const QByteArray &bytes) const
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return QUrl::fromLocalFile(path);
+}
+
+QVariant TestNotes::plainNote(const QString &text) const
+{
+    return QVariant::fromValue(AttributedText(text));
+}
+
+QVariant TestNotes::styledNote(const QString &text) const
+{
+    TextRun bold;
+    bold.length = text.size() / 2;
+    bold.weight = 700;
+    TextRun other;
+    other.start = bold.length;
+    other.length = text.size() - bold.length;
+    other.fontFamily = QStringLiteral("DejaVu Serif");
+    other.pointSize = 11;
+    other.italic = true;
+    other.underline = true;
+    other.color = QColor(0x34, 0x78, 0xF6);
+    return QVariant::fromValue(AttributedText(text, {bold, other}));
+}
+
+QString TestNotes::textOf(const QVariant &note) const
+{
+    return note.canConvert<AttributedText>() ? note.value<AttributedText>().text() : QString();
+}
+
+bool TestNotes::isUniform(const QVariant &note) const
+{
+    return note.canConvert<AttributedText>() && note.value<AttributedText>() == NoteTextStyle::styled(textOf(note));
 }

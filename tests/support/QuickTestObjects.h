@@ -54,3 +54,21 @@ private:
 
     QString m_folder;
 };
+
+// Makes stored notes and reads the notes the note components hand back.
+class TestNotes : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // A stored note without styling.
+    Q_INVOKABLE QVariant plainNote(const QString &text) const;
+    // A stored note with bold, another font, italic, underline and a colour over parts of it.
+    Q_INVOKABLE QVariant styledNote(const QString &text) const;
+    // The characters of a note handed back; null for anything that is not a note.
+    Q_INVOKABLE QString textOf(const QVariant &note) const;
+    // Whether a note handed back carries exactly the uniform note style.
+    Q_INVOKABLE bool isUniform(const QVariant &note) const;
+};

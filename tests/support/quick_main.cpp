@@ -1,6 +1,7 @@
 // The Qt Quick tests of one folder (QUICK_TEST_SOURCE_DIR). Each test file gets the app's
 // objects over a store and settings of its own, and `testPictures`, which writes picture
-// files of the test's own making into a temporary folder.
+// files of the test's own making into a temporary folder, and `testNotes`, which makes
+// stored notes and reads the notes the note components hand back.
 #include "reminders/NotificationDelegate.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
@@ -47,6 +48,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testDelegate"), m_delegate.get());
         context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
         context->setContextProperty(QStringLiteral("testPictures"), m_pictures.get());
+        context->setContextProperty(QStringLiteral("testNotes"), &m_notes);
     }
 
 private:
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<TestStoreHelper> m_storeHelper;
     std::unique_ptr<TestPictureFiles> m_pictures;
+    TestNotes m_notes;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kithbook_quick, Setup)
