@@ -44,6 +44,7 @@ public slots:
         QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testApp"), m_app.get());
         context->setContextProperty(QStringLiteral("testDefaults"), m_defaults.get());
+        context->setContextProperty(QStringLiteral("testSettings"), m_settings.get());
         context->setContextProperty(QStringLiteral("testStore"), m_storeHelper.get());
         context->setContextProperty(QStringLiteral("testDelegate"), m_delegate.get());
         context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
