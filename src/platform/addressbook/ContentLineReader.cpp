@@ -129,6 +129,8 @@ ContentLineReader::Result ContentLineReader::next(ContentLine &line)
     while (indent < first.size() && (first[indent] == ' ' || first[indent] == '\t'))
         ++indent;
     m_tooLong = m_lines.isTooLong();
+    // A card's end is never continued, so that junk after a card cannot take its end away.
+    const bool isEnd = isCardEnd(first);
     append(first.sliced(indent), m_lines.offset() + indent);
     fetch();
     const auto joinFolded = [this] {
@@ -137,7 +139,8 @@ ContentLineReader::Result ContentLineReader::next(ContentLine &line)
             fetch();
         }
     };
-    joinFolded();
+    if (!isEnd)
+        joinFolded();
 
     qsizetype valueStart = parseContentLine(m_joined, line);
     if (valueStart < 0 || m_tooLong)

@@ -25,10 +25,11 @@ bool LineReader::next()
             m_start += length + 1;
             if (length > 0 && begin[length - 1] == '\r')
                 --length;
-            m_line = QByteArrayView(begin, length);
+            m_tooLong = length > kMaximumLineLength;
+            m_line = m_tooLong ? QByteArrayView() : QByteArrayView(begin, length);
             return true;
         }
-        if (available >= kMaximumLineLength) {
+        if (available > kMaximumLineLength) {
             m_lineOffset = m_bufferOffset + m_start;
             m_line = {};
             m_tooLong = true;

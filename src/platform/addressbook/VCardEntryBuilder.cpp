@@ -124,9 +124,7 @@ bool VCardEntryBuilder::add(const ContentLine &line)
         if (!number.trimmed().isEmpty())
             m_entry.phoneNumbers.append(number);
     } else if (line.isNamed("EMAIL")) {
-        QString address = plain();
-        if (address.startsWith(u"mailto:", Qt::CaseInsensitive))
-            address.remove(0, 7);
+        const QString address = plain();
         if (!address.trimmed().isEmpty())
             m_entry.emailAddresses.append(address);
     } else if (line.isNamed("ADR")) {

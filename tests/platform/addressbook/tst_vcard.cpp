@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 #include "VCardFiles.h"
 #include "platform/addressbook/AddressBookEntry.h"
+#include "platform/addressbook/LineReader.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -353,6 +354,278 @@ private slots:
         QCOMPARE(entry.relatedNames, expected.relatedNames);
         QCOMPARE(entry.photo.isNull(), photo.isEmpty());
         QCOMPARE(entry.photo.data(), photo);
+    }
+
+    void textValues_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("folded inside a two-byte character, with a tab")
+            << QByteArray("3.0") << QByteArray("FN:Jos\xc3\n\t\xa9 Smith\n") << "formattedName" << u"Jos\u00e9 Smith"_qs;
+        QTest::newRow("folded inside a three-byte character")
+            << QByteArray("3.0") << QByteArray("NOTE:Preis 5 \xe2\x82\n \xac\n") << "note" << u"Preis 5 \u20ac"_qs;
+        QTest::newRow("folded inside a parameter")
+            << QByteArray("3.0") << QByteArray("TEL;TY\n PE=CE\n LL:+1 555 0100\n") << "phone" << u"+1 555 0100"_qs;
+        QTest::newRow("folded inside the encoding parameter")
+            << QByteArray("2.1") << QByteArray("NOTE;ENCODING=QUOTED-PRI\n NTABLE;CHARSET=ISO-8859-1:Gr=FC=DFe\n")
+            << "note" << u"Gr\u00fc\u00dfe"_qs;
+        QTest::newRow("quoted-printable soft break inside a UTF-8 character")
+            << QByteArray("2.1") << QByteArray("NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Stra=C3=\n=9Fe\n")
+            << "note" << u"Stra\u00dfe"_qs;
+        QTest::newRow("bare QUOTED-PRINTABLE parameter")
+            << QByteArray("2.1") << QByteArray("NOTE;QUOTED-PRINTABLE:a=3Db=\n=0D=0Ac\n") << "note" << u"a=b\nc"_qs;
+        QTest::newRow("ISO-8859-1 label on Windows-1252 text")
+            << QByteArray("2.1") << QByteArray("FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:=80 5\n")
+            << "formattedName" << u"\u20ac 5"_qs;
+        QTest::newRow("KOI8-R") << QByteArray("2.1") << QByteArray("FN;CHARSET=KOI8-R:\xf7\xc1\xd3\xd1\n")
+                                << "formattedName" << u"\u0412\u0430\u0441\u044f"_qs;
+        QTest::newRow("Shift_JIS") << QByteArray("2.1") << QByteArray("FN;CHARSET=Shift_JIS:\x93\xfa\x96\x7b\n")
+                                   << "formattedName" << u"\u65e5\u672c"_qs;
+        QTest::newRow("unlabelled 8-bit text read as Windows-1252")
+            << QByteArray("2.1") << QByteArray("FN:Ren\xe9\n") << "formattedName" << u"Ren\u00e9"_qs;
+        QTest::newRow("unlabelled UTF-8") << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName"
+                                          << u"Ren\u00e9"_qs;
+        QTest::newRow("escapes of 3.0") << QByteArray("3.0") << QByteArray("NOTE:a\\,b\\;c\\nd\\Ne\\\\f\\:g\n")
+                                        << "note" << u"a,b;c\nd\ne\\f:g"_qs;
+        QTest::newRow("2.1 escapes only the semicolon")
+            << QByteArray("2.1") << QByteArray("NOTE:C:\\temp\\new\\;x\n") << "note" << u"C:\\temp\\new;x"_qs;
+        QTest::newRow("escaped semicolon inside a name component")
+            << QByteArray("3.0") << QByteArray("N:O\\;Brien;Pat;;;\n") << "familyName" << u"O;Brien"_qs;
+        QTest::newRow("lower-case property names")
+            << QByteArray("3.0") << QByteArray("fn:lower case\n") << "formattedName" << u"lower case"_qs;
+        QTest::newRow("4.0 card with FN only keeps the name as given name")
+            << QByteArray("4.0") << QByteArray("FN:Prince\n") << "givenName" << u"Prince"_qs;
+        QTest::newRow("extended address and post-office box become street lines")
+            << QByteArray("3.0") << QByteArray("ADR:PO Box 7;Apt 4;12 Main St;Springfield;IL;62701;USA\n") << "street"
+            << u"12 Main St\nApt 4\nPO Box 7"_qs;
+        QTest::newRow("telephone as a tel: URI")
+            << QByteArray("4.0") << QByteArray("TEL;VALUE=uri;TYPE=cell:tel:+49-30-1234\n") << "phone"
+            << u"+49-30-1234"_qs;
+    }
+
+    void textValues()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, properties);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+
+        const AddressBookEntry entry = onlyEntry(crlf(card(properties, version)));
+        const QHash<QString, QString> fields = {
+            {"formattedName", entry.formattedName},
+            {"givenName", entry.givenName},
+            {"familyName", entry.familyName},
+            {"note", entry.note},
+            {"phone", entry.phoneNumbers.value(0)},
+            {"street", entry.postalAddresses.value(0).street},
+        };
+        QCOMPARE(fields.value(field), expected);
+    }
+
+    void birthdays_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<std::optional<BirthdayComponents>>("expected");
+        QTest::addColumn<QDate>("date");
+
+        const auto on = [](std::optional<int> year, int month, int day) {
+            return std::optional(BirthdayComponents{year, month, day});
+        };
+        const std::optional<BirthdayComponents> none;
+        QTest::newRow("date") << QByteArray("BDAY:1985-04-15") << on(1985, 4, 15) << QDate(1985, 4, 15);
+        QTest::newRow("basic date") << QByteArray("BDAY:19850415") << on(1985, 4, 15) << QDate(1985, 4, 15);
+        QTest::newRow("date-time in UTC") << QByteArray("BDAY:1985-04-15T23:30:00Z") << on(1985, 4, 15)
+                                          << QDate(1985, 4, 15);
+        QTest::newRow("date-time with offset, date as written")
+            << QByteArray("BDAY:19850415T233000-0800") << on(1985, 4, 15) << QDate(1985, 4, 15);
+        QTest::newRow("no year, basic") << QByteArray("BDAY:--0415") << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("no year, extended") << QByteArray("BDAY:--04-15") << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("Apple's omitted year") << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15")
+                                              << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("Apple's omitted year, date-time")
+            << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15T00:00:00") << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("year 1604 without the parameter") << QByteArray("BDAY:1604-04-15") << on(1604, 4, 15)
+                                                         << QDate(1604, 4, 15);
+        QTest::newRow("29 February without year survives") << QByteArray("BDAY:--0229") << on({}, 2, 29)
+                                                           << QDate(2000, 2, 29);
+        QTest::newRow("29 February of a leap year") << QByteArray("BDAY:1980-02-29") << on(1980, 2, 29)
+                                                    << QDate(1980, 2, 29);
+        QTest::newRow("29 February of another year") << QByteArray("BDAY:1981-02-29") << none << QDate();
+        QTest::newRow("text") << QByteArray("BDAY;VALUE=text:circa 1800") << none << QDate();
+        QTest::newRow("day only") << QByteArray("BDAY:---15") << none << QDate();
+        QTest::newRow("year and month only") << QByteArray("BDAY:1985-04") << none << QDate();
+        QTest::newRow("month 13") << QByteArray("BDAY:--1304") << none << QDate();
+        QTest::newRow("empty") << QByteArray("BDAY:") << none << QDate();
+    }
+
+    void birthdays()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(std::optional<BirthdayComponents>, expected);
+        QFETCH(QDate, date);
+
+        // A birthday that forms no date leaves the entry readable, without birthday.
+        const AddressBookEntry entry = onlyEntry(crlf(card("FN:Someone\n" + property + "\n")));
+        QCOMPARE(entry.formattedName, u"Someone"_qs);
+        QCOMPARE(entry.birthday, expected);
+        QCOMPARE(entry.birthday ? entry.birthday->date() : QDate(), date);
+    }
+
+    void photos_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("photo");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray jpeg64 = m_jpeg.toBase64();
+        const QByteArray png64 = m_png.toBase64();
+        QTest::newRow("ENCODING=b") << QByteArray("3.0") << photoLine("PHOTO;ENCODING=b;TYPE=JPEG:", m_jpeg) << m_jpeg;
+        QTest::newRow("ENCODING=BASE64 folded with tabs")
+            << QByteArray("3.0") << folded("PHOTO;ENCODING=BASE64;TYPE=PNG:" + png64, 60, "\t") + "\n" << m_png;
+        QTest::newRow("2.1 BASE64, lines not indented, ending at a blank line")
+            << QByteArray("2.1") << "PHOTO;BASE64;JPEG:\n" + folded(jpeg64, 64, "") + "\n\n" << m_jpeg;
+        QTest::newRow("2.1 BASE64, lines not indented, no blank line")
+            << QByteArray("2.1") << "PHOTO;ENCODING=BASE64;TYPE=PNG:" + folded(png64, 64, "") + "\n" << m_png;
+        QTest::newRow("data: URI of a PNG said to be JPEG")
+            << QByteArray("4.0") << photoLine("PHOTO:data:image/jpeg;base64,", m_png) << m_png;
+        QTest::newRow("data: URI with media type parameter")
+            << QByteArray("4.0") << photoLine("PHOTO;MEDIATYPE=image/png:data:image/png;base64,", m_png) << m_png;
+        QTest::newRow("data: URI percent-encoded")
+            << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n" << m_png;
+        QTest::newRow("3.0 data: URI as VALUE=uri")
+            << QByteArray("3.0") << photoLine("PHOTO;VALUE=uri:data:image/jpeg;base64,", m_jpeg) << m_jpeg;
+        QTest::newRow("first of two photos")
+            << QByteArray("3.0")
+            << photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png) + photoLine("PHOTO;ENCODING=b;TYPE=JPEG:", m_jpeg)
+            << m_png;
+        QTest::newRow("link to a photo elsewhere")
+            << QByteArray("4.0") << QByteArray("PHOTO:https://example.com/photo.jpg\n") << QByteArray();
+        QTest::newRow("empty photo") << QByteArray("3.0") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\n")
+                                     << QByteArray();
+    }
+
+    void photos()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, photo);
+        QFETCH(QByteArray, expected);
+
+        // The properties after the photo are read as usual.
+        const AddressBookEntry entry = onlyEntry(crlf(card("FN:Before\n" + photo + "TEL:+1 555 0100\n", version)));
+        QCOMPARE(entry.formattedName, u"Before"_qs);
+        QCOMPARE(entry.phoneNumbers, QStringList{u"+1 555 0100"_qs});
+        QCOMPARE(entry.photo.isNull(), expected.isEmpty());
+        QCOMPARE(entry.photo.data(), expected);
+    }
+
+    void photoOfAChangedFileIsNoLongerRead()
+    {
+        const QString path = m_files.write(crlf(card("FN:Someone\n" + photoLine("PHOTO;ENCODING=b:", m_jpeg))));
+        const AddressBookContents contents = readAddressBook(path);
+        QCOMPARE(contents.entries.size(), 1);
+        const PhotoReference photo = contents.entries.constFirst().photo;
+        QCOMPARE(photo.data(), m_jpeg);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("X-EXTRA:1\r\n");
+        file.close();
+        QCOMPARE(photo.data(), QByteArray());
+    }
+
+    void relatedNames_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QList<RelatedName>>("expected");
+
+        QTest::newRow("group names ignore case")
+            << QByteArray("ITEM1.X-ABRELATEDNAMES:Tom\nitem1.X-ABLabel:_$!<Partner>!$_\n")
+            << QList<RelatedName>{{"_$!<Partner>!$_", "Tom"}};
+        QTest::newRow("the label of another group does not apply")
+            << QByteArray("item1.X-ABRELATEDNAMES:Tom\nitem2.X-ABLabel:_$!<Spouse>!$_\n")
+            << QList<RelatedName>{{"", "Tom"}};
+        QTest::newRow("no group, no label") << QByteArray("X-ABRELATEDNAMES:Tom\n") << QList<RelatedName>{{"", "Tom"}};
+        QTest::newRow("RELATED with two types, PREF left out")
+            << QByteArray("RELATED;TYPE=child,friend;PREF=1;VALUE=text:Max\n")
+            << QList<RelatedName>{{"child,friend", "Max"}};
+        QTest::newRow("RELATED naming a card by URI names no one")
+            << QByteArray("RELATED;TYPE=spouse:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af\n")
+            << QList<RelatedName>{};
+    }
+
+    void relatedNames()
+    {
+        QFETCH(QByteArray, properties);
+        QFETCH(QList<RelatedName>, expected);
+
+        QCOMPARE(onlyEntry(crlf(card("FN:Someone\n" + properties))).relatedNames, expected);
+    }
+
+    void unreadableCardsAreSkippedAndCounted_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("unreadable");
+
+        const QByteArray good = card("FN:Good\n");
+        const QByteArray other = card("FN:Other\n");
+        QRandomGenerator random(12);
+        QByteArray junk(4096, '\0');
+        for (char &byte : junk)
+            byte = char(random.bounded(256));
+        const QByteArray junkLines = junk + "\n";
+
+        QTest::newRow("unterminated at the end") << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Cut off\n")
+                                                 << QStringList{"Good"} << 1;
+        QTest::newRow("a card begun inside another")
+            << crlf("BEGIN:VCARD\nFN:Cut off\n" + other + good) << QStringList{"Other", "Good"} << 1;
+        QTest::newRow("bad base64 photo")
+            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:abc$def\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("base64 of impossible length")
+            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:abcde\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("padding inside base64")
+            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:ab==cdef\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("data: URI with bad base64")
+            << crlf(good + card("FN:Bad\nPHOTO:data:image/png;base64,#!?\n", "4.0")) << QStringList{"Good"} << 1;
+        QTest::newRow("unknown charset")
+            << crlf(card("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("bytes invalid in the charset named")
+            << crlf(card("FN;CHARSET=UTF-8:\xff\xfe\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("control characters in a value")
+            << crlf(card(QByteArray("FN:Bad\0Name\n", 12)) + good) << QStringList{"Good"} << 1;
+        QTest::newRow("binary junk inside a card")
+            << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Junk\n") + junkLines + crlf("END:VCARD\n" + other)
+            << QStringList{"Good", "Other"} << 1;
+        QTest::newRow("binary junk between cards is passed over")
+            << crlf(good) + junkLines + crlf(other) << QStringList{"Good", "Other"} << 0;
+        QTest::newRow("a line too long for a vCard")
+            << crlf("BEGIN:VCARD\nFN:Long\nNOTE:") + QByteArray(LineReader::kMaximumLineLength + 10, 'x')
+                   + crlf("\nEND:VCARD\n" + good)
+            << QStringList{"Good"} << 1;
+        QTest::newRow("a line that is no property")
+            << crlf(card("FN:Bad\nthis is no property\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("a file of binary junk") << junk << QStringList{} << 0;
+        QTest::newRow("an empty file") << QByteArray() << QStringList{} << 0;
+        QTest::newRow("no line break after the end") << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD")
+                                                     << QStringList{"Good"} << 0;
+    }
+
+    void unreadableCardsAreSkippedAndCounted()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, names);
+        QFETCH(int, unreadable);
+
+        const AddressBookContents contents = m_files.read(file);
+        QStringList read;
+        for (const AddressBookEntry &entry : contents.entries)
+            read.append(entry.formattedName);
+        QCOMPARE(read, names);
+        QCOMPARE(contents.unreadableCount, unreadable);
+        QCOMPARE(contents.errorMessage, QString());
     }
 };
 
