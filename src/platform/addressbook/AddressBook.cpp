@@ -3,6 +3,7 @@
 #include "platform/addressbook/AddressBookReading.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -22,8 +23,9 @@ void sortByDisplayName(QList<AddressBookEntry> &entries)
     collator.setNumericMode(true);
     QList<QCollatorSortKey> keys;
     keys.reserve(entries.size());
+    // Folded first, since the C locale's keys would otherwise put every capital first.
     for (const AddressBookEntry &entry : std::as_const(entries))
-        keys.append(collator.sortKey(entry.displayName()));
+        keys.append(collator.sortKey(entry.displayName().toCaseFolded()));
     QList<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
@@ -73,7 +75,7 @@ void AddressBook::setSource(const QString &path)
 
 QString AddressBook::sourceName() const
 {
-    return QFileInfo(m_source).fileName();
+    return QFileInfo(QDir::cleanPath(m_source)).fileName();
 }
 
 QString AddressBook::unreadableText() const

@@ -85,7 +85,7 @@ AddressBookContents readAddressBook(const QString &path, const ReadingProgress &
         contents.errorMessage = text("No address book has been chosen.");
         return contents;
     }
-    const QFileInfo info(path);
+    const QFileInfo info(QDir::cleanPath(path));
     if (!info.exists()) {
         contents.errorMessage = text("%1 can't be found.").arg(quoted(info));
     } else if (info.isDir()) {
