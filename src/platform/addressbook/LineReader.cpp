@@ -27,6 +27,7 @@ bool LineReader::next()
                 --length;
             m_tooLong = length > kMaximumLineLength;
             m_line = m_tooLong ? QByteArrayView() : QByteArrayView(begin, length);
+            skipByteOrderMark();
             return true;
         }
         if (available > kMaximumLineLength) {
@@ -47,6 +48,7 @@ bool LineReader::next()
             if (last[length - 1] == '\r')
                 --length;
             m_line = QByteArrayView(last, length);
+            skipByteOrderMark();
             return true;
         }
     }
@@ -74,6 +76,14 @@ bool LineReader::fill()
     }
     m_end += read;
     return true;
+}
+
+void LineReader::skipByteOrderMark()
+{
+    if (m_lineOffset == 0 && m_line.startsWith("\xEF\xBB\xBF")) {
+        m_line = m_line.sliced(3);
+        m_lineOffset = 3;
+    }
 }
 
 void LineReader::skipToLineEnd()

@@ -169,8 +169,9 @@ AddressBookEntry VCardEntryBuilder::finish()
         if (label != m_groupLabels.cend())
             m_entry.relatedNames[index].label = *label;
     }
-    // vCard 4.0 makes N optional: a person's card with only FN keeps that name as the given
-    // name, so that importing it does not lose the name. A company's card names the company.
+    // vCard 4.0 makes N optional, and some writers leave it empty: a person's card whose N
+    // gives no name keeps its FN as the given name, so that importing it does not lose the
+    // name. A company's card, whose FN is its organisation, is left as it is.
     if (m_entry.givenName.isEmpty() && m_entry.familyName.isEmpty()
         && m_entry.formattedName != m_entry.organizationName)
         m_entry.givenName = m_entry.formattedName;

@@ -564,6 +564,11 @@ private slots:
         QCOMPARE(onlyEntry(crlf(card("FN:Someone\n" + properties))).relatedNames, expected);
     }
 
+    void byteOrderMarkIsPassedOver()
+    {
+        QCOMPARE(onlyEntry("\xEF\xBB\xBF" + crlf(card("FN:First\n"))).formattedName, u"First"_qs);
+    }
+
     void unreadableCardsAreSkippedAndCounted_data()
     {
         QTest::addColumn<QByteArray>("file");
