@@ -2,7 +2,9 @@
 
 #include "common/HexDigit.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,29 @@ constexpr std::array<bool, 256> base64Alphabet()
     return table;
 }
 constexpr std::array<bool, 256> kBase64 = base64Alphabet();
+
+constexpr qsizetype kDigitBlock = 64;
+
+// Sixteen bytes in the compiler's generic vectors (SSE2 on x86-64, NEON on ARM).
+using ByteVector = unsigned char __attribute__((vector_size(16)));
+using MaskVector = signed char __attribute__((vector_size(16)));
+
+// Whether the kDigitBlock bytes at `bytes` are all base64 digits, sixteen at a time: checking
+// the photos byte by byte took a third of the time of reading a large export.
+bool areBase64Digits(const char *bytes)
+{
+    MaskVector isDigit = ~MaskVector{};
+    for (qsizetype i = 0; i < kDigitBlock; i += sizeof(ByteVector)) {
+        ByteVector c;
+        std::memcpy(&c, bytes + i, sizeof c);
+        const ByteVector letter = (c | 0x20) - 'a';  // 'A' to 'Z' fold onto 'a' to 'z'
+        const ByteVector digit = c - '0';
+        isDigit &= (letter < 26) | (digit < 10) | (c == '+') | (c == '/');
+    }
+    quint64 halves[2];
+    std::memcpy(halves, &isDigit, sizeof halves);
+    return (halves[0] & halves[1]) == ~quint64(0);
+}
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -52,16 +77,27 @@ bool isValidBase64(QByteArrayView text)
 {
     qsizetype digits = 0;
     qsizetype padding = 0;
-    for (const char c : text) {
-        if (kBase64[quint8(c)]) {
-            if (padding > 0)
-                return false;
-            ++digits;
-        } else if (c == '=') {
-            ++padding;
-        } else if (!isWhitespace(c)) {
-            return false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // A photo is mostly digits: whole blocks of them are checked without branches.
+        const qsizetype block = std::min(kDigitBlock, text.size() - i);
+        if (padding == 0 && block == kDigitBlock && areBase64Digits(text.data() + i)) {
+            digits += block;
+            i += block;
+            continue;
         }
+        for (const char c : text.sliced(i, block)) {
+            if (kBase64[quint8(c)]) {
+                if (padding > 0)
+                    return false;
+                ++digits;
+            } else if (c == '=') {
+                ++padding;
+            } else if (!isWhitespace(c)) {
+                return false;
+            }
+        }
+        i += block;
     }
     if (padding > 2 || digits % 4 == 1)
         return false;
