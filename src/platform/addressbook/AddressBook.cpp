@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kProgressSteps = 1000;
+constexpr int kProgressSteps = 100;
 
 // Entries ordered by display name as the user's language sorts names, ties in source order.
 void sortByDisplayName(QList<AddressBookEntry> &entries)
