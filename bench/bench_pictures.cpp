@@ -16,6 +16,7 @@
 // after glibc has handed freed heap back),
 // beside full_picture_MB, the size of one decoded full-size picture.
 
+#include "PeakMemory.h"
 #include "media/JpegIntegrity.h"
 #include "media/PictureOps.h"
 #include "support/TestPictures.h"
@@ -29,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 
 namespace {
 
@@ -38,31 +38,6 @@ constexpr int kCameraOrientation = 6;
 
 QByteArray g_photo;
 double g_plainDecodeNanoseconds = 0;
-
-// A field of /proc/self/status in kB, or -1.
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').constFirst().toLongLong();
-    return -1;
-}
-
-// How many MB running `work` once raises the peak resident memory above the current one.
-double peakExtraMegabytes(const std::function<void()> &work)
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        return -1;
-    clearRefs.close();
-    malloc_trim(0); // hand freed heap back, so that reusing it counts as new memory
-    const qint64 before = statusKilobytes("VmRSS:");
-    work();
-    return double(statusKilobytes("VmHWM:") - before) / 1024;
-}
 
 void reportMemory(benchmark::State &state, const std::function<void()> &work)
 {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/addressbook/AddressBookEntry.h"
+#include "platform/addressbook/VCardText.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <memory>
+
+struct ContentLine;
+class TextDecoder;
+
+// Builds one entry from the properties of a card, as Apple, Google, Android, Outlook,
+// Evolution and vCard 4.0 writers put them: names, organisation, note, phones and e-mail
+// addresses in their order, postal addresses, birthday, related names with their labels
+// (X-ABRELATEDNAMES with the X-ABLabel of its group, RELATED;TYPE=, X-EVOLUTION-SPOUSE,
+// Android's X-ANDROID-CUSTOM relations) and the place of the first photo.
+class VCardEntryBuilder
+{
+public:
+    VCardEntryBuilder(TextDecoder &decoder, std::shared_ptr<const PhotoSource> source);
+
+    // Starts a new card.
+    void reset();
+    // Takes one property of the card; false when a value it needs cannot be decoded (an
+    // unknown charset, bytes invalid in theirs, control characters, bad base64), which makes
+    // the card unreadable. Properties it does not need are passed over unread.
+    bool add(const ContentLine &line);
+    // The entry of the card's properties taken so far.
+    AddressBookEntry finish();
+
+private:
+    // The value as text: quoted-printable decoded, in its charset, line breaks as "\n";
+    // still escaped.
+    std::optional<QString> text(const ContentLine &line);
+    bool addPhoto(const ContentLine &line);
+    // X-ANDROID-CUSTOM: a row of Android's contact data ("mimetype;data1;data2;...").
+    void addAndroidRow(const QList<QStringView> &components);
+
+    TextDecoder &m_decoder;
+    std::shared_ptr<const PhotoSource> m_source;
+    VCardVersion m_version = VCardVersion::V30;
+    AddressBookEntry m_entry;
+    bool m_hasName = false;
+    // Related names whose label is the X-ABLabel of their group, by index into relatedNames.
+    QList<std::pair<qsizetype, QByteArray>> m_labelledByGroup;
+    QHash<QByteArray, QString> m_groupLabels;
+};
