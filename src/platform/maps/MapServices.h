@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/maps/Geocoder.h"
+#include "platform/maps/MapServiceClient.h"
+#include "platform/maps/MapSettings.h"
+#include "platform/maps/MapSnapshotter.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+
+class UserDefaults;
+
+// The program's map services, made once and handed to the screens that show maps: the
+// settings, the geocoder and the snapshotter over one client (one queue, one cache).
+class MapServices : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program's map services are handed to QML")
+    Q_PROPERTY(MapSettings *settings READ settingsObject CONSTANT)
+
+public:
+    // How long a map may take, from asking for the address to the finished picture.
+    static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+    MapServices(UserDefaults &defaults, const QString &cacheFolder,
+                std::chrono::milliseconds timeout = kDefaultTimeout,
+                std::chrono::milliseconds geocoderInterval = Geocoder::kNominatimInterval, QObject *parent = nullptr);
+
+    // "maps" in the user's cache folder.
+    static QString defaultCacheFolder();
+
+    MapSettings &settings() { return m_settings; }
+    MapServiceClient &client() { return m_client; }
+    Geocoder &geocoder() { return m_geocoder; }
+    MapSnapshotter &snapshotter() { return m_snapshotter; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+private:
+    MapSettings *settingsObject() { return &m_settings; }
+
+    MapSettings m_settings;
+    MapServiceClient m_client;
+    Geocoder m_geocoder;
+    MapSnapshotter m_snapshotter;
+    const std::chrono::milliseconds m_timeout;
+};
