@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/maps/MapServices.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class MapServices;
 
 // The small map of an address with its pin. The address is geocoded and the map around the
 // place rendered each time the view comes on screen (loadSnapshot). Until the first

@@ -64,7 +64,7 @@ std::optional<GeoCoordinate> Geocoder::firstPlace(const QJsonDocument &answer)
 
 std::chrono::milliseconds Geocoder::waitBeforeAsking(const QUrl &url)
 {
-    if (m_minimumInterval <= std::chrono::milliseconds::zero() || m_client.isCached(url))
+    if (m_minimumInterval <= std::chrono::milliseconds::zero() || m_client.hasFreshCopy(url))
         return std::chrono::milliseconds::zero();
     const std::chrono::milliseconds now{m_clock.elapsed()};
     const std::chrono::milliseconds slot = std::max(now, m_nextSlot);

@@ -20,8 +20,8 @@ class QObject;
 // settings.
 //
 // Public Nominatim servers allow one search a second: searches that may reach the service
-// are spaced at least `minimumInterval` apart; searches answered from the cache are not
-// held back.
+// are spaced at least `minimumInterval` apart; searches the cache can answer on its own are
+// not held back.
 class Geocoder
 {
 public:

@@ -45,6 +45,12 @@ bool MapServiceClient::isCached(const QUrl &url) const
     return m_cache->metaData(url).isValid();
 }
 
+bool MapServiceClient::hasFreshCopy(const QUrl &url) const
+{
+    const QNetworkCacheMetaData copy = m_cache->metaData(url);
+    return copy.isValid() && copy.expirationDate().isValid() && copy.expirationDate() > QDateTime::currentDateTimeUtc();
+}
+
 void MapServiceClient::forget(const QUrl &url)
 {
     m_cache->remove(url);

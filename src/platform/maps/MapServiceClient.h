@@ -41,6 +41,8 @@ public:
 
     // Whether the cache holds an answer for `url`, fresh or not.
     bool isCached(const QUrl &url) const;
+    // Whether the cache holds an answer for `url` that may be used without asking.
+    bool hasFreshCopy(const QUrl &url) const;
     // Drops the cached answer for `url`: for answers that turned out to be unusable.
     void forget(const QUrl &url);
 
