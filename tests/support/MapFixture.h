@@ -42,7 +42,7 @@ public:
 
     static QColor tileColour(int zoom, int x, int y)
     {
-        return QColor(40 + (x % 5) * 40, 40 + (y % 5) * 40, 40 + (zoom % 8) * 25);
+        return QColor(40 + (x % 7) * 30, 40 + (y % 7) * 30, 40 + (zoom % 8) * 25);
     }
 
     MapSettings &settings() { return services->settings(); }

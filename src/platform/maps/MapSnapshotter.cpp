@@ -30,8 +30,8 @@ struct FetchedTile
 
 struct Composition
 {
-    QImage picture;
-    std::optional<QUrl> undecodable;
+    QImage picture; // null when any tile is not a picture
+    QList<QUrl> undecodable;
 };
 
 QImage decodeTile(const QByteArray &data)
@@ -70,13 +70,17 @@ Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles,
     stitched.fill(kOutsideWorld);
     QPainter stitching(&stitched);
     stitching.setRenderHint(QPainter::SmoothPixmapTransform);
+    Composition composition;
     for (const FetchedTile &tile : tiles) {
         const QImage image = decodeTile(tile.data);
         if (image.isNull())
-            return {{}, tile.url};
-        stitching.drawImage(QRect((tile.x - grid.firstX) * kTile, (tile.y - grid.firstY) * kTile, kTile, kTile), image);
+            composition.undecodable.append(tile.url);
+        else
+            stitching.drawImage(QRect((tile.x - grid.firstX) * kTile, (tile.y - grid.firstY) * kTile, kTile, kTile), image);
     }
     stitching.end();
+    if (!composition.undecodable.isEmpty())
+        return composition;
 
     QImage picture(side, side, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -85,7 +89,8 @@ Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles,
                       grid.region.translated(-grid.firstX * double(kTile), -grid.firstY * double(kTile)));
     drawAttribution(painter, side, attribution);
     painter.end();
-    return {picture, {}};
+    composition.picture = picture;
+    return composition;
 }
 
 // One snapshot under way: collects its tiles, then composes them. It lives as a child of
@@ -129,8 +134,8 @@ private:
         auto *watcher = new QFutureWatcher<Composition>(this);
         connect(watcher, &QFutureWatcher<Composition>::finished, this, [this, watcher] {
             const Composition composition = watcher->result();
-            if (composition.undecodable)
-                m_client.forget(*composition.undecodable); // the next snapshot asks again
+            for (const QUrl &url : composition.undecodable)
+                m_client.forget(url); // the next snapshot asks again
             finish(composition.picture);
         });
         watcher->setFuture(QtConcurrent::run(compose, m_grid, std::move(tiles), m_side, m_attribution));
