@@ -5,8 +5,9 @@
 #include "platform/maps/MapServices.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QtCore/qtestsupport_core.h>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -51,22 +52,34 @@ public:
     {
         QObject context;
         std::optional<std::optional<GeoCoordinate>> result;
+        QEventLoop loop;
         services->geocoder().geocodeAddressString(address, QDeadlineTimer(deadline), &context,
-                                                  [&](std::optional<GeoCoordinate> place) { result = place; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
-            return std::nullopt;
-        return *result;
+                                                  [&](std::optional<GeoCoordinate> place) {
+                                                      result = place;
+                                                      loop.quit();
+                                                  });
+        runUntilAnswered(loop);
+        return result.value_or(std::nullopt);
     }
 
     QImage snapshot(GeoCoordinate center, std::chrono::milliseconds deadline = std::chrono::milliseconds(5000))
     {
         QObject context;
-        std::optional<QImage> result;
-        services->snapshotter().start({center}, QDeadlineTimer(deadline), &context,
-                                      [&](const QImage &picture) { result = picture; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
-            return {};
-        return *result;
+        QImage result;
+        QEventLoop loop;
+        services->snapshotter().start({center}, QDeadlineTimer(deadline), &context, [&](const QImage &picture) {
+            result = picture;
+            loop.quit();
+        });
+        runUntilAnswered(loop);
+        return result;
+    }
+
+    // Runs `loop` until an answer quits it; answers never come before this is called.
+    static void runUntilAnswered(QEventLoop &loop)
+    {
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     QTemporaryDir folder;
