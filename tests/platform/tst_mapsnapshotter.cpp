@@ -248,11 +248,18 @@ private slots:
         QCOMPARE(maps.server.requestCount(), 0);
     }
 
-    // An error page the server said to keep is not kept: the next picture asks again.
-    void tileThatIsNoPictureIsNotKept()
+    // An error the server said to keep is not kept: the next picture asks again.
+    void failedTileIsNotKept_data()
     {
+        QTest::addColumn<MapFixture::Fault>("fault");
+        QTest::newRow("not a picture") << MapFixture::Fault::Garbage;
+        QTest::newRow("server error") << MapFixture::Fault::ServerError;
+    }
+    void failedTileIsNotKept()
+    {
+        QFETCH(MapFixture::Fault, fault);
         MapFixture maps;
-        maps.tileFault = MapFixture::Fault::Garbage;
+        maps.tileFault = fault;
         QVERIFY(maps.snapshot(maps.place).isNull());
         maps.tileFault = MapFixture::Fault::None;
         QVERIFY(!maps.snapshot(maps.place).isNull());
