@@ -17,13 +17,11 @@ Item {
     implicitWidth: showingMap ? viewModel.mapSize.width : showingText ? status.implicitWidth : 0
     implicitHeight: showingMap ? viewModel.mapSize.height : showingText ? status.implicitHeight : 0
 
-    Component.onCompleted: if (visible) viewModel.loadSnapshot()
-    onVisibleChanged: if (visible) viewModel.loadSnapshot()
-
     MapSnapshotViewModel {
         id: viewModel
         maps: view.maps
         address: view.address
+        onScreen: view.visible
     }
 
     Text {

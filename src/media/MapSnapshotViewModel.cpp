@@ -58,6 +58,23 @@ void MapSnapshotViewModel::setAddress(const QString &address)
     emit addressChanged();
 }
 
+void MapSnapshotViewModel::setOnScreen(bool onScreen)
+{
+    if (onScreen == m_onScreen)
+        return;
+    m_onScreen = onScreen;
+    emit onScreenChanged();
+    if (m_onScreen && m_complete)
+        loadSnapshot();
+}
+
+void MapSnapshotViewModel::componentComplete()
+{
+    m_complete = true;
+    if (m_onScreen)
+        loadSnapshot();
+}
+
 MapSnapshotViewModel::Content MapSnapshotViewModel::content() const
 {
     if (!m_maps || !m_maps->settings().showMaps())

@@ -7,20 +7,23 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 // The small map of an address with its pin. The address is geocoded and the map around the
-// place rendered each time the view comes on screen (loadSnapshot). Until the first
+// place rendered each time the view comes on screen (onScreen, loadSnapshot). Until the first
 // answer the view says "Loading map..."; then it shows the map, or nothing when the
 // address could not be placed or the map not drawn. A map once shown stays: a later
 // failure leaves it, a later success replaces it. With maps turned off in the settings
 // nothing is asked and the view is empty, leaving the address to the lines beside it.
-class MapSnapshotViewModel : public QObject
+class MapSnapshotViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(MapServices *maps READ maps WRITE setMaps NOTIFY mapsChanged REQUIRED)
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged REQUIRED)
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
     Q_PROPERTY(QImage snapshotImage READ snapshotImage NOTIFY snapshotImageChanged)
     Q_PROPERTY(QImage framedImage READ framedImage NOTIFY snapshotImageChanged)
     Q_PROPERTY(QSizeF mapSize READ mapSize NOTIFY snapshotImageChanged)
@@ -43,6 +46,9 @@ public:
     void setMaps(MapServices *maps);
     QString address() const { return m_address; }
     void setAddress(const QString &address);
+    // Whether the view is on screen; each time it comes on screen the map is loaded.
+    bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool onScreen);
 
     // The rendered map; null until one arrives.
     QImage snapshotImage() const { return m_snapshotImage; }
@@ -60,8 +66,12 @@ public:
     // each answer sets the state as it comes. Does nothing while maps are off.
     Q_INVOKABLE void loadSnapshot();
 
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
 signals:
     void mapsChanged();
+    void onScreenChanged();
     void addressChanged();
     void snapshotImageChanged();
     void loadingFailedChanged();
@@ -76,4 +86,7 @@ private:
     QImage m_snapshotImage;
     QImage m_framedImage;
     bool m_loadingFailed = false;
+    bool m_onScreen = false;
+    // False while QML is still setting the properties.
+    bool m_complete = true;
 };

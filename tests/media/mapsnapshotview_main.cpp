@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
@@ -25,6 +26,13 @@ public:
     void setTileDelay(int milliseconds) { m_maps.tileDelay = std::chrono::milliseconds(milliseconds); }
 
     Q_INVOKABLE int requestCount() const { return m_maps.server.requestCount(); }
+    Q_INVOKABLE int searchCount() const
+    {
+        const QList<TestHttpServer::Request> &requests = m_maps.server.requests();
+        return int(std::count_if(requests.begin(), requests.end(), [](const TestHttpServer::Request &request) {
+            return request.path().endsWith(QLatin1String("/search"));
+        }));
+    }
     Q_INVOKABLE void reset()
     {
         setGeocoderFails(false);

@@ -33,6 +33,7 @@ Item {
 
         function test_loadingThenTheMapWithPinAndOutline() {
             mapFixture.tileDelay = 30 // long enough to see the text
+            const searches = mapFixture.searchCount()
             const view = createTemporaryObject(mapComponent, host)
             const status = findChild(view, "mapStatus")
             const map = findChild(view, "mapSnapshot")
@@ -42,6 +43,7 @@ Item {
 
             tryVerify(() => map.visible, 5000)
             verify(!status.visible)
+            compare(mapFixture.searchCount(), searches + 1) // coming on screen once asks once
             compare(view.implicitWidth, 90)
             compare(view.implicitHeight, 90)
             waitForRendering(view)

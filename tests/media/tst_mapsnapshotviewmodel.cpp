@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -52,6 +53,28 @@ private slots:
         const QPoint centre(framed.width() / 2, framed.height() / 2);
         QCOMPARE(qAlpha(framed.pixel(centre)), 255);
         QCOMPARE(qAlpha(framed.pixel(0, framed.height() / 2)), 255);
+    }
+
+    // Loaded each time the view comes on screen, also with a map shown; not while off it.
+    void loadsEachTimeItComesOnScreen()
+    {
+        MapFixture maps(kTimeout);
+        MapSnapshotViewModel view(*maps.services, QStringLiteral("Berlin"));
+        QCOMPARE(maps.server.requestCount(), 0);
+        view.setOnScreen(true);
+        QTRY_COMPARE(view.content(), MapSnapshotViewModel::Snapshot);
+        const auto searches = [&] {
+            return std::count_if(maps.server.requests().begin(), maps.server.requests().end(),
+                                 [](const TestHttpServer::Request &request) { return request.path().endsWith(QLatin1String("/search")); });
+        };
+        QCOMPARE(searches(), 1);
+        view.setOnScreen(true);
+        view.setOnScreen(false);
+        QTest::qWait(100);
+        QCOMPARE(searches(), 1);
+        view.setOnScreen(true);
+        QTRY_COMPARE(searches(), 2);
+        QCOMPARE(view.content(), MapSnapshotViewModel::Snapshot);
     }
 
     void addressThatCannotBePlacedShowsNothing()

@@ -204,6 +204,18 @@ private slots:
         QCOMPARE(maps.geocode(QStringLiteral("Another address")), std::nullopt);
     }
 
+    void slowServiceGivesTheKeptCopy()
+    {
+        MapFixture maps;
+        QCOMPARE(maps.geocode(QStringLiteral("Berlin")), maps.place);
+        maps.geocoderFault = MapFixture::Fault::Slow;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(maps.geocode(QStringLiteral("Berlin"), 300ms), maps.place);
+        QCOMPARE_LT(clock.elapsed(), 1000);
+        QCOMPARE(maps.server.requestCount(), 2);
+    }
+
     void searchesAreSpaced()
     {
         constexpr auto kInterval = 300ms;

@@ -91,7 +91,9 @@ void MapServiceClient::send(Pending pending)
     m_reply = m_network.get(request);
     connect(pending.context, &QObject::destroyed, m_reply, &QNetworkReply::abort);
     connect(m_reply, &QNetworkReply::finished, this, &MapServiceClient::replyFinished);
-    m_deadlineTimer.start(std::max<qint64>(0, pending.deadline.remainingTime()));
+    // Reading the cache is quick and is allowed to finish even past the deadline.
+    if (!pending.cacheOnly && !pending.deadline.isForever())
+        m_deadlineTimer.start(std::max<qint64>(0, pending.deadline.remainingTime()));
     m_current = std::move(pending);
 }
 

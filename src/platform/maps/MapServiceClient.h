@@ -22,7 +22,8 @@ class QNetworkReply;
 //   asking. When the service cannot be reached or gives no usable answer, a cached copy is
 //   used even when it is stale, so that a map seen once shows again without the network.
 // - With maps turned off in the settings nothing leaves the device: every request fails.
-// - A request that is not answered by its deadline fails.
+// - A request that is not answered by its deadline is abandoned: the cached copy, if any,
+//   is used, else it fails.
 //
 // Answers arrive on this object's thread, never inside get(); a request whose `context` is
 // destroyed first is dropped (or aborted while under way) and its callback never runs.
