@@ -6,6 +6,7 @@
 #include "store/PersistenceController.h"
 #include "reminders/RescheduleReminders.h"
 #include "platform/UrlOpenChannel.h"
+#include "platform/maps/MapServices.h"
 #include "common/AppIcon.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
@@ -64,7 +65,8 @@ int main(int argc, char *argv[])
     Settings settings(defaults);
     AppDelegate appDelegate;
     Kithbook_2App root(settings, notificationDelegate);
-    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root});
+    MapServices maps(settings, MapServices::defaultCacheFolder());
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

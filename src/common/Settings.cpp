@@ -5,6 +5,10 @@ const QString kOnboardingShown = QStringLiteral("onboardingShown");
 const QString kSortOrderPreference = QStringLiteral("sortOrderPreference");
 const QString kContactSortOrderPreference = QStringLiteral("contactSortOrderPreference");
 const QString kLaunchContactId = QStringLiteral("launchContactId");
+const QString kShowMaps = QStringLiteral("showMaps");
+const QString kMapGeocoderAddress = QStringLiteral("mapGeocoderAddress");
+const QString kMapTileAddress = QStringLiteral("mapTileAddress");
+const QString kMapAttribution = QStringLiteral("mapAttribution");
 const QString kDefault = QStringLiteral("default");
 const QString kCustom = QStringLiteral("custom");
 } // namespace
@@ -18,6 +22,8 @@ Settings::Settings(UserDefaults &defaults, QObject *parent) : QObject(parent), m
             emit sortOrderPreferenceChanged();
         else if (key.startsWith(kContactSortOrderPreference))
             emit contactSortOrderPreferenceChanged(key.mid(kContactSortOrderPreference.size()));
+        else if (key == kShowMaps || key == kMapGeocoderAddress || key == kMapTileAddress || key == kMapAttribution)
+            emit mapSettingsChanged();
     });
 }
 
@@ -71,4 +77,49 @@ void Settings::setSortOrderFor(const QString &key, SortOrder order)
     const QString text = order == SortOrder::Custom ? kCustom : kDefault;
     if (m_defaults.stringForKey(key) != text)
         m_defaults.setString(key, text);
+}
+
+bool Settings::showMaps() const
+{
+    return !m_defaults.contains(kShowMaps) || m_defaults.boolForKey(kShowMaps);
+}
+
+void Settings::setShowMaps(bool show)
+{
+    m_defaults.setBool(kShowMaps, show);
+}
+
+QString Settings::mapGeocoderAddress() const
+{
+    return textOr(kMapGeocoderAddress, kDefaultMapGeocoderAddress);
+}
+
+void Settings::setMapGeocoderAddress(const QString &address)
+{
+    m_defaults.setString(kMapGeocoderAddress, address);
+}
+
+QString Settings::mapTileAddress() const
+{
+    return textOr(kMapTileAddress, kDefaultMapTileAddress);
+}
+
+void Settings::setMapTileAddress(const QString &address)
+{
+    m_defaults.setString(kMapTileAddress, address);
+}
+
+QString Settings::mapAttribution() const
+{
+    return textOr(kMapAttribution, kDefaultMapAttribution);
+}
+
+void Settings::setMapAttribution(const QString &text)
+{
+    m_defaults.setString(kMapAttribution, text);
+}
+
+QString Settings::textOr(const QString &key, const QString &fallback) const
+{
+    return m_defaults.stringForKey(key).value_or(fallback);
 }

@@ -13,6 +13,10 @@ class Settings : public QObject
     Q_PROPERTY(bool onboardingShown READ onboardingShown WRITE setOnboardingShown NOTIFY onboardingShownChanged)
     Q_PROPERTY(SortOrder sortOrderPreference READ sortOrderPreference WRITE setSortOrderPreference NOTIFY
                    sortOrderPreferenceChanged)
+    Q_PROPERTY(bool showMaps READ showMaps WRITE setShowMaps NOTIFY mapSettingsChanged)
+    Q_PROPERTY(QString mapGeocoderAddress READ mapGeocoderAddress WRITE setMapGeocoderAddress NOTIFY mapSettingsChanged)
+    Q_PROPERTY(QString mapTileAddress READ mapTileAddress WRITE setMapTileAddress NOTIFY mapSettingsChanged)
+    Q_PROPERTY(QString mapAttribution READ mapAttribution WRITE setMapAttribution NOTIFY mapSettingsChanged)
 
 public:
     // How a list is ordered: by name, or in the order the user arranged by hand. Stored as
@@ -37,16 +41,34 @@ public:
     // A friend identifier left to be shown at start; reading it removes it.
     std::optional<QString> takeLaunchContactId();
 
+    // The address maps: whether they are shown at all (off: nothing is asked of any
+    // service), the geocoder's address (a Nominatim-compatible search service), the tile
+    // address with {z}, {x} and {y} in it, and the attribution the tile provider asks to be
+    // shown on its maps. A setting never written reads as its default.
+    static inline const QString kDefaultMapGeocoderAddress = QStringLiteral("https://nominatim.openstreetmap.org");
+    static inline const QString kDefaultMapTileAddress = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    static inline const QString kDefaultMapAttribution = QStringLiteral("© OpenStreetMap contributors");
+    bool showMaps() const;
+    void setShowMaps(bool show);
+    QString mapGeocoderAddress() const;
+    void setMapGeocoderAddress(const QString &address);
+    QString mapTileAddress() const;
+    void setMapTileAddress(const QString &address);
+    QString mapAttribution() const;
+    void setMapAttribution(const QString &text);
+
     UserDefaults &defaults() { return m_defaults; }
 
 signals:
     void onboardingShownChanged();
     void sortOrderPreferenceChanged();
     void contactSortOrderPreferenceChanged(const QString &groupUri);
+    void mapSettingsChanged();
 
 private:
     SortOrder sortOrderFor(const QString &key) const;
     void setSortOrderFor(const QString &key, SortOrder order);
+    QString textOr(const QString &key, const QString &fallback) const;
 
     UserDefaults &m_defaults;
 };

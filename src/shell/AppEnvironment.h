@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "shell/Kithbook_2App.h"
 #include "store/ObjectContext.h"
@@ -24,6 +25,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
     Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
+    Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
 
 public:
     struct Services
@@ -32,6 +34,7 @@ public:
         Settings *settings = nullptr;
         NotificationCenter *notificationCenter = nullptr; // none where a test needs none
         Kithbook_2App *app = nullptr;
+        MapServices *mapServices = nullptr; // none where a test needs none
     };
 
     explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
@@ -45,6 +48,7 @@ public:
     Settings *settings() const { return m_services.settings; }
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     Kithbook_2App *app() const { return m_services.app; }
+    MapServices *mapServices() const { return m_services.mapServices; }
 
 private:
     Services m_services;

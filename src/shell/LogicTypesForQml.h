@@ -5,6 +5,7 @@
 // signal arguments; none of them is made from QML.
 
 #include "common/Settings.h"
+#include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
 #include "store/ContactEntity.h"
@@ -69,6 +70,14 @@ struct SettingsForQml
     QML_FOREIGN(Settings)
     QML_NAMED_ELEMENT(Settings)
     QML_UNCREATABLE("The program's one Settings is published to QML")
+};
+
+struct MapServicesForQml
+{
+    Q_GADGET
+    QML_FOREIGN(MapServices)
+    QML_NAMED_ELEMENT(MapServices)
+    QML_UNCREATABLE("The program's map services are published to QML")
 };
 
 struct NotificationCenterForQml

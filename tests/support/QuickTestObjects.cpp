@@ -126,3 +126,23 @@ bool TestNotes::isUniform(const QVariant &note) const
 {
     return note.canConvert<AttributedText>() && note.value<AttributedText>() == NoteTextStyle::styled(textOf(note));
 }
+
+void TestMaps::setGeocoderFails(bool fails)
+{
+    m_maps.geocoderFault = fails ? MapFixture::Fault::NoPlace : MapFixture::Fault::None;
+}
+
+int TestMaps::searchCount() const
+{
+    const QList<TestHttpServer::Request> &requests = m_maps.server.requests();
+    return int(std::count_if(requests.begin(), requests.end(), [](const TestHttpServer::Request &request) {
+        return request.path().endsWith(QLatin1String("/search"));
+    }));
+}
+
+void TestMaps::reset()
+{
+    setGeocoderFails(false);
+    setTileDelay(0);
+    m_maps.settings().setShowMaps(true);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/PersistenceController.h"
+#include "support/MapFixture.h"
 
 #include <QImage>
 #include <QObject>
@@ -71,4 +72,27 @@ public:
     Q_INVOKABLE QString textOf(const QVariant &note) const;
     // Whether a note handed back carries exactly the uniform note style.
     Q_INVOKABLE bool isUniform(const QVariant &note) const;
+};
+
+// The program's map services over a local stand-in server whose answers a test can spoil.
+class TestMaps : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(MapServices *services READ services CONSTANT)
+    Q_PROPERTY(bool geocoderFails READ geocoderFails WRITE setGeocoderFails)
+    Q_PROPERTY(int tileDelay READ tileDelay WRITE setTileDelay)
+
+public:
+    MapServices *services() { return m_maps.services.get(); }
+    bool geocoderFails() const { return m_maps.geocoderFault != MapFixture::Fault::None; }
+    void setGeocoderFails(bool fails);
+    int tileDelay() const { return int(m_maps.tileDelay.count()); }
+    void setTileDelay(int milliseconds) { m_maps.tileDelay = std::chrono::milliseconds(milliseconds); }
+
+    Q_INVOKABLE int requestCount() const { return m_maps.server.requestCount(); }
+    Q_INVOKABLE int searchCount() const;
+    Q_INVOKABLE void reset();
+
+private:
+    MapFixture m_maps{std::chrono::milliseconds(3000)};
 };

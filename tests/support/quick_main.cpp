@@ -1,7 +1,8 @@
 // The Qt Quick tests of one folder (QUICK_TEST_SOURCE_DIR). Each test file gets the app's
 // objects over a store and settings of its own, and `testPictures`, which writes picture
 // files of the test's own making into a temporary folder, and `testNotes`, which makes
-// stored notes and reads the notes the note components hand back.
+// stored notes and reads the notes the note components hand back, and `testMaps`, the map
+// services over a local stand-in server.
 #include "reminders/NotificationDelegate.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
@@ -50,6 +51,8 @@ public slots:
         context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
         context->setContextProperty(QStringLiteral("testPictures"), m_pictures.get());
         context->setContextProperty(QStringLiteral("testNotes"), &m_notes);
+        m_maps = std::make_unique<TestMaps>();
+        context->setContextProperty(QStringLiteral("testMaps"), m_maps.get());
     }
 
 private:
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<TestStoreHelper> m_storeHelper;
     std::unique_ptr<TestPictureFiles> m_pictures;
     TestNotes m_notes;
+    std::unique_ptr<TestMaps> m_maps; // made once the application is: it runs a server
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kithbook_quick, Setup)
