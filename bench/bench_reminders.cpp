@@ -124,15 +124,15 @@ BENCHMARK(BM_ScheduleOneFriend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_NextDueAmongThirtyThousand(benchmark::State &state)
 {
     PendingNotificationStore file(QDir(g_notebook->dataFolder()).filePath(QStringLiteral("Kithbook/notifications.sqlite")));
-    if (!file.open().error.isEmpty()) {
+    if (!file.open().result.ok()) {
         state.SkipWithError("the notifications file didn't open");
         return;
     }
     const QDateTime now = g_notebook->clock.now();
     for (auto _ : state) {
-        bool due = true;
-        QDateTime wake;
-        if (!file.hasDue(now, due).isEmpty() || !file.nextWake(wake).isEmpty() || due || !wake.isValid()) {
+        const Result<bool> due = file.hasDue(now);
+        const Result<QDateTime> wake = file.nextWake();
+        if (!due.ok() || !wake.ok() || due.value() || !wake.value().isValid()) {
             state.SkipWithError("the file answered wrongly");
             break;
         }

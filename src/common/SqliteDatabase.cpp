@@ -15,10 +15,14 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
 
 SqliteStatement::~SqliteStatement()
 {
-    if (m_statement) {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
+    if (m_statement)
+        reset();
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
 }
 
 void SqliteStatement::bindNull(int index)

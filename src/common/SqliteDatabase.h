@@ -33,6 +33,8 @@ public:
     Result<bool> step();
     // Steps to the end, for statements that return no rows.
     Result<> run();
+    // Ready for the next use with new values (as when the handle goes away).
+    void reset();
 
     // Columns of the current row, numbered from 0.
     bool isNull(int column) const;

@@ -76,27 +76,27 @@ NotificationCenter::NotificationCenter(const Clock &clock, NotificationPresenter
     const PendingNotificationStore::Opened opened = m_store.open();
     if (!opened.setAsidePath.isEmpty())
         logLine(QStringLiteral("The notifications file was damaged; it has been set aside as ") + opened.setAsidePath);
-    check(opened.error);
-    if (opened.error.isEmpty())
-        check(m_store.needsRescheduling(m_needsRescheduling));
+    if (check(opened.result))
+        m_needsRescheduling = checked(m_store.needsRescheduling(), false);
     // Start watching for due requests once the event loop runs.
     enqueue({});
 }
 
-void NotificationCenter::check(const QString &error)
+bool NotificationCenter::check(const Result<> &result)
 {
-    if (error.isEmpty())
-        return;
-    logLine(QStringLiteral("Error in the notifications file: ") + error);
+    if (result.ok())
+        return true;
+    logLine(QStringLiteral("Error in the notifications file: ") + result.error());
     if (!m_store.isDamaged())
-        return;
+        return false;
     const PendingNotificationStore::Opened opened = m_store.startOver();
     if (!opened.setAsidePath.isEmpty())
         logLine(QStringLiteral("The notifications file was damaged; it has been set aside as ") + opened.setAsidePath);
-    if (!opened.error.isEmpty())
-        logLine(QStringLiteral("Error in the notifications file: ") + opened.error);
+    if (!opened.result.ok())
+        logLine(QStringLiteral("Error in the notifications file: ") + opened.result.error());
     m_needsRescheduling = true;
     emit needsReschedulingChanged();
+    return false;
 }
 
 AuthorizationStatus NotificationCenter::authorizationStatus()
@@ -132,11 +132,11 @@ void NotificationCenter::flush()
     const auto write = [&] {
         if (changes.empty())
             return;
-        const QString error = m_store.apply(changes);
-        check(error);
+        const Result<> applied = m_store.apply(changes);
+        check(applied);
         for (const auto &done : written)
             if (done)
-                done(error);
+                done(applied.error());
         changes.clear();
         written.clear();
     };
@@ -156,8 +156,7 @@ void NotificationCenter::flush()
 
 void NotificationCenter::armTimer()
 {
-    QDateTime wake;
-    check(m_store.nextWake(wake));
+    const QDateTime wake = checked(m_store.nextWake(), QDateTime());
     const qint64 wait = wake.isValid() ? m_clock.now().msecsTo(wake) : kLongestWaitMs;
     m_timer.start(int(std::clamp<qint64>(wait, 0, kLongestWaitMs)));
 }
@@ -215,18 +214,14 @@ void NotificationCenter::removePendingNotificationRequests(const QStringList &id
 void NotificationCenter::getPendingNotificationRequests(std::function<void(const QList<NotificationRequest> &)> completion)
 {
     enqueue({{}, {}, [this, completion = std::move(completion)] {
-                 QList<NotificationRequest> requests;
-                 check(m_store.pendingRequests(requests));
-                 completion(requests);
+                 completion(checked(m_store.pendingRequests(), QList<NotificationRequest>()));
              }});
 }
 
 void NotificationCenter::markRescheduled()
 {
     enqueue({{}, {}, [this] {
-                 const QString error = m_store.setNeedsRescheduling(false);
-                 check(error);
-                 if (error.isEmpty() && m_needsRescheduling) {
+                 if (check(m_store.setNeedsRescheduling(false)) && m_needsRescheduling) {
                      m_needsRescheduling = false;
                      emit needsReschedulingChanged();
                  }
@@ -243,9 +238,8 @@ void NotificationCenter::deliverPendingResponses()
 {
     if (!m_delegate)
         return;
-    QList<NotificationResponse> responses;
-    check(m_store.takeResponses(responses));
-    for (const NotificationResponse &response : std::as_const(responses))
+    const QList<NotificationResponse> responses = checked(m_store.takeResponses(), QList<NotificationResponse>());
+    for (const NotificationResponse &response : responses)
         m_delegate->didReceiveNotificationResponse(response, [] {});
 }
 
@@ -262,9 +256,7 @@ void NotificationCenter::handOver(const NotificationResponse &response)
 void NotificationCenter::deliverDueNotifications()
 {
     const QDateTime now = m_clock.now();
-    bool due = false;
-    check(m_store.hasDue(now, due));
-    if (!due) {
+    if (!checked(m_store.hasDue(now), false)) {
         armTimer();
         return;
     }
@@ -278,8 +270,8 @@ void NotificationCenter::deliverDueNotifications()
         m_timer.start(kLongestWaitMs);
         return;
     }
-    QList<PendingNotificationStore::Claim> claims;
-    check(m_store.claimDue(now, kLeaseMs, kDeliveryBatch, claims));
+    const QList<PendingNotificationStore::Claim> claims =
+        checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>());
     for (const PendingNotificationStore::Claim &claim : std::as_const(claims)) {
         // The user said no: a due request is not shown, but it goes (or moves on).
         if (!allowed) {

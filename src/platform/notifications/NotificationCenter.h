@@ -96,7 +96,16 @@ private:
     void flush();
     void armTimer();
     // Logs a failure of the file; damage sets the file aside and starts over.
-    void check(const QString &error);
+    // Logs a failed use of the file (setting a damaged one aside); true when it worked.
+    bool check(const Result<> &result);
+    // The value of a read of the file, or `fallback` when it failed (logged by `check`).
+    template <class T> T checked(Result<T> result, T fallback)
+    {
+        if (result.ok())
+            return std::move(result).value();
+        check(result.failure());
+        return fallback;
+    }
     void handOver(const NotificationResponse &response);
     AuthorizationStatus authorizationStatus();
 

@@ -80,17 +80,6 @@ QDateTime momentOfKey(qint64 key)
         .date();
 }
 
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-}
-
-QString columnText(sqlite3_stmt *statement, int column)
-{
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-    return QString(text, sqlite3_column_bytes16(statement, column) / 2);
-}
-
 QString userInfoText(const QVariantMap &userInfo)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
@@ -102,50 +91,61 @@ QVariantMap userInfoOf(const QString &text)
 }
 
 // Columns 0 to 4: identifier, title, body, sound, user info.
-void bindContent(sqlite3_stmt *statement, const QString &identifier, const NotificationContent &content)
+void bindContent(SqliteStatement &statement, const QString &identifier, const NotificationContent &content)
 {
-    bindText(statement, 1, identifier);
-    bindText(statement, 2, content.title);
-    bindText(statement, 3, content.body);
-    sqlite3_bind_int(statement, 4, int(content.sound));
-    bindText(statement, 5, userInfoText(content.userInfo));
+    statement.bind(1, identifier);
+    statement.bind(2, content.title);
+    statement.bind(3, content.body);
+    statement.bind(4, int(content.sound));
+    statement.bind(5, userInfoText(content.userInfo));
 }
 
-void bindComponents(sqlite3_stmt *statement, int first, const DateComponents &c)
+void bindComponents(SqliteStatement &statement, int first, const DateComponents &c)
 {
     for (int value : {c.year, c.month, c.day, c.hour, c.minute})
-        sqlite3_bind_int(statement, first++, value);
+        statement.bind(first++, value);
 }
 
-DateComponents columnComponents(sqlite3_stmt *statement, int first)
+DateComponents columnComponents(const SqliteStatement &statement, int first)
 {
-    return {sqlite3_column_int(statement, first), sqlite3_column_int(statement, first + 1),
-            sqlite3_column_int(statement, first + 2), sqlite3_column_int(statement, first + 3),
-            sqlite3_column_int(statement, first + 4)};
+    return {statement.integer(first), statement.integer(first + 1), statement.integer(first + 2),
+            statement.integer(first + 3), statement.integer(first + 4)};
 }
 
-NotificationContent columnContent(sqlite3_stmt *statement)
+NotificationContent columnContent(const SqliteStatement &statement)
 {
-    const int sound = sqlite3_column_int(statement, 3);
-    return {columnText(statement, 1), columnText(statement, 2),
+    const int sound = statement.integer(3);
+    return {statement.text(1), statement.text(2),
             sound == int(NotificationContent::Sound::Default) ? NotificationContent::Sound::Default
                                                               : NotificationContent::Sound::None,
-            userInfoOf(columnText(statement, 4))};
+            userInfoOf(statement.text(4))};
 }
 
-NotificationRequest columnRequest(sqlite3_stmt *statement)
+NotificationRequest columnRequest(const SqliteStatement &statement)
 {
-    NotificationRequest request{columnText(statement, 0), columnContent(statement), {}};
+    NotificationRequest request{statement.text(0), columnContent(statement), {}};
     request.trigger.dateComponents = columnComponents(statement, 5);
-    const int from = sqlite3_column_int(statement, 10);
+    const int from = statement.integer(10);
     Recurrence &recurrence = request.trigger.recurrence;
     recurrence.from = from == int(Recurrence::From::ScheduledDate) ? Recurrence::From::ScheduledDate
                       : from == int(Recurrence::From::DeliveryDay) ? Recurrence::From::DeliveryDay
                                                                     : Recurrence::From::Nowhere;
     recurrence.anchor = columnComponents(statement, 11);
-    recurrence.advance = {sqlite3_column_int(statement, 16), sqlite3_column_int(statement, 17),
-                          sqlite3_column_int(statement, 18)};
+    recurrence.advance = {statement.integer(16), statement.integer(17), statement.integer(18)};
     return request;
+}
+
+// Runs `read` for every row of `query`.
+template <class Read> Result<> forEachRow(SqliteStatement &query, Read read)
+{
+    for (;;) {
+        const Result<bool> row = query.step();
+        if (!row.ok())
+            return row.failure();
+        if (!row.value())
+            return {};
+        read(query);
+    }
 }
 
 bool isDamage(int code)
@@ -156,175 +156,87 @@ bool isDamage(int code)
 
 } // namespace
 
-void PendingNotificationStore::StatementDeleter::operator()(sqlite3_stmt *statement) const
+PendingNotificationStore::PendingNotificationStore(QString path)
+    : m_path(std::move(path)), m_db([this](int code, const QString &detail) {
+          if (isDamage(code))
+              m_damaged = true;
+          return QStringLiteral("The notifications file couldn't be used (%1).").arg(detail);
+      })
 {
-    sqlite3_finalize(statement);
 }
 
-// Leaves a cached statement reset and unbound when it goes out of scope.
-class PendingNotificationStore::Use
-{
-public:
-    explicit Use(sqlite3_stmt *statement) : m_statement(statement) {}
-    ~Use()
-    {
-        if (m_statement) {
-            sqlite3_reset(m_statement);
-            sqlite3_clear_bindings(m_statement);
-        }
-    }
-    Use(const Use &) = delete;
-    Use &operator=(const Use &) = delete;
-    sqlite3_stmt *get() const { return m_statement; }
-    explicit operator bool() const { return m_statement != nullptr; }
-
-private:
-    sqlite3_stmt *m_statement;
-};
-
-PendingNotificationStore::PendingNotificationStore(QString path) : m_path(std::move(path)) {}
-
-PendingNotificationStore::~PendingNotificationStore()
-{
-    close();
-}
-
-void PendingNotificationStore::close()
-{
-    m_statements.clear();
-    if (m_db)
-        sqlite3_close(m_db);
-    m_db = nullptr;
-}
-
-QString PendingNotificationStore::failure(int code)
-{
-    if (isDamage(code))
-        m_damaged = true;
-    const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    return QStringLiteral("The notifications file couldn't be used (%1).").arg(detail);
-}
-
-sqlite3_stmt *PendingNotificationStore::statement(const char *sql, QString &error)
-{
-    for (const auto &[text, prepared] : m_statements)
-        if (text == sql)
-            return prepared.get();
-    sqlite3_stmt *prepared = nullptr;
-    const int code = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
-    if (code != SQLITE_OK) {
-        error = failure(code);
-        return nullptr;
-    }
-    m_statements.emplace_back(sql, Statement(prepared));
-    return prepared;
-}
-
-QString PendingNotificationStore::exec(const char *sql)
-{
-    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    return code == SQLITE_OK ? QString() : failure(code);
-}
-
-QString PendingNotificationStore::inTransaction(const std::function<QString()> &work)
-{
-    QString error = exec("BEGIN IMMEDIATE");
-    if (!error.isEmpty())
-        return error;
-    error = work();
-    if (error.isEmpty())
-        error = exec("COMMIT");
-    if (!error.isEmpty())
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return error;
-}
+PendingNotificationStore::~PendingNotificationStore() = default;
 
 PendingNotificationStore::Opened PendingNotificationStore::open()
 {
-    Opened opened;
-    opened.error = openFile();
-    if (!opened.error.isEmpty() && m_damaged)
+    Opened opened{openFile(), {}};
+    if (!opened.result.ok() && m_damaged)
         return startOver();
     return opened;
 }
 
 PendingNotificationStore::Opened PendingNotificationStore::startOver()
 {
-    Opened opened;
-    opened.setAsidePath = setAside();
+    Opened opened{Result<>(), setAside()};
     if (opened.setAsidePath.isEmpty())
-        opened.error = QStringLiteral("The damaged notifications file %1 couldn't be set aside.").arg(m_path);
+        opened.result = Failure{QStringLiteral("The damaged notifications file %1 couldn't be set aside.").arg(m_path)};
     else
-        opened.error = openFile();
+        opened.result = openFile();
     return opened;
 }
 
-QString PendingNotificationStore::openFile()
+Result<> PendingNotificationStore::openFile()
 {
-    close();
+    m_db.close();
     m_damaged = false;
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("Kithbook can't create the folder %1.").arg(folder);
+        return Failure{QStringLiteral("Kithbook can't create the folder %1.").arg(folder)};
 
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int code = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
-    if (code != SQLITE_OK)
-        return failure(code);
-    sqlite3_extended_result_codes(m_db, 1);
     // The app and the notifier take turns; neither holds the file for more than a moment.
-    sqlite3_busy_timeout(m_db, 5000);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (Result<> opened = m_db.open(m_path, flags, 5000); !opened.ok())
+        return opened;
 
-    int values[3] = {0, 0, 0};
-    const char *const queries[3] = {"PRAGMA application_id", "PRAGMA user_version", "SELECT count(*) FROM sqlite_master"};
-    for (int i = 0; i < 3; ++i) {
-        QString error;
-        Use query(statement(queries[i], error));
-        if (!query)
-            return error;
-        code = sqlite3_step(query.get());
-        if (code != SQLITE_ROW)
-            return failure(code);
-        values[i] = sqlite3_column_int(query.get(), 0);
-    }
-    const auto [applicationId, version, tables] = values;
+    const Result<qint64> applicationId = m_db.integerOf("PRAGMA application_id");
+    const Result<qint64> version = m_db.integerOf("PRAGMA user_version");
+    const Result<qint64> tables = m_db.integerOf("SELECT count(*) FROM sqlite_master");
+    for (const Result<qint64> *read : {&applicationId, &version, &tables})
+        if (!read->ok())
+            return read->failure();
     // Not ours, or from a newer Kithbook: everything in it can be made again from the store.
-    if ((tables > 0 && applicationId != kApplicationId) || version > kSchemaVersion) {
+    if ((tables.value() > 0 && applicationId.value() != kApplicationId) || version.value() > kSchemaVersion) {
         m_damaged = true;
-        return QStringLiteral("The notifications file is not one this Kithbook can read.");
+        return Failure{QStringLiteral("The notifications file is not one this Kithbook can read.")};
     }
     // A cache that holds tens of thousands of requests, so rescheduling them all is not
     // slowed by reading pages back; it grows only as far as it is used.
-    for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"}) {
-        const QString error = exec(setting);
-        if (!error.isEmpty())
-            return error;
-    }
-    if (version == kSchemaVersion)
+    for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
+        if (Result<> set = m_db.exec(setting); !set.ok())
+            return set;
+    if (version.value() == kSchemaVersion)
         return {};
     // Text kept in UTF-16, Qt's own form, so nothing is converted on the way in or out. The
     // encoding can only be chosen while the file is still empty (and is ignored otherwise).
-    const QString error = exec("PRAGMA encoding = 'UTF-16le'");
-    return error.isEmpty() ? createSchema() : error;
+    if (Result<> encoding = m_db.exec("PRAGMA encoding = 'UTF-16le'"); !encoding.ok())
+        return encoding;
+    return createSchema();
 }
 
-QString PendingNotificationStore::createSchema()
+Result<> PendingNotificationStore::createSchema()
 {
-    return inTransaction([this] {
-        QString error = exec(kSchema);
-        if (error.isEmpty())
-            error = exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
+    return m_db.inTransaction([this]() -> Result<> {
+        if (Result<> created = m_db.exec(kSchema); !created.ok())
+            return created;
+        return m_db.exec(QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
                              .arg(kApplicationId)
-                             .arg(kSchemaVersion)
-                             .toLatin1()
-                             .constData());
-        return error;
+                             .arg(kSchemaVersion));
     });
 }
 
 QString PendingNotificationStore::setAside()
 {
-    close();
+    m_db.close();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = m_path + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
@@ -337,207 +249,194 @@ QString PendingNotificationStore::setAside()
     return target;
 }
 
-QString PendingNotificationStore::apply(const std::vector<Change> &changes)
+Result<> PendingNotificationStore::apply(const std::vector<Change> &changes)
 {
-    return inTransaction([&]() -> QString {
-        QString error;
-        sqlite3_stmt *insert = statement(kInsertRequest, error);
-        sqlite3_stmt *remove = insert ? statement(kRemoveRequest, error) : nullptr;
-        if (!remove)
-            return error;
+    return m_db.inTransaction([&]() -> Result<> {
+        Result<SqliteStatement> insert = m_db.prepare(kInsertRequest);
+        if (!insert.ok())
+            return insert.failure();
+        Result<SqliteStatement> remove = m_db.prepare(kRemoveRequest);
+        if (!remove.ok())
+            return remove.failure();
         for (const Change &change : changes) {
             if (change.kind == Change::Kind::Add) {
                 const NotificationRequest &request = change.request;
                 const CalendarTrigger &trigger = request.trigger;
-                Use use(insert);
-                bindContent(insert, request.identifier, request.content);
-                bindComponents(insert, 6, trigger.dateComponents);
-                sqlite3_bind_int(insert, 11, int(trigger.recurrence.from));
-                bindComponents(insert, 12, trigger.recurrence.anchor);
-                sqlite3_bind_int(insert, 17, trigger.recurrence.advance.years);
-                sqlite3_bind_int(insert, 18, trigger.recurrence.advance.months);
-                sqlite3_bind_int(insert, 19, trigger.recurrence.advance.days);
-                sqlite3_bind_int64(insert, 20, wallClockKey(trigger.dateComponents));
-                const int code = sqlite3_step(insert);
-                if (code != SQLITE_DONE)
-                    return failure(code);
+                bindContent(insert.value(), request.identifier, request.content);
+                bindComponents(insert.value(), 6, trigger.dateComponents);
+                insert->bind(11, int(trigger.recurrence.from));
+                bindComponents(insert.value(), 12, trigger.recurrence.anchor);
+                insert->bind(17, trigger.recurrence.advance.years);
+                insert->bind(18, trigger.recurrence.advance.months);
+                insert->bind(19, trigger.recurrence.advance.days);
+                insert->bind(20, wallClockKey(trigger.dateComponents));
+                const Result<> inserted = insert->run();
+                insert->reset();
+                if (!inserted.ok())
+                    return inserted;
                 continue;
             }
             for (const QString &identifier : change.identifiers) {
-                Use use(remove);
-                bindText(remove, 1, identifier);
-                const int code = sqlite3_step(remove);
-                if (code != SQLITE_DONE)
-                    return failure(code);
+                remove->bind(1, identifier);
+                const Result<> removed = remove->run();
+                remove->reset();
+                if (!removed.ok())
+                    return removed;
             }
         }
         return {};
     });
 }
 
-QString PendingNotificationStore::pendingRequests(QList<NotificationRequest> &requests)
+Result<QList<NotificationRequest>> PendingNotificationStore::pendingRequests()
 {
-    QString error;
-    Use query(statement(kListRequests, error));
-    if (!query)
-        return error;
-    int code;
-    while ((code = sqlite3_step(query.get())) == SQLITE_ROW)
-        requests.append(columnRequest(query.get()));
-    return code == SQLITE_DONE ? QString() : failure(code);
+    Result<SqliteStatement> query = m_db.prepare(kListRequests);
+    if (!query.ok())
+        return query.failure();
+    QList<NotificationRequest> requests;
+    if (Result<> read = forEachRow(query.value(), [&](const SqliteStatement &row) { requests.append(columnRequest(row)); });
+        !read.ok())
+        return read.failure();
+    return requests;
 }
 
-QString PendingNotificationStore::hasDue(const QDateTime &now, bool &due)
+Result<bool> PendingNotificationStore::hasDue(const QDateTime &now)
 {
-    QString error;
-    Use query(statement(kAnyDue, error));
-    if (!query)
-        return error;
-    sqlite3_bind_int64(query.get(), 1, wallClockKey(DateComponents::of(now)));
-    sqlite3_bind_int64(query.get(), 2, now.toMSecsSinceEpoch());
-    const int code = sqlite3_step(query.get());
-    due = code == SQLITE_ROW;
-    return code == SQLITE_ROW || code == SQLITE_DONE ? QString() : failure(code);
+    Result<SqliteStatement> query = m_db.prepare(kAnyDue);
+    if (!query.ok())
+        return query.failure();
+    query->bind(1, wallClockKey(DateComponents::of(now)));
+    query->bind(2, now.toMSecsSinceEpoch());
+    return query->step();
 }
 
-QString PendingNotificationStore::claimDue(const QDateTime &now, qint64 leaseMs, int limit, QList<Claim> &claims)
+Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDue(const QDateTime &now, qint64 leaseMs,
+                                                                                   int limit)
 {
     QList<Claim> taken;
-    const QString error = inTransaction([&]() -> QString {
-        QString error;
-        sqlite3_stmt *select = statement(kSelectDue, error);
-        sqlite3_stmt *claim = select ? statement(kClaim, error) : nullptr;
-        if (!claim)
-            return error;
+    const Result<> claimed = m_db.inTransaction([&]() -> Result<> {
         {
-            Use query(select);
-            sqlite3_bind_int64(select, 1, wallClockKey(DateComponents::of(now)));
-            sqlite3_bind_int64(select, 2, now.toMSecsSinceEpoch());
-            sqlite3_bind_int(select, 3, limit);
-            int code;
-            while ((code = sqlite3_step(select)) == SQLITE_ROW)
-                taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1, columnRequest(select)});
-            if (code != SQLITE_DONE)
-                return failure(code);
+            Result<SqliteStatement> select = m_db.prepare(kSelectDue);
+            if (!select.ok())
+                return select.failure();
+            select->bind(1, wallClockKey(DateComponents::of(now)));
+            select->bind(2, now.toMSecsSinceEpoch());
+            select->bind(3, limit);
+            if (Result<> read = forEachRow(select.value(), [&](const SqliteStatement &row) {
+                    taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1, columnRequest(row)});
+                });
+                !read.ok())
+                return read;
         }
+        Result<SqliteStatement> claim = m_db.prepare(kClaim);
+        if (!claim.ok())
+            return claim.failure();
         for (const Claim &each : std::as_const(taken)) {
-            Use use(claim);
-            bindText(claim, 1, each.request.identifier);
-            sqlite3_bind_int64(claim, 2, each.token);
-            sqlite3_bind_int64(claim, 3, now.toMSecsSinceEpoch() + leaseMs);
-            const int code = sqlite3_step(claim);
-            if (code != SQLITE_DONE)
-                return failure(code);
+            claim->bind(1, each.request.identifier);
+            claim->bind(2, each.token);
+            claim->bind(3, now.toMSecsSinceEpoch() + leaseMs);
+            const Result<> written = claim->run();
+            claim->reset();
+            if (!written.ok())
+                return written;
         }
         return {};
     });
-    if (error.isEmpty())
-        claims.append(taken);
-    return error;
+    if (!claimed.ok())
+        return claimed.failure();
+    return taken;
 }
 
-QString PendingNotificationStore::finishDelivery(const Claim &claim, const QDateTime &delivered)
+Result<> PendingNotificationStore::finishDelivery(const Claim &claim, const QDateTime &delivered)
 {
-    QString error;
     const std::optional<CalendarTrigger> next = claim.request.trigger.next(delivered);
-    Use change(statement(next ? kReschedule : kRemoveClaimed, error));
-    if (!change)
-        return error;
-    bindText(change.get(), 1, claim.request.identifier);
-    sqlite3_bind_int64(change.get(), 2, claim.token);
+    Result<SqliteStatement> change = m_db.prepare(next ? kReschedule : kRemoveClaimed);
+    if (!change.ok())
+        return change.failure();
+    change->bind(1, claim.request.identifier);
+    change->bind(2, claim.token);
     if (next) {
-        bindComponents(change.get(), 3, next->dateComponents);
-        bindComponents(change.get(), 8, next->recurrence.anchor);
-        sqlite3_bind_int64(change.get(), 13, wallClockKey(next->dateComponents));
+        bindComponents(change.value(), 3, next->dateComponents);
+        bindComponents(change.value(), 8, next->recurrence.anchor);
+        change->bind(13, wallClockKey(next->dateComponents));
     }
-    const int code = sqlite3_step(change.get());
-    return code == SQLITE_DONE ? QString() : failure(code);
+    return change->run();
 }
 
-QString PendingNotificationStore::nextWake(QDateTime &wake)
+Result<QDateTime> PendingNotificationStore::nextWake()
 {
-    wake = QDateTime();
-    QString error;
+    QDateTime wake;
     {
-        Use query(statement(kFirstUnclaimed, error));
-        if (!query)
-            return error;
-        const int code = sqlite3_step(query.get());
-        if (code == SQLITE_ROW)
-            wake = momentOfKey(sqlite3_column_int64(query.get(), 0));
-        else if (code != SQLITE_DONE)
-            return failure(code);
+        Result<SqliteStatement> query = m_db.prepare(kFirstUnclaimed);
+        if (!query.ok())
+            return query.failure();
+        const Result<bool> row = query->step();
+        if (!row.ok())
+            return row.failure();
+        if (row.value())
+            wake = momentOfKey(query->int64(0));
     }
-    Use query(statement(kFirstLapse, error));
-    if (!query)
-        return error;
-    const int code = sqlite3_step(query.get());
-    if (code != SQLITE_ROW)
-        return failure(code);
-    if (sqlite3_column_type(query.get(), 0) != SQLITE_NULL) {
-        const QDateTime lapse = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(query.get(), 0));
+    Result<SqliteStatement> query = m_db.prepare(kFirstLapse);
+    if (!query.ok())
+        return query.failure();
+    const Result<bool> row = query->step();
+    if (!row.ok())
+        return row.failure();
+    if (row.value() && !query->isNull(0)) {
+        const QDateTime lapse = QDateTime::fromMSecsSinceEpoch(query->int64(0));
         if (!wake.isValid() || lapse < wake)
             wake = lapse;
     }
-    return {};
+    return wake;
 }
 
-QString PendingNotificationStore::addResponse(const NotificationResponse &response)
+Result<> PendingNotificationStore::addResponse(const NotificationResponse &response)
 {
-    QString error;
-    Use insert(statement(kInsertResponse, error));
-    if (!insert)
-        return error;
-    bindContent(insert.get(), response.request.identifier, response.request.content);
-    bindText(insert.get(), 6, response.actionIdentifier);
-    const int code = sqlite3_step(insert.get());
-    return code == SQLITE_DONE ? QString() : failure(code);
+    Result<SqliteStatement> insert = m_db.prepare(kInsertResponse);
+    if (!insert.ok())
+        return insert.failure();
+    bindContent(insert.value(), response.request.identifier, response.request.content);
+    insert->bind(6, response.actionIdentifier);
+    return insert->run();
 }
 
-QString PendingNotificationStore::takeResponses(QList<NotificationResponse> &responses)
+Result<QList<NotificationResponse>> PendingNotificationStore::takeResponses()
 {
     QList<NotificationResponse> taken;
-    const QString error = inTransaction([&]() -> QString {
-        QString error;
-        sqlite3_stmt *list = statement(kListResponses, error);
-        sqlite3_stmt *clear = list ? statement(kClearResponses, error) : nullptr;
-        if (!clear)
-            return error;
+    const Result<> tookThem = m_db.inTransaction([&]() -> Result<> {
         {
-            Use query(list);
-            int code;
-            while ((code = sqlite3_step(list)) == SQLITE_ROW)
-                taken.append({{columnText(list, 0), columnContent(list), {}}, columnText(list, 5)});
-            if (code != SQLITE_DONE)
-                return failure(code);
+            Result<SqliteStatement> list = m_db.prepare(kListResponses);
+            if (!list.ok())
+                return list.failure();
+            if (Result<> read = forEachRow(list.value(), [&](const SqliteStatement &row) {
+                    taken.append({{row.text(0), columnContent(row), {}}, row.text(5)});
+                });
+                !read.ok())
+                return read;
         }
-        Use use(clear);
-        const int code = sqlite3_step(clear);
-        return code == SQLITE_DONE ? QString() : failure(code);
+        Result<SqliteStatement> clear = m_db.prepare(kClearResponses);
+        if (!clear.ok())
+            return clear.failure();
+        return clear->run();
     });
-    if (error.isEmpty())
-        responses.append(taken);
-    return error;
+    if (!tookThem.ok())
+        return tookThem.failure();
+    return taken;
 }
 
-QString PendingNotificationStore::needsRescheduling(bool &needed)
+Result<bool> PendingNotificationStore::needsRescheduling()
 {
-    QString error;
-    Use query(statement(kReadFlag, error));
-    if (!query)
-        return error;
-    const int code = sqlite3_step(query.get());
-    needed = code == SQLITE_ROW && sqlite3_column_int(query.get(), 0) != 0;
-    return code == SQLITE_ROW || code == SQLITE_DONE ? QString() : failure(code);
+    const Result<qint64> flag = m_db.integerOf(kReadFlag);
+    if (!flag.ok())
+        return flag.failure();
+    return flag.value() != 0;
 }
 
-QString PendingNotificationStore::setNeedsRescheduling(bool needed)
+Result<> PendingNotificationStore::setNeedsRescheduling(bool needed)
 {
-    QString error;
-    Use write(statement(kWriteFlag, error));
-    if (!write)
-        return error;
-    sqlite3_bind_int(write.get(), 1, needed ? 1 : 0);
-    const int code = sqlite3_step(write.get());
-    return code == SQLITE_DONE ? QString() : failure(code);
+    Result<SqliteStatement> write = m_db.prepare(kWriteFlag);
+    if (!write.ok())
+        return write.failure();
+    write->bind(1, needed ? 1 : 0);
+    return write->run();
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "common/Result.h"
+#include "common/SqliteDatabase.h"
 #include "platform/notifications/NotificationRequest.h"
 
 #include <QList>
 #include <QString>
-#include <functional>
-#include <memory>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 // The notification centre's file, `notifications.sqlite`: the pending requests, and the taps
 // that wait for the app to take them. The app and `kithbook-notifier` open it at the same
@@ -32,7 +29,7 @@ public:
     // file starts out needing every friend's reminders scheduled again.
     struct Opened
     {
-        QString error; // empty on success
+        Result<> result;
         QString setAsidePath;
     };
     Opened open();
@@ -48,8 +45,8 @@ public:
         QStringList identifiers;      // Remove
     };
     // Applies the changes, in order, in one transaction: all of them or, on failure, none.
-    QString apply(const std::vector<Change> &changes);
-    QString pendingRequests(QList<NotificationRequest> &requests);
+    Result<> apply(const std::vector<Change> &changes);
+    Result<QList<NotificationRequest>> pendingRequests();
 
     // A request taken for delivery. Its claim lapses after the lease, so a request that could
     // not be shown, or whose deliverer died, is delivered by the next try.
@@ -59,41 +56,28 @@ public:
         NotificationRequest request;
     };
     // Whether anything is due at `now` (local wall clock) without being held by a claim.
-    QString hasDue(const QDateTime &now, bool &due);
-    QString claimDue(const QDateTime &now, qint64 leaseMs, int limit, QList<Claim> &claims);
+    Result<bool> hasDue(const QDateTime &now);
+    Result<QList<Claim>> claimDue(const QDateTime &now, qint64 leaseMs, int limit);
     // The request was shown (or not to be shown) at `delivered`: it moves on to its next
     // occurrence or goes. Nothing happens when it was replaced or withdrawn meanwhile.
-    QString finishDelivery(const Claim &claim, const QDateTime &delivered);
+    Result<> finishDelivery(const Claim &claim, const QDateTime &delivered);
     // When the centre should look again: the earliest due request not held by a claim, or
     // the earliest lapse of a claim. Invalid when there is nothing to wait for.
-    QString nextWake(QDateTime &wake);
+    Result<QDateTime> nextWake();
 
     // Taps that arrived where no delegate was registered, for the app to take.
-    QString addResponse(const NotificationResponse &response);
-    QString takeResponses(QList<NotificationResponse> &responses);
+    Result<> addResponse(const NotificationResponse &response);
+    Result<QList<NotificationResponse>> takeResponses();
 
-    QString needsRescheduling(bool &needed);
-    QString setNeedsRescheduling(bool needed);
+    Result<bool> needsRescheduling();
+    Result<> setNeedsRescheduling(bool needed);
 
 private:
-    struct StatementDeleter
-    {
-        void operator()(sqlite3_stmt *statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-    class Use;
-
-    QString openFile();
-    QString createSchema();
-    void close();
+    Result<> openFile();
+    Result<> createSchema();
     QString setAside();
-    sqlite3_stmt *statement(const char *sql, QString &error);
-    QString exec(const char *sql);
-    QString failure(int code);
-    QString inTransaction(const std::function<QString()> &work);
 
     QString m_path;
-    sqlite3 *m_db = nullptr;
     bool m_damaged = false;
-    std::vector<std::pair<const char *, Statement>> m_statements;
+    SqliteDatabase m_db;
 };
