@@ -19,10 +19,13 @@ Item {
 
     Connections {
         target: Navigation
-        // The group page, the friend's profile and the search and birthday sheets answer
-        // these as their screens are built.
+        // The group page, the friend's profile and editor, the settings page and the search
+        // and birthday sheets answer these as their screens are built.
         function onGroupRequested(group) {}
         function onFriendRequested(contact) {}
+        function onAddFriendRequested(group) {}
+        function onEditFriendRequested(contact) {}
+        function onSettingsRequested() {}
         function onSearchRequested() {}
         function onUpcomingBirthdaysRequested() {}
     }

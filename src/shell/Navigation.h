@@ -23,6 +23,11 @@ public:
     // Pages pushed onto the navigation stack.
     Q_INVOKABLE void openGroup(GroupEntity *group) { emit groupRequested(group); }
     Q_INVOKABLE void openFriend(ContactEntity *contact) { emit friendRequested(contact); }
+    // The friend editor: a new friend in `group`, or `contact` as stored.
+    Q_INVOKABLE void addFriend(GroupEntity *group) { emit addFriendRequested(group); }
+    Q_INVOKABLE void editFriend(ContactEntity *contact) { emit editFriendRequested(contact); }
+    // The settings page (notifications, maps, backups).
+    Q_INVOKABLE void showSettings() { emit settingsRequested(); }
     // Sheets over the side menu and the group list.
     Q_INVOKABLE void showSearch() { emit searchRequested(); }
     Q_INVOKABLE void showUpcomingBirthdays() { emit upcomingBirthdaysRequested(); }
@@ -37,6 +42,9 @@ public:
 signals:
     void groupRequested(GroupEntity *group);
     void friendRequested(ContactEntity *contact);
+    void addFriendRequested(GroupEntity *group);
+    void editFriendRequested(ContactEntity *contact);
+    void settingsRequested();
     void searchRequested();
     void upcomingBirthdaysRequested();
     void sheetRequested(QQmlComponent *content, const QVariantMap &properties);
