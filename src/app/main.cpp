@@ -1,16 +1,17 @@
-#include "shell/AppDelegate.h"
-#include "shell/Kithbook_2App.h"
+#include "common/AppIcon.h"
+#include "common/Log.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "platform/UrlOpenChannel.h"
+#include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
 #include "reminders/NotificationService.h"
-#include "store/PersistenceController.h"
 #include "reminders/RescheduleReminders.h"
-#include "platform/UrlOpenChannel.h"
-#include "platform/maps/MapServices.h"
-#include "common/AppIcon.h"
-#include "common/Settings.h"
-#include "common/UserDefaults.h"
+#include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
+#include "shell/Kithbook_2App.h"
+#include "store/PersistenceController.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -48,7 +49,9 @@ int main(int argc, char *argv[])
     const QList<QUrl> launchUrls = UrlOpenChannel::urlsFromArguments(application.arguments());
     if (channel.sendToRunningInstance(launchUrls))
         return 0;
-    channel.listen();
+    // Without the channel this instance still works; later launches just open windows of their own.
+    if (const Result<> listening = channel.listen(); !listening.ok())
+        logLine(QStringLiteral("Couldn't listen for links to open: %1").arg(listening.failure().message));
 
     PersistenceController &persistence = PersistenceController::shared();
     if (!persistence.isLoaded())

@@ -58,13 +58,9 @@ QByteArray AttributedText::archived() const
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
 
-std::optional<AttributedText> AttributedText::unarchived(const QByteArray &bytes, QString *error)
+Result<AttributedText> AttributedText::unarchived(const QByteArray &bytes)
 {
-    auto fail = [error](const QString &why) -> std::optional<AttributedText> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
+    auto fail = [](const QString &why) { return Failure{why}; };
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)

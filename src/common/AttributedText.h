@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -39,7 +41,7 @@ public:
     QByteArray archived() const;
     // Nothing when the bytes are not an archive this version understands; `error` then
     // says why in words a person can read.
-    static std::optional<AttributedText> unarchived(const QByteArray &bytes, QString *error = nullptr);
+    static Result<AttributedText> unarchived(const QByteArray &bytes);
 
     friend bool operator==(const AttributedText &, const AttributedText &) = default;
 

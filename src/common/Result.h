@@ -29,6 +29,8 @@ public:
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
     const T *operator->() const { return &*m_value; }
     T *operator->() { return &*m_value; }
+    const T &operator*() const { return *m_value; }
+    T &operator*() { return *m_value; }
     // The same failure, to hand on from an operation that returns another kind of Result.
     Failure failure() const { return {m_error}; }
 

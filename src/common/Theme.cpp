@@ -5,13 +5,27 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace {
+bool desktopIsDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+} // namespace
+
 Theme::Theme(QObject *parent) : QObject(parent)
 {
     const QByteArray chosen = qgetenv("KITHBOOK_APPEARANCE");
-    if (chosen == "dark" || chosen == "light")
-        m_dark = chosen == "dark";
-    else
-        m_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_followsDesktop = chosen != "dark" && chosen != "light";
+    m_dark = m_followsDesktop ? desktopIsDark() : chosen == "dark";
+    if (m_followsDesktop && qApp)
+        qApp->installEventFilter(this);
+}
+
+bool Theme::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        setDark(desktopIsDark());
+    return QObject::eventFilter(watched, event);
 }
 
 void Theme::setDark(bool dark)

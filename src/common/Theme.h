@@ -5,7 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // Light or dark appearance and the colours that depend on it. The appearance follows the
-// desktop's colours at start; KITHBOOK_APPEARANCE=light|dark overrides that.
+// desktop's colours, also when they change while Kithbook runs (the application palette
+// changes with the desktop's colour scheme); KITHBOOK_APPEARANCE=light|dark overrides that.
 class Theme : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ class Theme : public QObject
 public:
     explicit Theme(QObject *parent = nullptr);
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     bool dark() const { return m_dark; }
     void setDark(bool dark);
 
@@ -45,5 +48,6 @@ signals:
     void changed();
 
 private:
+    bool m_followsDesktop = true;
     bool m_dark = false;
 };

@@ -107,8 +107,10 @@ Page {
                 PictureItem {
                     objectName: "coverPreview"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: imageSize.width > 0 ? width * imageSize.height / imageSize.width : 0
-                    image: viewModel.selectedImage
+                    readonly property size chosenSize: viewModel.selectedImageSize
+                    Layout.preferredHeight: chosenSize.width > 0 ? width * chosenSize.height / chosenSize.width : 0
+                    // Its top corners follow the section's.
+                    image: StoredPictures.roundedTop(viewModel.selectedImage, Qt.size(width, height), 10)
                 }
                 FormButton {
                     objectName: "deleteCoverButton"
@@ -149,8 +151,22 @@ Page {
                                 height: 43
                                 radius: 21.5
                                 color: modelData
-                                Accessible.role: Accessible.Button
+                                readonly property bool chosen: index === viewModel.colorIndex
+                                Accessible.role: Accessible.RadioButton
                                 Accessible.name: ColorTable.colorNames[index]
+                                Accessible.checkable: true
+                                Accessible.checked: chosen
+                                // The chosen colour: a ring of the section's colour inside it.
+                                Rectangle {
+                                    objectName: "chosenColorRing"
+                                    visible: parent.chosen
+                                    anchors.fill: parent
+                                    anchors.margins: 3
+                                    radius: width / 2
+                                    color: "transparent"
+                                    border.width: 3
+                                    border.color: Theme.groupedBackground
+                                }
                                 TapHandler { onTapped: viewModel.colorIndex = index }
                             }
                         }

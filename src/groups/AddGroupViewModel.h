@@ -25,6 +25,7 @@ class AddGroupViewModel : public ViewModel
     Q_PROPERTY(QColor groupColor READ groupColor NOTIFY colorIndexChanged)
     Q_PROPERTY(QImage selectedImage READ selectedImage NOTIFY selectedImageChanged)
     Q_PROPERTY(bool hasSelectedImage READ hasSelectedImage NOTIFY selectedImageChanged)
+    Q_PROPERTY(QSize selectedImageSize READ selectedImageSize NOTIFY selectedImageChanged)
 
 public:
     explicit AddGroupViewModel(QObject *parent = nullptr);
@@ -38,6 +39,7 @@ public:
     void setColorIndex(int index);
     QColor groupColor() const;
     QImage selectedImage() const { return m_selectedImage; }
+    QSize selectedImageSize() const { return m_selectedImage.size(); }
     bool hasSelectedImage() const { return !m_selectedImage.isNull(); }
     // Where "now" comes from for a new group's creation time.
     void setClock(const Clock *clock) { m_clock = clock; }

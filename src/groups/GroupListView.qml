@@ -81,7 +81,6 @@ Page {
                 onDeleteRequested: viewModel.deleteGroups([index])
                 onMoveRequested: (destination) => viewModel.moveGroups([index], destination)
             }
-            footer: Item { width: 1; height: 60 }
         }
     }
 
@@ -110,22 +109,32 @@ Page {
 
     SaveErrorAlert { viewModel: viewModel }
 
-    // Bottom bar, once there are groups.
-    RowLayout {
+    // Bottom bar, once there are groups: on the page's background with a hairline above, so
+    // the cards stop above it instead of scrolling underneath. Search and birthdays keep to
+    // the edges of a 382-point bar, closer in on a narrow phone; Edit stays in the middle.
+    footer: Rectangle {
         objectName: "bottomBar"
         visible: !page.isEmpty
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 30 }
-        spacing: 60
+        implicitHeight: 64
+        color: Theme.background
 
+        readonly property real sideMargin: Math.max(8, (width - 382) / 2)
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 1
+            color: Theme.separator
+        }
         SymbolButton {
             objectName: "searchButton"
-            Layout.rightMargin: 55
+            anchors { left: parent.left; leftMargin: parent.sideMargin; verticalCenter: parent.verticalCenter }
             symbol: "magnifyingglass"
             accessibleName: qsTr("Search friends")
             onClicked: Navigation.showSearch()
         }
         Button {
             objectName: "editButton"
+            anchors.centerIn: parent
             flat: true
             text: page.editing ? qsTr("Done") : qsTr("Edit")
             font.pixelSize: 17
@@ -135,7 +144,7 @@ Page {
         }
         SymbolButton {
             objectName: "birthdaysButton"
-            Layout.leftMargin: 55
+            anchors { right: parent.right; rightMargin: parent.sideMargin; verticalCenter: parent.verticalCenter }
             symbol: "gift"
             accessibleName: qsTr("Upcoming birthdays")
             onClicked: Navigation.showUpcomingBirthdays()

@@ -100,13 +100,18 @@ SwipeDelegate {
             viewModel: row.viewModel
             group: row.group
         }
+        // Only the app's own drag card moves groups: text dragged in from elsewhere (another
+        // item or another program) is turned away, so it records nothing and drops nothing.
         onEntered: (drag) => {
-            if (!dropDelegate.validateDrop()) return
+            if (drag.source !== row.dragProxy || !dropDelegate.validateDrop()) {
+                drag.accepted = false
+                return
+            }
             dropDelegate.dropEntered()
             drag.accept(dropDelegate.dropUpdated())
         }
         onDropped: (drop) => {
-            if (row.dragProxy.inEditMode) return
+            if (drop.source !== row.dragProxy || row.dragProxy.inEditMode) return
             dropDelegate.performDrop()
             drop.accept(dropDelegate.dropUpdated())
         }

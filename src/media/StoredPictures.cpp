@@ -20,6 +20,29 @@ QImage StoredPictures::framed(const QByteArray &data, qreal maxPoints, QSizeF fr
     return result;
 }
 
+QImage StoredPictures::roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const
+{
+    if (picture.isNull() || frame.isEmpty())
+        return {};
+    const qreal scale = displayScale();
+    QImage result((frame * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF target(QPointF(0, 0), QSizeF(result.size()));
+    const qreal radius = cornerRadius * scale;
+    // Rounded all round, with the lower half squared off again.
+    QPainterPath clip;
+    clip.addRoundedRect(target, radius, radius);
+    clip.addRect(target.adjusted(0, target.height() / 2, 0, 0));
+    clip.setFillRule(Qt::WindingFill);
+    painter.setClipPath(clip);
+    painter.drawImage(target, picture);
+    painter.end();
+    result.setDevicePixelRatio(scale);
+    return result;
+}
+
 QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const
 {
     if (address.isEmpty())

@@ -29,6 +29,10 @@ public:
     // picture drawn as `framed` draws it, into the Image's sourceSize. Empty stays empty.
     Q_INVOKABLE QUrl framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const;
 
+    // `picture` stretched over `frame` points with its top corners rounded by `cornerRadius`:
+    // a picture at the top of a rounded form section.
+    Q_INVOKABLE QImage roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const;
+
     // `picture` drawn into `pixels`, stretched or filling it and cut to it, with corners
     // rounded by `cornerRadius` pixels.
     static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit);

@@ -55,18 +55,16 @@ bool UrlOpenChannel::sendToRunningInstance(const QList<QUrl> &urls) const
     return true;
 }
 
-bool UrlOpenChannel::listen(QString *error)
+Result<> UrlOpenChannel::listen()
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (m_server.listen(m_name))
-        return true;
+        return {};
     // A socket left behind by an instance that crashed: nobody answers on it.
     QLocalServer::removeServer(m_name);
     if (m_server.listen(m_name))
-        return true;
-    if (error)
-        *error = m_server.errorString();
-    return false;
+        return {};
+    return Failure{m_server.errorString()};
 }
 
 void UrlOpenChannel::readConnection(QLocalSocket *socket)

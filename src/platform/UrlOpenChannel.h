@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
@@ -17,7 +19,7 @@ public:
     // Tries to deliver `urls` to a running instance; true when one took them.
     bool sendToRunningInstance(const QList<QUrl> &urls) const;
     // Starts listening as the running instance; false (with `error`) when that fails.
-    bool listen(QString *error = nullptr);
+    Result<> listen();
 
     // The URLs among command-line arguments that this program answers to.
     static QList<QUrl> urlsFromArguments(const QStringList &arguments);

@@ -77,10 +77,11 @@ std::optional<AttributedText> ContactEntity::notes() const
         m_notesDecoded = true;
         const QByteArray archived = bytes(Notes);
         if (!archived.isNull()) {
-            QString error;
-            m_notes = AttributedText::unarchived(archived, &error);
-            if (!m_notes)
-                logLine(QStringLiteral("Couldn't read the note of %1: %2").arg(name(), error));
+            Result<AttributedText> note = AttributedText::unarchived(archived);
+            if (note.ok())
+                m_notes = std::move(note).value();
+            else
+                logLine(QStringLiteral("Couldn't read the note of %1: %2").arg(name(), note.failure().message));
         }
     }
     return m_notes;

@@ -35,7 +35,6 @@ private slots:
     void roundTrip();
     void rejectsWhatItCannotRead_data();
     void rejectsWhatItCannotRead();
-    void rejectsWithoutAnErrorOut();
 };
 
 void TestAttributedText::roundTrip_data()
@@ -116,9 +115,8 @@ void TestAttributedText::roundTrip()
     const QByteArray archive = original.archived();
     QVERIFY(!archive.isEmpty());
 
-    QString error;
-    const std::optional<AttributedText> restored = AttributedText::unarchived(archive, &error);
-    QVERIFY2(restored.has_value(), qPrintable(error));
+    const Result<AttributedText> restored = AttributedText::unarchived(archive);
+    QVERIFY2(restored.ok(), qPrintable(restored.failure().message));
     QCOMPARE(restored->text().size(), text.size());
     QVERIFY(restored->text() == text);
     QCOMPARE(restored->runs().size(), runs.size());
@@ -166,8 +164,9 @@ void TestAttributedText::rejectsWhatItCannotRead()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, errorMentions);
 
-    QString error;
-    QCOMPARE(AttributedText::unarchived(bytes, &error), std::nullopt);
+    const Result<AttributedText> restored = AttributedText::unarchived(bytes);
+    QVERIFY(!restored.ok());
+    const QString error = restored.failure().message;
     QVERIFY(!error.trimmed().isEmpty());
     // Words for a person: printable text, not a dump of the input.
     for (const QChar c : std::as_const(error))
@@ -179,11 +178,6 @@ void TestAttributedText::rejectsWhatItCannotRead()
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
 }
 
-void TestAttributedText::rejectsWithoutAnErrorOut()
-{
-    QCOMPARE(AttributedText::unarchived(QByteArray("{not json")), std::nullopt);
-    QCOMPARE(AttributedText::unarchived(withVersion(AttributedText(u"x"_s), 2)), std::nullopt);
-}
 
 QTEST_GUILESS_MAIN(TestAttributedText)
 #include "tst_attributedtext.moc"

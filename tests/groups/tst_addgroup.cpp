@@ -69,6 +69,8 @@ private slots:
     void cancelOnANewGroupLeavesNothing();
     void deleteGroupKeepsItsFriends();
     void failedSaveKeepsEverythingAndTheNextSaveWritesIt();
+    void cancelAfterAFailedSavePutsTheGroupBackAsStored();
+    void cancelAfterAFailedSaveOfANewGroupLeavesNothing();
 
 private:
     const FixedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(18, 0))};
@@ -250,6 +252,50 @@ void TestAddGroup::failedSaveKeepsEverythingAndTheNextSaveWritesIt()
     QCOMPARE(group->name(), QStringLiteral("Climbing"));
     QCOMPARE(group->groupColor(), QStringLiteral("Green"));
     QCOMPARE(group->order(), 2);
+}
+
+void TestAddGroup::cancelAfterAFailedSavePutsTheGroupBackAsStored()
+{
+    TestStore store;
+    GroupEntity *group = store.context().insertGroup();
+    group->setName(QStringLiteral("Climbing"));
+    group->setGroupColor(QStringLiteral("Green"));
+    QVERIFY(store.controller().save().ok());
+
+    auto editor = openEditor(store, group, 0, m_clock);
+    editor->setGroupName(QStringLiteral("Bouldering"));
+    editor->setColorIndex(0);
+    {
+        StoreLock lock(store.storePath());
+        LogCapture log;
+        QVERIFY(!editor->save());
+    }
+    editor->cancel();
+    // The live record shows the stored values again, and nothing is left for a later save.
+    QCOMPARE(group->name(), QStringLiteral("Climbing"));
+    QCOMPARE(group->groupColor(), QStringLiteral("Green"));
+    QVERIFY(!store.context().hasChanges());
+    store.context().insertContact();
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QCOMPARE(onlyGroup(store)->name(), QStringLiteral("Climbing"));
+}
+
+void TestAddGroup::cancelAfterAFailedSaveOfANewGroupLeavesNothing()
+{
+    TestStore store;
+    auto editor = openEditor(store, nullptr, 0, m_clock);
+    editor->setGroupName(QStringLiteral("Never stored"));
+    {
+        StoreLock lock(store.storePath());
+        LogCapture log;
+        QVERIFY(!editor->save());
+    }
+    editor->cancel();
+    QVERIFY(!store.context().hasChanges());
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QCOMPARE(onlyGroup(store), nullptr);
 }
 
 QTEST_MAIN(TestAddGroup)

@@ -14,6 +14,21 @@ Item {
         }
     }
 
+    // Plain text dragged over the list by something that is not the app's drag card.
+    Component {
+        id: foreignTextComponent
+        Rectangle {
+            width: 40
+            height: 20
+            color: "orange"
+            Drag.dragType: Drag.Internal
+            Drag.keys: ["text/plain"]
+            Drag.mimeData: { "text/plain": "hello" }
+            Drag.hotSpot.x: 20
+            Drag.hotSpot.y: 10
+        }
+    }
+
     // Where the app shows the sheets that screens ask for.
     SheetHost { id: sheetHost }
 
@@ -140,6 +155,47 @@ Item {
             mouseRelease(view, end.x, end.y)
             tryVerify(() => rowNames(view).join() === "B,A,C")
             compare(view.viewModel.draggedGroup, null)
+        }
+
+        // Text from elsewhere crossing the first row on its way to the third, then dropped
+        // there or let go without a drop: no move, no custom order, nothing left recorded, and
+        // the next long press moves the card pressed.
+        function test_textFromElsewhereChangesNothing_data() {
+            return [{ tag: "dropped", drop: true }, { tag: "cancelled", drop: false }]
+        }
+        function test_textFromElsewhereChangesNothing(data) {
+            testStore.addGroup("A", "", 0)
+            testStore.addGroup("B", "", 1)
+            testStore.addGroup("C", "", 2)
+            const view = createTemporaryObject(listComponent, host)
+            const list = findChild(view, "groupList")
+            tryCompare(list, "count", 3)
+            const first = rowAt(list, 0)
+            const third = rowAt(list, 2)
+            const text = createTemporaryObject(foreignTextComponent, view)
+            const over = (row) => {
+                const centre = row.mapToItem(view, row.width / 2, row.height / 2)
+                text.x = centre.x - 20
+                text.y = centre.y - 10
+            }
+            over(first)
+            text.Drag.active = true
+            over(third)
+            if (data.drop)
+                text.Drag.drop()
+            text.Drag.active = false
+            wait(50)
+            compare(rowNames(view).join(), "A,B,C")
+            compare(view.viewModel.draggedGroup, null)
+            compare(first.opacity, 1)
+            verify(!testDefaults.contains("sortOrderPreference"))
+
+            const second = rowAt(list, 1)
+            const start = second.mapToItem(view, second.width / 2, second.height / 2)
+            mousePress(view, start.x, start.y)
+            wait(900)
+            compare(view.viewModel.draggedGroup.name, "B")
+            mouseRelease(view, start.x, start.y)
         }
     }
 }

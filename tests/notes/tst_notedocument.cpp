@@ -151,7 +151,7 @@ void TestNoteDocument::writesBackInTheUniformStyle()
     QCOMPARE(run.color, QColor(Qt::black));
 
     // And it survives the store's archive.
-    QCOMPARE(AttributedText::unarchived(note.archived()), note);
+    QCOMPARE(AttributedText::unarchived(note.archived()).value(), note);
 }
 
 void TestNoteDocument::emptyNoteHasNoStyling()

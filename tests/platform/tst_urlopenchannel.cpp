@@ -56,8 +56,8 @@ void TestUrlOpenChannel::deliversUrlsInOrder()
 
     const QString name = uniqueName();
     UrlOpenChannel running(name);
-    QString error;
-    QVERIFY2(running.listen(&error), qPrintable(error));
+    const Result<> listening = running.listen();
+    QVERIFY2(listening.ok(), qPrintable(listening.failure().message));
     QSignalSpy received(&running, &UrlOpenChannel::urlReceived);
     QSignalSpy activated(&running, &UrlOpenChannel::activationRequested);
 
@@ -80,7 +80,7 @@ void TestUrlOpenChannel::eachLaunchActivatesOnce()
 {
     const QString name = uniqueName();
     UrlOpenChannel running(name);
-    QVERIFY(running.listen());
+    QVERIFY(running.listen().ok());
     QSignalSpy received(&running, &UrlOpenChannel::urlReceived);
     QSignalSpy activated(&running, &UrlOpenChannel::activationRequested);
 
@@ -109,7 +109,7 @@ void TestUrlOpenChannel::nobodyListening()
     // An instance that has ended no longer takes anything.
     {
         UrlOpenChannel ended(name);
-        QVERIFY(ended.listen());
+        QVERIFY(ended.listen().ok());
     }
     QVERIFY(!UrlOpenChannel(name).sendToRunningInstance({QUrl(u"kithbook://friend/1"_s)}));
     // A launch must not hang when nobody answers.
@@ -129,8 +129,8 @@ void TestUrlOpenChannel::takesOverAStaleSocket()
 
     QVERIFY(!UrlOpenChannel(name).sendToRunningInstance({}));
     UrlOpenChannel running(name);
-    QString error;
-    QVERIFY2(running.listen(&error), qPrintable(error));
+    const Result<> listening = running.listen();
+    QVERIFY2(listening.ok(), qPrintable(listening.failure().message));
     QSignalSpy received(&running, &UrlOpenChannel::urlReceived);
     QVERIFY(UrlOpenChannel(name).sendToRunningInstance({QUrl(u"kithbook://friend/1"_s)}));
     QTRY_COMPARE(received.count(), 1);

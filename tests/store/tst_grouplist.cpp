@@ -192,7 +192,6 @@ void TestGroupList::textFromElsewhereChangesNothing()
     QVERIFY(target.validateDrop());
     target.dropEntered();
     QVERIFY(target.performDrop());
-    home.viewModel->endDrag();
     QCOMPARE(namesOf(*home.viewModel), (QStringList{"A", "B"}));
     QVERIFY(!home.defaults.contains(QStringLiteral("sortOrderPreference")));
 }

@@ -1,0 +1,104 @@
+import QtQuick
+import QtTest
+import Kithbook
+
+// Every screen on the narrowest phone the window allows (320 x 568): no control or text
+// lies outside the window. Lists are checked as far as they show; what scrolls is inside
+// its list's bounds by construction.
+Item {
+    id: host
+    width: 320
+    height: 568
+
+    Component {
+        id: groupList
+        GroupListView { anchors.fill: parent }
+    }
+    Component {
+        id: contentView
+        ContentView { anchors.fill: parent }
+    }
+    Component {
+        id: addGroup
+        AddGroupView { anchors.fill: parent }
+    }
+    Component {
+        id: editGroup
+        AddGroupView {
+            anchors.fill: parent
+            viewTitle: qsTr("Edit Group")
+        }
+    }
+    Component {
+        id: imagePicker
+        Item {
+            anchors.fill: parent
+            // A popup lays out in the window's overlay.
+            readonly property Item laidOut: picker.contentItem.parent
+            ImagePicker { id: picker; visible: true }
+        }
+    }
+
+    TestCase {
+        name: "NarrowScreens"
+        when: windowShown
+
+        function init() {
+            testStore.reset()
+        }
+
+        function isControl(item) { return item.padding !== undefined && item.contentItem !== undefined }
+        function isText(item) { return item.elide !== undefined && item.contentWidth !== undefined }
+        function isFlickable(item) { return item.contentY !== undefined && item.flicking !== undefined }
+
+        property int checked: 0
+
+        // The visible controls and texts under `item` that stick out of the host.
+        function outside(item, found) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible || child.opacity === 0 || child.width <= 0 || child.height <= 0)
+                    continue
+                if (isControl(child) || isText(child)) {
+                    ++checked
+                    const box = child.mapToItem(host, 0, 0, child.width, child.height)
+                    if (box.x < -0.5 || box.y < -0.5 || box.x + box.width > host.width + 0.5
+                            || box.y + box.height > host.height + 0.5)
+                        found.push((child.objectName || child.text || child) + " at " + JSON.stringify(box))
+                }
+                // A list's rows scroll inside it: the list itself is what must fit.
+                if (!isFlickable(child))
+                    outside(child, found)
+            }
+            return found
+        }
+
+        function test_nothingOutsideTheWindow_data() {
+            return [
+                { tag: "group list, empty", component: groupList, groups: 0 },
+                { tag: "group list", component: groupList, groups: 12 },
+                { tag: "group list, editing", component: groupList, groups: 3, editing: true },
+                { tag: "content view, menu open", component: contentView, groups: 3, menu: true },
+                { tag: "add group", component: addGroup, groups: 0 },
+                { tag: "edit group", component: editGroup, groups: 1, editGroup: true },
+                { tag: "photo picker", component: imagePicker, groups: 0 },
+            ]
+        }
+        function test_nothingOutsideTheWindow(data) {
+            for (let i = 0; i < data.groups; ++i)
+                testStore.addGroup("Old school friends from Hamburg " + i, "Teal", i)
+            const properties = data.editGroup ? { group: testStore.addGroup("Climbing", "Green", 9) } : {}
+            const screen = createTemporaryObject(data.component, host, properties)
+            verify(screen)
+            if (data.editing)
+                screen.editing = true
+            if (data.menu)
+                screen.isShowingMenu = true
+            wait(400) // animations settle
+            checked = 0
+            const found = outside(screen.laidOut || screen, [])
+            verify(checked >= 2, "only " + checked + " controls found")
+            verify(found.length === 0, found.join("; "))
+        }
+    }
+}
