@@ -178,6 +178,11 @@ Result<qint64> SqliteDatabase::integerOf(const char *sql)
     return row.value() ? query->int64(0) : 0;
 }
 
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
 qint64 SqliteDatabase::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);

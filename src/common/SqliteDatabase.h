@@ -82,6 +82,8 @@ public:
     Result<qint64> integerOf(const char *sql);
 
     qint64 lastInsertRowId() const;
+    // Rows changed by the last statement run.
+    int changes() const;
     // The failure SQLite's result `code` stands for, worded by the owner.
     Failure failure(int code) const;
 
