@@ -119,6 +119,10 @@ Result<> SqliteDatabase::open(const QString &path, int flags, int busyTimeoutMs)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // Double quotes name columns, never text: without this, SQLite reads a column that is
+    // missing as the text of its name instead of failing.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     return {};
 }
 

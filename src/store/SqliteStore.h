@@ -32,6 +32,8 @@ public:
     // Opens the file, creating it (and its folder) when it does not exist, and brings its
     // layout up to date.
     Result<> open();
+    // Lets go of the file (a store whose records could not be read is not written to).
+    void close() { m_db.close(); }
 
     const QString &path() const { return m_path; }
     // The store's own identifier, part of every record's URI.
@@ -63,6 +65,8 @@ public:
 private:
     Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader);
     Result<> checkFile();
+    Result<> examine();
+    Result<> checkLayout();
     Result<> migrate(int fromVersion);
     Result<> insertRow(ManagedObject &object);
     Result<> updateRow(const ManagedObject &object);
