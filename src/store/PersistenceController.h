@@ -13,6 +13,7 @@ class PersistenceController : public QObject
     Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
     Q_PROPERTY(QString storePath READ storePath CONSTANT)
+    Q_PROPERTY(QString damage READ damage NOTIFY damageChanged)
 
 public:
     static constexpr const char *kContainerName = "Kithbook_2";
@@ -30,12 +31,27 @@ public:
     const QString &loadError() const { return m_loadError; }
 
     // Saves the main context. A failure is logged and the changes stay pending, to be
-    // written by the next successful save.
+    // written by the next successful save; a failure that will not pass saves what it can
+    // and names the rest (see ObjectContext::save).
     Result<> save();
+
+    // What is known to be wrong with the opened store, in words for the person, with the
+    // file's path; empty while nothing is. Found by SQLite's quick check, run on a thread of
+    // its own after opening, or by a save that met a damaged page.
+    const QString &damage() const { return m_damage; }
+
 
     static QString defaultStoreFolder();
 
+signals:
+    void damageChanged();
+    // The quick check after opening has finished (whatever it found).
+    void damageChecked();
+
 private:
+    void reportDamage(const QString &detail);
+
     PersistentContainer m_container;
     QString m_loadError;
+    QString m_damage;
 };

@@ -115,12 +115,48 @@ QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
     return {};
 }
 
+QString describeFailure(int code, const QString &detail)
+{
+    return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(QString path)
-    : m_path(std::move(path)),
-      m_db([](int code, const QString &detail) { return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')'); })
+    : m_path(std::move(path)), m_db([this](int code, const QString &detail) {
+          m_lastFailureCode = code;
+          return describeFailure(code, detail);
+      })
 {
+}
+
+bool SqliteStore::lastFailureWasDamage() const
+{
+    const int primary = m_lastFailureCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SqliteStore::lastFailureLasts() const
+{
+    const int primary = m_lastFailureCode & 0xff;
+    return lastFailureWasDamage() || primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_PERM;
+}
+
+Result<> SqliteStore::quickCheck(const QString &path)
+{
+    SqliteDatabase db(describeFailure);
+    if (Result<> opened = db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
+        return opened;
+    Result<SqliteStatement> check = db.prepare("PRAGMA quick_check(1)");
+    if (!check.ok())
+        return check.failure();
+    const Result<bool> row = check->step();
+    if (!row.ok())
+        return row.failure();
+    if (row.value() && check->text(0) == QLatin1String("ok"))
+        return {};
+    return Failure{QStringLiteral("The store file is damaged (%1).").arg(row.value() ? check->text(0) : QString())};
 }
 
 SqliteStore::~SqliteStore() = default;

@@ -62,6 +62,15 @@ public:
     Result<> write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                   const std::vector<ManagedObject *> &deleted);
 
+    // What the last failure was: the file is damaged, or it will not pass by trying again
+    // (damage, a full disk, a file that can't be written).
+    bool lastFailureWasDamage() const;
+    bool lastFailureLasts() const;
+
+    // Runs SQLite's quick check of the file at `path` over a read-only connection of its
+    // own, so it can run on any thread. Fails when the check finds damage.
+    static Result<> quickCheck(const QString &path);
+
 private:
     Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader);
     Result<> checkFile();
@@ -75,5 +84,6 @@ private:
 
     QString m_path;
     QString m_identifier;
+    int m_lastFailureCode = 0;
     SqliteDatabase m_db;
 };

@@ -4,6 +4,7 @@
 #include "support/TestStore.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QtEndian>
 #include <QTest>
 #include <sqlite3.h>
@@ -97,6 +98,8 @@ private slots:
     void newFriendKeepsItsNewGroupInEitherOrder();
     void deletedFriendLeavesItsGroupAtOnce();
     void failedSaveGivesBackTemporaryIdentities();
+    void damagedPageIsReportedAndHoldsNoOtherChangeHostage();
+    void intactStoreReportsNoDamage();
 };
 
 void TestPersistence::everyAttributeSurvivesARestart()
@@ -552,6 +555,67 @@ void TestPersistence::failedSaveGivesBackTemporaryIdentities()
     QCOMPARE(family->uriRepresentation(), groupTemporary);
     QCOMPARE(anna->uriRepresentation(), annaTemporary);
     QVERIFY(store.context().hasChanges());
+}
+
+// One damaged page (the friends' pictures): the quick check after opening says so with the
+// file's path, and a save that meets the damage still writes every other change and names
+// the one it could not.
+void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
+{
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setProfileImageData(QByteArray(20000, 'a'));
+    store.context().insertContact()->setName(u"Ben"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    {
+        RawDatabase raw(path);
+        const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
+        const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_picture'").value(0).toLongLong();
+        QVERIFY(pageSize > 0 && root > 1);
+        QByteArray bytes = readFile(path);
+        for (qint64 i = 0; i < pageSize; ++i)
+            bytes[(root - 1) * pageSize + i] = char(0xA5 ^ i);
+        writeFile(path, bytes);
+    }
+
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    QVERIFY(checked.wait(10000));
+    QVERIFY2(store.controller().damage().contains(path), qPrintable(store.controller().damage()));
+    QVERIFY(store.controller().damage().contains(u"damaged"_s));
+
+    QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    friends[0]->setProfileImageData(QByteArray(20000, 'b'));
+    friends[1]->setName(u"Ben B"_s);
+    const Result<> saved = store.controller().save();
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.error().contains(u"Not saved: Anna. Everything else was saved."_s), qPrintable(saved.error()));
+    // A later, unrelated change is saved too, though the picture still is not.
+    friends[1]->setNickname(u"Benny"_s);
+    QVERIFY(!store.controller().save().ok());
+    QVERIFY(store.context().hasChanges());
+
+    store.reopen();
+    friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    QCOMPARE(friends[1]->name(), u"Ben B"_s);
+    QCOMPARE(friends[1]->nickname(), u"Benny"_s);
+}
+
+void TestPersistence::intactStoreReportsNoDamage()
+{
+    TestStore store;
+    store.context().insertContact()->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    QVERIFY(checked.wait(10000));
+    QVERIFY(store.controller().damage().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPersistence)
