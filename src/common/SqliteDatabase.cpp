@@ -182,6 +182,23 @@ Result<qint64> SqliteDatabase::integerOf(const char *sql)
     return row.value() ? query->int64(0) : 0;
 }
 
+Result<> SqliteDatabase::copyInto(SqliteDatabase &target)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        return target.failure(sqlite3_extended_errcode(target.m_db));
+    int code = SQLITE_OK;
+    do {
+        code = sqlite3_backup_step(backup, 256);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE)
+        return failure(code);
+    return {};
+}
+
 int SqliteDatabase::changes() const
 {
     return sqlite3_changes(m_db);

@@ -13,8 +13,13 @@ PersistenceController &PersistenceController::shared()
 }
 
 PersistenceController::PersistenceController(const QString &folder, QObject *parent)
-    : QObject(parent), m_container(QString::fromLatin1(kContainerName), folder)
+    : QObject(parent), m_container(QString::fromLatin1(kContainerName), folder), m_backups(m_container.storePath())
 {
+    const Result<bool> restored = StoreBackups(storePath()).restoreIfScheduled(QDateTime::currentDateTime());
+    m_restoredBackup = restored.ok() && restored.value();
+    m_restoreError = restored.error();
+    if (!restored.ok())
+        logLine(QStringLiteral("Error restoring a backup: ") + m_restoreError);
     const Result<> loaded = m_container.loadPersistentStores();
     m_loadError = loaded.error();
     if (!loaded.ok()) {

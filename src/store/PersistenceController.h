@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BackupService.h"
 #include "store/PersistentContainer.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class PersistenceController : public QObject
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
     Q_PROPERTY(QString storePath READ storePath CONSTANT)
     Q_PROPERTY(QString damage READ damage NOTIFY damageChanged)
+    Q_PROPERTY(BackupService *backups READ backups CONSTANT)
 
 public:
     static constexpr const char *kContainerName = "Kithbook_2";
@@ -40,6 +42,12 @@ public:
     // its own after opening, or by a save that met a damaged page.
     const QString &damage() const { return m_damage; }
 
+    // The daily backups beside the store. A backup chosen for restoring took the store's
+    // place before it was opened (`restoredBackup`), or could not (`restoreError`).
+    BackupService *backups() { return &m_backups; }
+    bool restoredBackup() const { return m_restoredBackup; }
+    const QString &restoreError() const { return m_restoreError; }
+
 
     static QString defaultStoreFolder();
 
@@ -52,6 +60,9 @@ private:
     void reportDamage(const QString &detail);
 
     PersistentContainer m_container;
+    BackupService m_backups;
     QString m_loadError;
     QString m_damage;
+    bool m_restoredBackup = false;
+    QString m_restoreError;
 };

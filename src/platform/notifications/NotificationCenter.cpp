@@ -236,6 +236,16 @@ void NotificationCenter::markRescheduled()
              }});
 }
 
+void NotificationCenter::forgetPendingAndReschedule()
+{
+    enqueue({{}, {}, [this] {
+                 if (check(m_store.forgetRequests()) && !m_needsRescheduling) {
+                     m_needsRescheduling = true;
+                     emit needsReschedulingChanged();
+                 }
+             }});
+}
+
 void NotificationCenter::setDelegate(NotificationCenterDelegate *delegate)
 {
     m_delegate = delegate;

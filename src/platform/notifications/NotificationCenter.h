@@ -73,6 +73,9 @@ public:
     // friend's reminders are to be scheduled again, then `markRescheduled` called.
     bool needsRescheduling() const { return m_needsRescheduling; }
     void markRescheduled();
+    // Every pending request goes and every friend's reminders are to be scheduled again (a
+    // backup of the store was restored). Kept in the file, so a restart still does it.
+    void forgetPendingAndReschedule();
 
     bool isAskingPermission() const { return !m_permissionWaiters.empty(); }
     // The user's answer in the permission dialog.

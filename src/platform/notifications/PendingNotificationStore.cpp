@@ -489,3 +489,12 @@ Result<> PendingNotificationStore::setNeedsRescheduling(bool needed)
     write->bind(1, needed ? 1 : 0);
     return write->run();
 }
+
+Result<> PendingNotificationStore::forgetRequests()
+{
+    return m_db.inTransaction([this]() -> Result<> {
+        if (Result<> cleared = m_db.exec("DELETE FROM requests"); !cleared.ok())
+            return cleared;
+        return setNeedsRescheduling(true);
+    });
+}

@@ -78,6 +78,9 @@ public:
 
     Result<bool> needsRescheduling();
     Result<> setNeedsRescheduling(bool needed);
+    // Drops every pending request and marks the file as needing every reminder scheduled
+    // again, in one transaction.
+    Result<> forgetRequests();
 
 private:
     Result<> finishOne(const Claim &claim, const QDateTime &delivered);
