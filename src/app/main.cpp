@@ -22,11 +22,12 @@
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
-int showStoreError(QGuiApplication &application, const PersistenceController &persistence)
+int showStoreError(QGuiApplication &application, PersistenceController &persistence)
 {
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("problem"), persistence.loadError()},
-                                 {QStringLiteral("storePath"), persistence.storePath()}});
+                                 {QStringLiteral("storePath"), persistence.storePath()},
+                                 {QStringLiteral("backups"), QVariant::fromValue(persistence.backups())}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/StoreErrorWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;

@@ -140,13 +140,17 @@ Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now) const
     if (Result<> intact = SqliteStore::quickCheck(chosen); !intact.ok())
         return Failure{QStringLiteral("The backup to restore is damaged; the store was left as it was.")};
 
+    // The current store is kept byte for byte, its log with it: it may be damaged, and then
+    // SQLite could not copy it, but it must not be lost.
     if (QFileInfo::exists(m_storePath)) {
         const QString kept = QDir(folder()).filePath(QStringLiteral("%1-%2.sqlite")
                                                          .arg(QFileInfo(m_storePath).completeBaseName(),
                                                               now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
-        if (Result<QString> copied = copyStore(kept); !copied.ok())
-            return Failure{QStringLiteral("The current store couldn't be kept as a backup, so nothing was restored: ") +
-                           copied.error()};
+        const QString log = m_storePath + QStringLiteral("-wal");
+        if (!QDir().mkpath(folder()) || !QFile::copy(m_storePath, kept) ||
+            (QFileInfo::exists(log) && !QFile::copy(log, kept + QStringLiteral("-wal"))))
+            return Failure{QStringLiteral("The current store couldn't be kept as a backup in %1, so nothing was restored.")
+                               .arg(folder())};
     }
     // The copy goes in beside the store and is renamed over it; the old log goes with it.
     const QString incoming = m_storePath + QStringLiteral(".restoring");

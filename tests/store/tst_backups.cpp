@@ -35,6 +35,7 @@ private slots:
     void onlyTheNewestSevenAreKept();
     void restoreReplacesTheStoreAtTheNextStartKeepingTheCurrentOne();
     void damagedBackupIsNotRestored();
+    void damagedStoreIsKeptByteForByteWhenABackupIsRestored();
 };
 
 // Made while the app has the store open with saves still in its log: the copy holds them.
@@ -126,6 +127,33 @@ void TestBackups::damagedBackupIsNotRestored()
     QVERIFY(store.controller().backups()->scheduledRestore().isEmpty());
     // Nor anything outside the backups folder.
     QCOMPARE(store.controller().backups()->restoreAtNextStart(store.storePath()), u"That file is not one of Kithbook's backups."_s);
+}
+
+// The store Kithbook refused to open is kept as it was, and the backup opens in its place.
+void TestBackups::damagedStoreIsKeptByteForByteWhenABackupIsRestored()
+{
+    TestStore store;
+    addFriend(store, u"Anna"_s);
+    const StoreBackups backups(store.storePath());
+    const Result<QString> made = backups.backUp(QDate(2026, 12, 14));
+    QVERIFY(made.ok());
+    store.close();
+    {
+        QFile file(store.storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    const QByteArray damaged = fileDigest(store.storePath());
+    store.reopen();
+    QVERIFY(!store.controller().isLoaded());
+    QVERIFY(store.controller().backups()->restoreAtNextStart(made.value()).isEmpty());
+
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    QCOMPARE(friendNames(store), QStringList{u"Anna"_s});
+    const QList<StoreBackups::Backup> list = backups.list();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(fileDigest(list.first().path), damaged);
 }
 
 QTEST_GUILESS_MAIN(TestBackups)
