@@ -305,17 +305,25 @@ void NotificationCenter::deliverDueNotifications()
     for (const PendingNotificationStore::Claim &claim : claims.first(separately))
         m_outbox.push_back({claim, claim.request});
     if (separately < claims.size()) {
-        const QList<PendingNotificationStore::Claim> summed = claims.mid(separately);
+        // One summary for the whole backlog, however many batches it takes to claim.
+        QList<PendingNotificationStore::Claim> summed = claims.mid(separately);
         QList<NotificationRequest> requests;
-        for (const PendingNotificationStore::Claim &claim : summed)
-            requests.append(claim.request);
-        if (check(m_store.finishDeliveries(summed, now)))
+        for (bool more = moreDue; !summed.isEmpty();) {
+            if (!check(m_store.finishDeliveries(summed, now)))
+                break;
+            for (const PendingNotificationStore::Claim &claim : std::as_const(summed))
+                requests.append(claim.request);
+            summed = more ? checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>())
+                          : QList<PendingNotificationStore::Claim>();
+            more = summed.size() == kDeliveryBatch;
+        }
+        if (!requests.isEmpty())
             m_outbox.push_back({std::nullopt, {{}, notificationSummary(requests), {}}});
     }
     if (!claims.isEmpty() || !m_outbox.empty())
         emit openNotificationsChanged();
     sendWaiting();
-    if (moreDue)
+    if (moreDue && separately == claims.size())
         QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
     else
         armTimer();

@@ -95,6 +95,7 @@ private slots:
     void dueRequestIsShownExactlyOnceByTwoCentres();
     void unansweredShowIsNotSentAgain();
     void refusedShowIsPutBackUnlessReplacedMeanwhile();
+    void backlogShowsTheOldestFewAndOneSummary_data();
     void backlogShowsTheOldestFewAndOneSummary();
     void summaryCountsByKind_data();
     void summaryCountsByKind();
@@ -583,14 +584,24 @@ void TestNotificationCenter::refusedShowIsPutBackUnlessReplacedMeanwhile()
 
 // After days with the machine off: the oldest three are shown and one notification counts
 // the rest, which move on as if shown; never more than a few calls wait for the server.
+void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary_data()
+{
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("200") << 200 << u"49 birthdays and 148 keep-in-touch reminders"_s;
+    QTest::newRow("more than one batch claims") << 1300 << u"324 birthdays and 973 keep-in-touch reminders"_s;
+}
+
 void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary()
 {
+    QFETCH(int, due);
+    QFETCH(QString, summary);
     QTemporaryDir folder;
     CenterFixture centre(folder.path(), at(2025, 4, 10, 9, 1));
     QVERIFY(centre.allow());
     const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
-    for (int i = 0; i < 200; ++i) {
-        NotificationRequest each = request(u"r%1"_s.arg(i, 3, 10, QLatin1Char('0')), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly);
+    for (int i = 0; i < due; ++i) {
+        NotificationRequest each = request(u"r%1"_s.arg(i, 4, 10, QLatin1Char('0')), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly);
         each.content.userInfo.insert(QLatin1String(NotificationContent::kKindKey),
                                      QLatin1String(i % 4 == 0 ? NotificationContent::kBirthdayKind
                                                               : NotificationContent::kKeepInTouchKind));
@@ -600,16 +611,16 @@ void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary()
     QTest::qWait(50);
     QCOMPARE(centre.presenter.shown.size(), 4);
     QVERIFY2(centre.presenter.mostInFlight <= 3, qPrintable(QString::number(centre.presenter.mostInFlight)));
-    QCOMPARE(centre.presenter.shown[0].title, u"Title of r000"_s);
-    QCOMPARE(centre.presenter.shown[1].title, u"Title of r001"_s);
-    QCOMPARE(centre.presenter.shown[2].title, u"Title of r002"_s);
-    // r000 is a birthday; of the other 197, 49 are.
+    QCOMPARE(centre.presenter.shown[0].title, u"Title of r0000"_s);
+    QCOMPARE(centre.presenter.shown[1].title, u"Title of r0001"_s);
+    QCOMPARE(centre.presenter.shown[2].title, u"Title of r0002"_s);
+    // Every fourth is a birthday, r0000 among them: the summary counts the rest.
     QCOMPARE(centre.presenter.shown[3].title, u"More reminders"_s);
-    QCOMPARE(centre.presenter.shown[3].body, u"49 birthdays and 148 keep-in-touch reminders"_s);
+    QCOMPARE(centre.presenter.shown[3].body, summary);
     QVERIFY(centre.presenter.shown[3].userInfo.isEmpty());
     // Every one is accounted for: each moved on a week from today.
     const QList<NotificationRequest> pending = centre.pending();
-    QCOMPARE(pending.size(), 200);
+    QCOMPARE(pending.size(), due);
     for (const NotificationRequest &each : pending)
         QCOMPARE(each.trigger.dateComponents, (DateComponents{2025, 4, 17, 9, 1}));
     QTRY_COMPARE(centre.center.openNotifications(), 4);
