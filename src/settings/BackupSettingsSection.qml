@@ -40,7 +40,7 @@ ColumnLayout {
                 objectName: "backup" + index
                 Layout.fillWidth: true
                 implicitHeight: 56
-                Accessible.name: "Backup of " + section.dayText(modelData.made)
+                Accessible.name: qsTr("Backup of %1").arg(section.dayText(modelData.made))
                 onClicked: confirmRestore.ask(modelData)
                 contentItem: RowLayout {
                     spacing: 10
