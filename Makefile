@@ -1,10 +1,11 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
-# `make screens` renders the screens to PNG in a virtual X server (with OpenGL, as on a
-# device); `make bench` runs the benchmarks.
+# `make test-sanitize` runs every test under the sanitizers. `make screens` renders the
+# screens to PNG in a virtual X server (with OpenGL, as on a device); `make bench` runs the
+# benchmarks.
 BUILD := build
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test screens bench install clean
+.PHONY: all deps configure build run test test-sanitize screens bench install clean
 
 PREFIX ?= $(HOME)/.local
 
@@ -26,6 +27,13 @@ run: build
 
 test: build
 	ctest --preset default $(CTEST_ARGS)
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-sanitize/); any report fails the test that caused it.
+test-sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize $(CTEST_ARGS)
 
 screens: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens

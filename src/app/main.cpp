@@ -23,11 +23,12 @@
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
-int showStoreError(QGuiApplication &application, const PersistenceController &persistence)
+int showStoreError(QGuiApplication &application, PersistenceController &persistence)
 {
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("problem"), persistence.loadError()},
-                                 {QStringLiteral("storePath"), persistence.storePath()}});
+                                 {QStringLiteral("storePath"), persistence.storePath()},
+                                 {QStringLiteral("backups"), QVariant::fromValue(persistence.backups())}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/StoreErrorWindow.qml")));
     if (engine.rootObjects().isEmpty())
         return 2;
@@ -63,13 +64,18 @@ int main(int argc, char *argv[])
     NotificationDelegate notificationDelegate;
     notificationCenter.setDelegate(&notificationDelegate);
     keepRemindersScheduled(notificationCenter, *persistence.viewContext(), NotificationService::shared());
+    // A restored backup brings other friends and other reminders: every pending one goes and
+    // each friend's are scheduled again from the restored store.
+    if (persistence.restoredBackup())
+        notificationCenter.forgetPendingAndReschedule();
+    persistence.backups()->keepDailyBackups();
 
     UserDefaults defaults;
     Settings settings(defaults);
     AppDelegate appDelegate;
     Kithbook_2App root(settings, notificationDelegate);
     MapServices maps(settings, MapServices::defaultCacheFolder());
-    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps});
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, persistence.backups()});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

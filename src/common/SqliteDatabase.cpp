@@ -119,6 +119,10 @@ Result<> SqliteDatabase::open(const QString &path, int flags, int busyTimeoutMs)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // Double quotes name columns, never text: without this, SQLite reads a column that is
+    // missing as the text of its name instead of failing.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     return {};
 }
 
@@ -176,6 +180,28 @@ Result<qint64> SqliteDatabase::integerOf(const char *sql)
     if (!row.ok())
         return row.failure();
     return row.value() ? query->int64(0) : 0;
+}
+
+Result<> SqliteDatabase::copyInto(SqliteDatabase &target)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        return target.failure(sqlite3_extended_errcode(target.m_db));
+    int code = SQLITE_OK;
+    do {
+        code = sqlite3_backup_step(backup, 256);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (code != SQLITE_DONE)
+        return failure(code);
+    return {};
+}
+
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(m_db);
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const

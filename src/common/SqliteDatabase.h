@@ -81,7 +81,13 @@ public:
     // The first column of the first row of a query that takes no values, as an integer.
     Result<qint64> integerOf(const char *sql);
 
+    // Copies the whole database into `target` with SQLite's online backup, a few pages at a
+    // time, so that others may go on writing meanwhile (the copy starts over when they do).
+    Result<> copyInto(SqliteDatabase &target);
+
     qint64 lastInsertRowId() const;
+    // Rows changed by the last statement run.
+    int changes() const;
     // The failure SQLite's result `code` stands for, worded by the owner.
     Failure failure(int code) const;
 

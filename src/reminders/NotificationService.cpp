@@ -95,7 +95,8 @@ void NotificationService::scheduleContactReminder(const ContactEntity &contact)
     request.content = {QStringLiteral("Time to contact ") + who,
                        QStringLiteral("You wanted to be reminded to contact ") + who + QLatin1Char(' ') + interval,
                        NotificationContent::Sound::None,
-                       {{kContactIdKey, uuidText(id)}}};
+                       {{kContactIdKey, uuidText(id)},
+                        {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kKeepInTouchKind)}}};
     request.trigger.dateComponents = contactReminderComponents(*frequency);
     // The next one follows the interval from the day this one is delivered, again at 09:01.
     request.trigger.recurrence = {Recurrence::From::DeliveryDay, request.trigger.dateComponents,
@@ -133,7 +134,8 @@ void NotificationService::scheduleBirthdayReminders(const ContactEntity &contact
         if (components->date() < now)
             components->year += 1;
 
-    const QVariantMap userInfo{{kContactIdKey, uuidText(id)}};
+    const QVariantMap userInfo{{kContactIdKey, uuidText(id)},
+                               {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kBirthdayKind)}};
     m_center.add({birthdayIdentifier(contact),
                   {QStringLiteral("It's ") + name + QStringLiteral("'s Birthday Today!"),
                    QStringLiteral("Don't forget to wish them a happy birthday."), NotificationContent::Sound::Default,

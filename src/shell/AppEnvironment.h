@@ -4,6 +4,7 @@
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "shell/Kithbook_2App.h"
+#include "store/BackupService.h"
 #include "store/ObjectContext.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
     Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
     Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
+    Q_PROPERTY(BackupService *backups READ backups CONSTANT)
 
 public:
     struct Services
@@ -35,6 +37,7 @@ public:
         NotificationCenter *notificationCenter = nullptr; // none where a test needs none
         Kithbook_2App *app = nullptr;
         MapServices *mapServices = nullptr; // none where a test needs none
+        BackupService *backups = nullptr;   // none where a test needs none
     };
 
     explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
@@ -49,6 +52,7 @@ public:
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     Kithbook_2App *app() const { return m_services.app; }
     MapServices *mapServices() const { return m_services.mapServices; }
+    BackupService *backups() const { return m_services.backups; }
 
 private:
     Services m_services;

@@ -8,6 +8,7 @@
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
+#include "store/BackupService.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/LiveFetchModel.h"
@@ -94,4 +95,12 @@ struct NotificationDelegateForQml
     QML_FOREIGN(NotificationDelegate)
     QML_NAMED_ELEMENT(NotificationDelegate)
     QML_UNCREATABLE("The program's one NotificationDelegate is published to QML")
+};
+
+struct BackupServiceForQml
+{
+    Q_GADGET
+    QML_FOREIGN(BackupService)
+    QML_NAMED_ELEMENT(BackupService)
+    QML_UNCREATABLE("The store's backups are published to QML")
 };

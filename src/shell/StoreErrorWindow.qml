@@ -4,12 +4,17 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // Shown instead of the app when the store file cannot be opened. It says what happened and
-// where the file is; the file itself is left exactly as it was.
+// where the file is; the file itself is left exactly as it was. When there is a backup, it
+// offers to go back to the latest one at the next start (the file is kept as a backup too).
 ApplicationWindow {
     id: window
 
     required property string problem
     required property string storePath
+    // The store's BackupService, when it has one.
+    property var backups: null
+    readonly property var latestBackup: backups && backups.backups.length > 0 ? backups.backups[0] : null
+    property string restoreProblem: ""
 
     width: 390
     height: 844
@@ -61,8 +66,30 @@ ApplicationWindow {
             Accessible.name: qsTr("Store file")
         }
 
+        Label {
+            objectName: "restoreNote"
+            visible: text !== ""
+            text: window.restoreProblem !== "" ? window.restoreProblem
+                  : window.backups && window.backups.scheduledRestore !== ""
+                    ? qsTr("The backup replaces your notebook when you start Kithbook again. The file as it is now "
+                           + "is kept in the backups folder.")
+                    : ""
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+
         Item { Layout.fillHeight: true }
 
+        Button {
+            objectName: "restoreButton"
+            visible: window.latestBackup !== null && window.backups.scheduledRestore === ""
+            text: window.latestBackup
+                  ? qsTr("Restore the Backup of %1").arg(window.latestBackup.made.toLocaleDateString(Qt.locale(), "d MMMM yyyy"))
+                  : ""
+            Layout.fillWidth: true
+            onClicked: window.restoreProblem = window.backups.restoreAtNextStart(window.latestBackup.path)
+        }
         Button {
             objectName: "quitButton"
             text: qsTr("Quit")

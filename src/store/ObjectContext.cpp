@@ -223,7 +223,11 @@ Result<> ObjectContext::save()
     if (!written.ok()) {
         for (ManagedObject *object : inserted)
             object->m_rowId = 0; // the rolled-back rows do not exist
-        return written;
+        // A failure that will pass (the file busy) keeps everything for the next try. One that
+        // lasts (a damaged page, a full disk) must not hold every other change hostage.
+        if (!m_store.lastFailureLasts())
+            return written;
+        return saveEachAlone(inserted, updated, written.failure());
     }
     // New records have picture addresses from now on; changed pictures get new ones.
     std::vector<ManagedObject *> picturesWritten = std::move(inserted);
@@ -241,6 +245,45 @@ Result<> ObjectContext::save()
 QString ObjectContext::storePath() const
 {
     return m_store.path();
+}
+
+// Saves each pending change in a transaction of its own, so that what can be written is,
+// and says which records stay unsaved.
+Result<> ObjectContext::saveEachAlone(const std::vector<ManagedObject *> &inserted,
+                                      const std::vector<ManagedObject *> &updated, const Failure &failure)
+{
+    QStringList unsaved;
+    const auto saved = [&](ManagedObject *object, const Result<> &result) {
+        if (result.ok()) {
+            object->storedPicturesWritten();
+            return true;
+        }
+        const QString name = object->value(object->schema().indexOf(u"name")).toString();
+        unsaved.append(name.isEmpty() ? QStringLiteral("a record without a name") : name);
+        return false;
+    };
+    for (ManagedObject *object : inserted) {
+        // A friend whose new group could not be written waits with it, so as not to lose it.
+        const auto *contact = qobject_cast<const ContactEntity *>(object);
+        const bool groupUnsaved = contact && contact->group() && !contact->group()->hasPermanentIdentity();
+        const Result<> result = groupUnsaved ? Result<>(failure) : m_store.write({object}, {}, {});
+        if (!result.ok())
+            object->m_rowId = 0;
+        if (saved(object, result))
+            m_inserted.erase(std::find(m_inserted.begin(), m_inserted.end(), object));
+    }
+    for (ManagedObject *object : updated)
+        if (saved(object, m_store.write({}, {object}, {})))
+            m_updated.remove(object);
+    const std::vector<ManagedObject *> deleted = m_deleted;
+    for (ManagedObject *object : deleted)
+        if (saved(object, m_store.write({}, {}, {object})))
+            m_deleted.erase(std::find(m_deleted.begin(), m_deleted.end(), object));
+    emit didSave();
+    if (unsaved.isEmpty())
+        return {};
+    return Failure{failure.message + QStringLiteral(" Not saved: ") + unsaved.join(QStringLiteral(", ")) +
+                   QStringLiteral(". Everything else was saved.")};
 }
 
 QString ObjectContext::storeIdentifier() const

@@ -17,7 +17,8 @@ struct EntitySchema;
 // The main context: one object per stored record (loaded at start, pictures aside), plus
 // the records inserted, changed and deleted since the last save. Every screen reads and
 // writes records through it; `save` writes everything pending in one transaction or,
-// failing that, nothing, keeping every pending change for the next try.
+// failing that, nothing, keeping every pending change for the next try. When the failure
+// will not pass by trying again, each change is saved alone and the rest reported.
 class ObjectContext : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,8 @@ signals:
 private:
     friend class ManagedObject;
     void noteChanged(ManagedObject *object);
+    Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
+                           const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
     void scheduleChangeNotice();
     std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema);

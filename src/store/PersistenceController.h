@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BackupService.h"
 #include "store/PersistentContainer.h"
 
 #include <QObject>
@@ -13,6 +14,8 @@ class PersistenceController : public QObject
     Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
     Q_PROPERTY(QString storePath READ storePath CONSTANT)
+    Q_PROPERTY(QString damage READ damage NOTIFY damageChanged)
+    Q_PROPERTY(BackupService *backups READ backups CONSTANT)
 
 public:
     static constexpr const char *kContainerName = "Kithbook_2";
@@ -30,12 +33,36 @@ public:
     const QString &loadError() const { return m_loadError; }
 
     // Saves the main context. A failure is logged and the changes stay pending, to be
-    // written by the next successful save.
+    // written by the next successful save; a failure that will not pass saves what it can
+    // and names the rest (see ObjectContext::save).
     Result<> save();
+
+    // What is known to be wrong with the opened store, in words for the person, with the
+    // file's path; empty while nothing is. Found by SQLite's quick check, run on a thread of
+    // its own after opening, or by a save that met a damaged page.
+    const QString &damage() const { return m_damage; }
+
+    // The daily backups beside the store. A backup chosen for restoring took the store's
+    // place before it was opened (`restoredBackup`), or could not (`restoreError`).
+    BackupService *backups() { return &m_backups; }
+    bool restoredBackup() const { return m_restoredBackup; }
+    const QString &restoreError() const { return m_restoreError; }
+
 
     static QString defaultStoreFolder();
 
+signals:
+    void damageChanged();
+    // The quick check after opening has finished (whatever it found).
+    void damageChecked();
+
 private:
+    void reportDamage(const QString &detail);
+
     PersistentContainer m_container;
+    BackupService m_backups;
     QString m_loadError;
+    QString m_damage;
+    bool m_restoredBackup = false;
+    QString m_restoreError;
 };

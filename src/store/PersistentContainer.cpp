@@ -11,5 +11,8 @@ Result<> PersistentContainer::loadPersistentStores()
 {
     if (Result<> opened = m_store.open(); !opened.ok())
         return opened;
-    return m_viewContext.loadAll();
+    const Result<> loaded = m_viewContext.loadAll();
+    if (!loaded.ok())
+        m_store.close();
+    return loaded;
 }

@@ -20,6 +20,7 @@ public:
     Result<> loadPersistentStores();
 
     ObjectContext *viewContext() { return &m_viewContext; }
+    SqliteStore &store() { return m_store; }
 
 private:
     QString m_name;

@@ -115,12 +115,48 @@ QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
     return {};
 }
 
+QString describeFailure(int code, const QString &detail)
+{
+    return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(QString path)
-    : m_path(std::move(path)),
-      m_db([](int code, const QString &detail) { return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')'); })
+    : m_path(std::move(path)), m_db([this](int code, const QString &detail) {
+          m_lastFailureCode = code;
+          return describeFailure(code, detail);
+      })
 {
+}
+
+bool SqliteStore::lastFailureWasDamage() const
+{
+    const int primary = m_lastFailureCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SqliteStore::lastFailureLasts() const
+{
+    const int primary = m_lastFailureCode & 0xff;
+    return lastFailureWasDamage() || primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_PERM;
+}
+
+Result<> SqliteStore::quickCheck(const QString &path)
+{
+    SqliteDatabase db(describeFailure);
+    if (Result<> opened = db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
+        return opened;
+    Result<SqliteStatement> check = db.prepare("PRAGMA quick_check(1)");
+    if (!check.ok())
+        return check.failure();
+    const Result<bool> row = check->step();
+    if (!row.ok())
+        return row.failure();
+    if (row.value() && check->text(0) == QLatin1String("ok"))
+        return {};
+    return Failure{QStringLiteral("The store file is damaged (%1).").arg(row.value() ? check->text(0) : QString())};
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -135,43 +171,116 @@ Result<> SqliteStore::open()
 
     if (Result<> intact = checkFile(); !intact.ok())
         return intact;
+    // A file that is there is examined read-only first, so that one that is refused is
+    // never written to, not even by the checkpoint SQLite makes when it is closed.
+    const bool newFile = !file.exists() || file.size() == 0;
+    if (!newFile)
+        if (Result<> fits = examine(); !fits.ok())
+            return fits;
 
     // One connection, used from the main thread only, so SQLite's own locking is not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (file.exists() ? 0 : SQLITE_OPEN_CREATE);
     if (Result<> opened = m_db.open(m_path, flags, 2000); !opened.ok())
         return opened;
+    // Should anything still fail, the file is left with no connection open on it.
+    const Result<> ready = [&]() -> Result<> {
+        const Result<qint64> version = m_db.integerOf("PRAGMA user_version");
+        if (!version.ok())
+            return version.failure();
 
-    // Read what the file is before anything is written to it.
-    const Result<qint64> version = m_db.integerOf("PRAGMA user_version");
-    const Result<qint64> applicationId = m_db.integerOf("PRAGMA application_id");
-    const Result<qint64> tables = m_db.integerOf("SELECT count(*) FROM sqlite_master");
-    for (const Result<qint64> *read : {&version, &applicationId, &tables})
-        if (!read->ok())
-            return read->failure();
-    const bool newFile = version.value() == 0 && applicationId.value() == 0 && tables.value() == 0;
-    if (!newFile && applicationId.value() != kApplicationId)
-        return Failure{QStringLiteral("The file is not a Kithbook store.")};
-    if (version.value() > kSchemaVersion)
-        return Failure{QStringLiteral("This store was written by a newer version of Kithbook (store version %1; this "
-                                      "version reads up to %2). Update Kithbook to open it.")
-                           .arg(version.value())
-                           .arg(kSchemaVersion)};
+        for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+            if (Result<> set = m_db.exec(setting); !set.ok())
+                return set;
+        if (Result<> migrated = migrate(int(version.value())); !migrated.ok())
+            return migrated;
+        if (Result<> layout = checkLayout(); !layout.ok())
+            return layout;
 
-    for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
-        if (Result<> set = m_db.exec(setting); !set.ok())
-            return set;
-    if (Result<> migrated = migrate(int(version.value())); !migrated.ok())
-        return migrated;
+        Result<SqliteStatement> identifier = m_db.prepare("SELECT value FROM store_metadata WHERE key = 'storeIdentifier'");
+        if (!identifier.ok())
+            return identifier.failure();
+        const Result<bool> row = identifier->step();
+        if (!row.ok())
+            return row.failure();
+        if (!row.value())
+            return Failure{QStringLiteral("The store file is damaged (it has no identifier).")};
+        m_identifier = identifier->text(0);
+        return {};
+    }();
+    if (!ready.ok())
+        m_db.close();
+    return ready;
+}
 
-    Result<SqliteStatement> identifier = m_db.prepare("SELECT value FROM store_metadata WHERE key = 'storeIdentifier'");
-    if (!identifier.ok())
-        return identifier.failure();
-    const Result<bool> row = identifier->step();
-    if (!row.ok())
-        return row.failure();
-    if (!row.value())
-        return Failure{QStringLiteral("The store file is damaged (it has no identifier).")};
-    m_identifier = identifier->text(0);
+// What the file is, read before anything is written to it: a Kithbook store of a version
+// this program reads, with the tables and columns that version promises.
+Result<> SqliteStore::examine()
+{
+    if (Result<> opened = m_db.open(m_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 2000); !opened.ok())
+        return opened;
+    const auto examined = [this]() -> Result<> {
+        const Result<qint64> version = m_db.integerOf("PRAGMA user_version");
+        const Result<qint64> applicationId = m_db.integerOf("PRAGMA application_id");
+        const Result<qint64> tables = m_db.integerOf("SELECT count(*) FROM sqlite_master");
+        for (const Result<qint64> *read : {&version, &applicationId, &tables})
+            if (!read->ok())
+                return read->failure();
+        const bool empty = version.value() == 0 && applicationId.value() == 0 && tables.value() == 0;
+        if (!empty && applicationId.value() != kApplicationId)
+            return Failure{QStringLiteral("The file is not a Kithbook store.")};
+        if (version.value() > kSchemaVersion)
+            return Failure{QStringLiteral("This store was written by a newer version of Kithbook (store version %1; this "
+                                          "version reads up to %2). Update Kithbook to open it.")
+                               .arg(version.value())
+                               .arg(kSchemaVersion)};
+        // Older layouts are checked once they are brought up to date.
+        return version.value() == kSchemaVersion ? checkLayout() : Result<>();
+    }();
+    m_db.close();
+    return examined;
+}
+
+// Every table and column that loading and saving name is there, and nothing else is.
+Result<> SqliteStore::checkLayout()
+{
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+    };
+    QList<Table> expected{{QStringLiteral("store_metadata"), {QStringLiteral("key"), QStringLiteral("value")}}};
+    for (const EntitySchema *schema : {&groupSchema(), &contactSchema()}) {
+        QStringList columns{QStringLiteral("row")};
+        for (const AttributeSpec &attribute : schema->attributes)
+            columns.append(QLatin1String(attribute.name));
+        if (hasGroupColumn(*schema))
+            columns.append(QStringLiteral("group"));
+        expected.append({QLatin1String(schema->table), columns});
+        expected.append({QLatin1String(schema->pictureTable),
+                         {QStringLiteral("owner"), QLatin1String(kPictureColumns[0]), QLatin1String(kPictureColumns[1])}});
+    }
+    Result<SqliteStatement> query = m_db.prepare("SELECT name FROM pragma_table_info(?1)");
+    if (!query.ok())
+        return query.failure();
+    for (Table &table : expected) {
+        query->reset();
+        query->bind(1, table.name);
+        QStringList found;
+        for (;;) {
+            const Result<bool> row = query->step();
+            if (!row.ok())
+                return row.failure();
+            if (!row.value())
+                break;
+            found.append(query->text(0));
+        }
+        found.sort();
+        table.columns.sort();
+        if (found != table.columns)
+            return Failure{QStringLiteral("The store file is damaged: its table %1 does not have the columns this version "
+                                          "of Kithbook keeps there.")
+                               .arg(table.name)};
+    }
     return {};
 }
 

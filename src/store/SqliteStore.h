@@ -32,6 +32,8 @@ public:
     // Opens the file, creating it (and its folder) when it does not exist, and brings its
     // layout up to date.
     Result<> open();
+    // Lets go of the file (a store whose records could not be read is not written to).
+    void close() { m_db.close(); }
 
     const QString &path() const { return m_path; }
     // The store's own identifier, part of every record's URI.
@@ -60,9 +62,20 @@ public:
     Result<> write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                   const std::vector<ManagedObject *> &deleted);
 
+    // What the last failure was: the file is damaged, or it will not pass by trying again
+    // (damage, a full disk, a file that can't be written).
+    bool lastFailureWasDamage() const;
+    bool lastFailureLasts() const;
+
+    // Runs SQLite's quick check of the file at `path` over a read-only connection of its
+    // own, so it can run on any thread. Fails when the check finds damage.
+    static Result<> quickCheck(const QString &path);
+
 private:
     Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader);
     Result<> checkFile();
+    Result<> examine();
+    Result<> checkLayout();
     Result<> migrate(int fromVersion);
     Result<> insertRow(ManagedObject &object);
     Result<> updateRow(const ManagedObject &object);
@@ -71,5 +84,6 @@ private:
 
     QString m_path;
     QString m_identifier;
+    int m_lastFailureCode = 0;
     SqliteDatabase m_db;
 };

@@ -130,7 +130,8 @@ void TestNotificationService::keepInTouchReminder()
     QCOMPARE(request.content.title, title);
     QCOMPARE(request.content.body, body);
     QCOMPARE(request.content.sound, NotificationContent::Sound::None);
-    QCOMPARE(request.content.userInfo, (QVariantMap{{u"contactId"_s, u"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"_s}}));
+    QCOMPARE(request.content.userInfo,
+             (QVariantMap{{u"contactId"_s, u"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"_s}, {u"kind"_s, u"keepInTouch"_s}}));
     QCOMPARE(request.trigger.dateComponents, DateComponents::of(expected));
     // Comes back the friend's interval after its delivery day, at 09:01.
     QCOMPARE(request.trigger.recurrence.from, Recurrence::From::DeliveryDay);
@@ -198,7 +199,7 @@ void TestNotificationService::birthdayReminders()
     QVERIFY(contact);
     scheduler.service.scheduleBirthdayReminders(*contact);
 
-    const QVariantMap userInfo{{u"contactId"_s, uuidText(kAnnaId)}};
+    const QVariantMap userInfo{{u"contactId"_s, uuidText(kAnnaId)}, {u"kind"_s, u"birthday"_s}};
     const std::optional<NotificationRequest> day = scheduler.centre.pendingWithIdentifier(contact->uriRepresentation());
     QVERIFY(day);
     QCOMPARE(day->content, (NotificationContent{u"It's Anna's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,

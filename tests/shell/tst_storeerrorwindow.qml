@@ -14,6 +14,41 @@ TestCase {
         }
     }
 
+    Component {
+        id: withBackupComponent
+        StoreErrorWindow {
+            problem: "The store file is damaged."
+            storePath: "/tmp/somewhere/Kithbook_2.sqlite"
+            backups: testPersistence.backups
+        }
+    }
+
+    SignalSpy {
+        id: backupFinished
+        target: testPersistence.backups
+        signalName: "backupFinished"
+    }
+
+    // With a backup there, the window offers the latest and arranges its restore.
+    function test_offersTheLatestBackup() {
+        const none = createTemporaryObject(windowComponent, null)
+        verify(!findChild(none.contentItem, "restoreButton").visible)
+        none.close()
+
+        testPersistence.backups.backUpNow()
+        backupFinished.wait(10000)
+        const window = createTemporaryObject(withBackupComponent, null)
+        tryCompare(window, "visible", true)
+        const restore = findChild(window.contentItem, "restoreButton")
+        verify(restore.visible)
+        verify(restore.text.startsWith("Restore the Backup of "))
+        mouseClick(restore)
+        compare(window.restoreProblem, "")
+        verify(testPersistence.backups.scheduledRestore !== "")
+        verify(!restore.visible)
+        verify(findChild(window.contentItem, "restoreNote").text.startsWith("The backup replaces your notebook"))
+    }
+
     function test_showsTheFileAndQuits() {
         const window = createTemporaryObject(windowComponent, null)
         tryCompare(window, "visible", true)

@@ -4,8 +4,12 @@
 #include "support/TestStore.h"
 
 #include <QDir>
+#include <QSignalSpy>
+#include <QtEndian>
 #include <QTest>
 #include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +48,24 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The store and its write-ahead log as a crash leaves them: `change` is written to the log
+// by another connection, which is then left without a checkpoint.
+void crashWithPendingLog(const QString &path, const char *change)
+{
+    const QString crashed = path + u".crashed"_s;
+    {
+        RawDatabase writer(path);
+        QCOMPARE(writer.exec("PRAGMA wal_autocheckpoint = 0"), SQLITE_OK);
+        QCOMPARE(writer.exec(change), SQLITE_OK);
+        QVERIFY(QFile::copy(path, crashed));
+        QVERIFY(QFile::copy(path + u"-wal"_s, crashed + u"-wal"_s));
+    }
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+    QVERIFY(QFile::rename(crashed, path));
+    QVERIFY(QFile::rename(crashed + u"-wal"_s, path + u"-wal"_s));
+}
+
 ContactEntity *onlyFriend(TestStore &store)
 {
     const QList<ManagedObject *> friends = store.context().fetch(FetchRequest::all<ContactEntity>());
@@ -69,6 +91,15 @@ private slots:
     void damagedStoreIsRefusedAndLeftUnchanged();
     void unwritableDataFolderIsReported();
     void columnsMatchTheLatestLayout();
+    void refusedStoreWithAPendingLogIsLeftUnchanged_data();
+    void refusedStoreWithAPendingLogIsLeftUnchanged();
+    void storeWithAPendingLogOpens();
+    void newFriendKeepsItsNewGroupInEitherOrder_data();
+    void newFriendKeepsItsNewGroupInEitherOrder();
+    void deletedFriendLeavesItsGroupAtOnce();
+    void failedSaveGivesBackTemporaryIdentities();
+    void damagedPageIsReportedAndHoldsNoOtherChangeHostage();
+    void intactStoreReportsNoDamage();
 };
 
 void TestPersistence::everyAttributeSurvivesARestart()
@@ -305,6 +336,9 @@ void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged_data()
     QTest::newRow("damaged pages") << "scribble" << "damaged";
     QTest::newRow("newer Kithbook") << "newer" << "newer version of Kithbook";
     QTest::newRow("another program's database") << "foreign" << "not a Kithbook store";
+    QTest::newRow("a column missing") << "dropColumn" << "its table contact_entity does not have the columns";
+    QTest::newRow("a column added") << "addColumn" << "its table group_entity does not have the columns";
+    QTest::newRow("a picture table missing") << "dropTable" << "its table contact_picture does not have the columns";
 }
 
 void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged()
@@ -334,12 +368,21 @@ void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged()
     } else if (damage == QLatin1String("newer")) {
         RawDatabase(path).exec("PRAGMA user_version = 99");
         bytes = readFile(path);
+    } else if (damage == QLatin1String("dropColumn")) {
+        RawDatabase(path).exec("ALTER TABLE contact_entity DROP COLUMN city");
+        bytes = readFile(path);
+    } else if (damage == QLatin1String("addColumn")) {
+        RawDatabase(path).exec("ALTER TABLE group_entity ADD COLUMN extra TEXT");
+        bytes = readFile(path);
+    } else if (damage == QLatin1String("dropTable")) {
+        RawDatabase(path).exec("DROP TABLE contact_picture");
+        bytes = readFile(path);
     } else if (damage == QLatin1String("foreign")) {
         QFile::remove(path);
         RawDatabase(path).exec("CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('mine');");
         bytes = readFile(path);
     }
-    if (damage != QLatin1String("newer") && damage != QLatin1String("foreign"))
+    if (QStringList{u"garbage"_s, u"truncate"_s, u"scribble"_s}.contains(damage))
         writeFile(path, bytes);
     const QByteArray digest = fileDigest(path);
 
@@ -384,6 +427,195 @@ void TestPersistence::columnsMatchTheLatestLayout()
         const QStringList columns = db.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(schema->table)).toUtf8().constData());
         QCOMPARE(columns, expected);
     }
+}
+
+// A refused store with a log beside it: neither the file nor its log is written, not even
+// when the refused store is let go.
+void TestPersistence::refusedStoreWithAPendingLogIsLeftUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("newer Kithbook") << QByteArray("PRAGMA user_version = 99") << u"newer version of Kithbook"_s;
+    QTest::newRow("a column missing") << QByteArray("ALTER TABLE contact_entity DROP COLUMN city") << u"does not have the columns"_s;
+}
+
+void TestPersistence::refusedStoreWithAPendingLogIsLeftUnchanged()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, message);
+    TestStore store;
+    store.context().insertContact()->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    crashWithPendingLog(path, change.constData());
+    const QByteArray digest = fileDigest(path);
+    const QByteArray logDigest = fileDigest(path + u"-wal"_s);
+    QVERIFY(!logDigest.isEmpty());
+    {
+        LogCapture log;
+        PersistenceController controller(store.folder());
+        QVERIFY(!controller.isLoaded());
+        QVERIFY2(controller.loadError().contains(message), qPrintable(controller.loadError()));
+    }
+    QCOMPARE(fileDigest(path), digest);
+    QCOMPARE(fileDigest(path + u"-wal"_s), logDigest);
+}
+
+// A crash in the middle of a checkpoint: the file's header already counts pages that are
+// still only in the log. The store opens with everything in the log.
+void TestPersistence::storeWithAPendingLogOpens()
+{
+    TestStore store;
+    for (int i = 0; i < 50; ++i)
+        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    crashWithPendingLog(path, "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
+                              "INSERT INTO contact_entity(name) SELECT 'Later ' || v FROM n");
+    QByteArray bytes = readFile(path);
+    const auto *header = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 pages = qFromBigEndian<quint32>(header + 28);
+    qToBigEndian<quint32>(pages + 40, reinterpret_cast<uchar *>(bytes.data()) + 28);
+    writeFile(path, bytes);
+
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    QCOMPARE(store.context().fetch(FetchRequest::all<ContactEntity>()).size(), 350);
+}
+
+// Groups are written before friends, whatever order they were made in, so a new friend in a
+// new group keeps it after a restart.
+void TestPersistence::newFriendKeepsItsNewGroupInEitherOrder_data()
+{
+    QTest::addColumn<bool>("groupFirst");
+    QTest::newRow("group made first") << true;
+    QTest::newRow("friend made first") << false;
+}
+
+void TestPersistence::newFriendKeepsItsNewGroupInEitherOrder()
+{
+    QFETCH(bool, groupFirst);
+    TestStore store;
+    GroupEntity *group = groupFirst ? store.context().insertGroup() : nullptr;
+    ContactEntity *anna = store.context().insertContact();
+    if (!group)
+        group = store.context().insertGroup();
+    group->setName(u"Family"_s);
+    anna->setName(u"Anna"_s);
+    anna->setGroup(group);
+    QVERIFY(store.controller().save().ok());
+
+    store.reopen();
+    ContactEntity *loaded = onlyFriend(store);
+    QVERIFY(loaded);
+    QVERIFY(loaded->group());
+    QCOMPARE(loaded->group()->name(), u"Family"_s);
+}
+
+void TestPersistence::deletedFriendLeavesItsGroupAtOnce()
+{
+    TestStore store;
+    GroupEntity *family = store.context().insertGroup();
+    ContactEntity *anna = store.context().insertContact();
+    ContactEntity *ben = store.context().insertContact();
+    anna->setGroup(family);
+    ben->setGroup(family);
+    QVERIFY(store.controller().save().ok());
+
+    store.context().remove(anna);
+    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::friendsInGroup(family)), QList<ContactEntity *>{ben});
+    QCOMPARE(family->members(), QList<ContactEntity *>{ben});
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QCOMPARE(store.context().fetch(FetchRequest::all<ContactEntity>()).size(), 1);
+}
+
+// A save that fails after some rows were written rolls them all back: the records that
+// were to be inserted are unsaved again and say so by their temporary identity.
+void TestPersistence::failedSaveGivesBackTemporaryIdentities()
+{
+    TestStore store;
+    GroupEntity *family = store.context().insertGroup();
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setGroup(family);
+    const QString groupTemporary = family->uriRepresentation();
+    const QString annaTemporary = anna->uriRepresentation();
+    {
+        // The group's row is written, then the friend's fails.
+        RawDatabase other(store.storePath());
+        QCOMPARE(other.exec("CREATE TRIGGER refuse_anna BEFORE INSERT ON contact_entity "
+                            "WHEN NEW.name = 'Anna' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                 SQLITE_OK);
+    }
+    QVERIFY(!store.controller().save().ok());
+    QVERIFY(!family->hasPermanentIdentity());
+    QCOMPARE(family->uriRepresentation(), groupTemporary);
+    QCOMPARE(anna->uriRepresentation(), annaTemporary);
+    QVERIFY(store.context().hasChanges());
+}
+
+// One damaged page (the friends' pictures): the quick check after opening says so with the
+// file's path, and a save that meets the damage still writes every other change and names
+// the one it could not.
+void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
+{
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setProfileImageData(QByteArray(20000, 'a'));
+    store.context().insertContact()->setName(u"Ben"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    {
+        RawDatabase raw(path);
+        const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
+        const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_picture'").value(0).toLongLong();
+        QVERIFY(pageSize > 0 && root > 1);
+        QByteArray bytes = readFile(path);
+        for (qint64 i = 0; i < pageSize; ++i)
+            bytes[(root - 1) * pageSize + i] = char(0xA5 ^ i);
+        writeFile(path, bytes);
+    }
+
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    QVERIFY(checked.wait(10000));
+    QVERIFY2(store.controller().damage().contains(path), qPrintable(store.controller().damage()));
+    QVERIFY(store.controller().damage().contains(u"damaged"_s));
+
+    QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    friends[0]->setProfileImageData(QByteArray(20000, 'b'));
+    friends[1]->setName(u"Ben B"_s);
+    const Result<> saved = store.controller().save();
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.error().contains(u"Not saved: Anna. Everything else was saved."_s), qPrintable(saved.error()));
+    // A later, unrelated change is saved too, though the picture still is not.
+    friends[1]->setNickname(u"Benny"_s);
+    QVERIFY(!store.controller().save().ok());
+    QVERIFY(store.context().hasChanges());
+
+    store.reopen();
+    friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    QCOMPARE(friends[1]->name(), u"Ben B"_s);
+    QCOMPARE(friends[1]->nickname(), u"Benny"_s);
+}
+
+void TestPersistence::intactStoreReportsNoDamage()
+{
+    TestStore store;
+    store.context().insertContact()->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    QVERIFY(checked.wait(10000));
+    QVERIFY(store.controller().damage().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPersistence)

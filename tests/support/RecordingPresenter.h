@@ -3,6 +3,9 @@
 #include "platform/notifications/NotificationPresenter.h"
 
 #include <QList>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 // Stands in for the desktop's notification server: remembers what it was asked to show,
 // answers on the next turn of the event loop as a server on the bus would, and lets a test
@@ -19,8 +22,12 @@ public:
 
     bool available = true;
     int availabilityChecks = 0;
-    QString failWith; // when set, every show fails with this error
+    QString failWith; // when set, the server refuses every notification with this error
+    bool unanswered = false; // when set, the server shows them but never answers
     QList<NotificationContent> shown;
+    bool holdAnswers = false; // when set, answers wait for `releaseAnswers`
+    int inFlight = 0;     // sent and not yet answered
+    int mostInFlight = 0; // the most that were at once
 
     bool isAvailable() override
     {
@@ -28,19 +35,32 @@ public:
         return available;
     }
 
-    void show(const NotificationContent &content, ShowDone done) override
+    void show(const NotificationContent &content, Sent sent, ShowDone done) override
     {
-        QMetaObject::invokeMethod(
-            this,
-            [this, content, done] {
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        sent();
+        m_held.push_back([this, content, done] {
+                --inFlight;
                 if (!failWith.isEmpty()) {
-                    done({}, 0, failWith);
+                    done({ShowOutcome::Kind::Refused, {}, 0, failWith});
                     return;
                 }
                 shown.append(content);
-                done(m_server, uint(shown.size()), {});
-            },
-            Qt::QueuedConnection);
+                if (unanswered)
+                    done({ShowOutcome::Kind::Unanswered, {}, 0, QStringLiteral("Did not receive a reply.")});
+                else
+                    done({ShowOutcome::Kind::Shown, m_server, uint(shown.size()), {}});
+        });
+        if (!holdAnswers)
+            QMetaObject::invokeMethod(this, &RecordingPresenter::releaseAnswers, Qt::QueuedConnection);
+    }
+
+    void releaseAnswers()
+    {
+        std::vector<std::function<void()>> answers;
+        answers.swap(m_held);
+        for (const auto &answer : answers)
+            answer();
     }
 
     // The user taps the `index`th notification shown here (0 is the first).
@@ -54,4 +74,5 @@ public:
 
 private:
     QString m_server;
+    std::vector<std::function<void()>> m_held;
 };

@@ -12,6 +12,14 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kCallTimeoutMs = 10000;
+
+// Errors that say nothing about whether the server got the call: it may have shown the
+// notification and only the answer is missing.
+bool isUnanswered(QDBusError::ErrorType type)
+{
+    return type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut ||
+           type == QDBusError::Disconnected;
+}
 } // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(BusConnector connectToBus, QObject *parent)
@@ -49,27 +57,39 @@ bool FreedesktopNotifications::isAvailable()
     return names->activatableServiceNames().value().contains(kService);
 }
 
-void FreedesktopNotifications::show(const NotificationContent &content, ShowDone done)
+void FreedesktopNotifications::show(const NotificationContent &content, Sent sent, ShowDone done)
 {
     if (m_bodyIsMarkup) {
-        notify(content, done);
+        notify(content, sent, done);
         return;
     }
+    m_waitingForCapabilities.push_back({content, std::move(sent), std::move(done)});
+    if (m_waitingForCapabilities.size() == 1)
+        askCapabilities();
+}
+
+void FreedesktopNotifications::askCapabilities()
+{
     const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(ask, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, content, done](QDBusPendingCallWatcher *call) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
-        if (reply.isError()) {
-            done({}, 0, reply.error().message());
+        std::vector<Waiting> waiting;
+        waiting.swap(m_waitingForCapabilities);
+        if (reply.isError() && !isUnanswered(reply.error().type())) {
+            for (const Waiting &each : waiting)
+                each.done({ShowOutcome::Kind::Refused, {}, 0, reply.error().message()});
             return;
         }
-        m_bodyIsMarkup = reply.value().contains(QStringLiteral("body-markup"));
-        notify(content, done);
+        // A server too slow to list what it can do is sent plain text, which every server shows.
+        m_bodyIsMarkup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+        for (const Waiting &each : waiting)
+            notify(each.content, each.sent, each.done);
     });
 }
 
-void FreedesktopNotifications::notify(const NotificationContent &content, const ShowDone &done)
+void FreedesktopNotifications::notify(const NotificationContent &content, const Sent &sent, const ShowDone &done)
 {
     QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("kithbook")},
                       {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
@@ -83,14 +103,23 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
          << (*m_bodyIsMarkup ? content.body.toHtmlEscaped() : content.body)
          << QStringList{QLatin1String(NotificationResponse::kDefaultActionIdentifier), QStringLiteral("Open")} << hints
          << -1;
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher *pending) {
-        pending->deleteLater();
-        const QDBusPendingReply<uint> reply = *pending;
-        if (reply.isError())
-            done({}, 0, reply.error().message());
+    const QDBusPendingCall pending = bus().asyncCall(call, kCallTimeoutMs);
+    // Failed at once (no bus): it never left, so it was not sent.
+    if (pending.isFinished() && pending.isError()) {
+        done({ShowOutcome::Kind::Refused, {}, 0, pending.error().message()});
+        return;
+    }
+    sent();
+    auto *watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
+        if (!reply.isError())
+            done({ShowOutcome::Kind::Shown, reply.reply().service(), reply.value(), {}});
+        else if (isUnanswered(reply.error().type()))
+            done({ShowOutcome::Kind::Unanswered, {}, 0, reply.error().message()});
         else
-            done(reply.reply().service(), reply.value(), {});
+            done({ShowOutcome::Kind::Refused, {}, 0, reply.error().message()});
     });
 }
 

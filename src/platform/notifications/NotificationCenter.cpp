@@ -4,6 +4,7 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "common/Log.h"
 #include "platform/notifications/NotificationCenterDelegate.h"
+#include "platform/notifications/NotificationSummary.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -13,8 +14,15 @@ const QString kStatusKey = QStringLiteral("authorizationStatus");
 // How long a claim keeps a request from others while it is being shown; a request that
 // could not be shown is tried again once it lapses.
 constexpr qint64 kLeaseMs = 50 * 1000;
-// Due requests shown at a time; more follow at once.
-constexpr int kDeliveryBatch = 50;
+// Due requests claimed at a time; more follow at once.
+constexpr int kDeliveryBatch = 500;
+// Notifications handed to the server and not yet answered. A burst of calls makes some
+// servers (dunst 1.9) stop answering for a long while.
+constexpr int kMostInFlight = 3;
+// More due at once than this (a backlog after days with the machine off) are summed up: the
+// oldest few are shown, and one notification counts the rest.
+constexpr int kMostShownSeparately = 5;
+constexpr int kShownBeforeASummary = 3;
 // The centre looks again at least this often, so that a suspended machine or a change of
 // time zone delays nothing for long.
 constexpr int kLongestWaitMs = 60 * 1000;
@@ -228,6 +236,16 @@ void NotificationCenter::markRescheduled()
              }});
 }
 
+void NotificationCenter::forgetPendingAndReschedule()
+{
+    enqueue({{}, {}, [this] {
+                 if (check(m_store.forgetRequests()) && !m_needsRescheduling) {
+                     m_needsRescheduling = true;
+                     emit needsReschedulingChanged();
+                 }
+             }});
+}
+
 void NotificationCenter::setDelegate(NotificationCenterDelegate *delegate)
 {
     m_delegate = delegate;
@@ -270,37 +288,96 @@ void NotificationCenter::deliverDueNotifications()
         m_timer.start(kLongestWaitMs);
         return;
     }
-    const QList<PendingNotificationStore::Claim> claims =
+    QList<PendingNotificationStore::Claim> claims =
         checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>());
-    for (const PendingNotificationStore::Claim &claim : std::as_const(claims)) {
-        // The user said no: a due request is not shown, but it goes (or moves on).
-        if (!allowed) {
-            if (!m_saidWithheld)
-                logLine(QStringLiteral("Notifications are turned off; reminders are not shown"));
-            m_saidWithheld = true;
-            check(m_store.finishDelivery(claim, now));
-            continue;
-        }
-        ++m_showing;
-        m_presenter.show(claim.request.content, [this, claim](const QString &server, uint id, const QString &error) {
-            --m_showing;
-            if (error.isEmpty()) {
-                check(m_store.finishDelivery(claim, m_clock.now()));
-                m_shown.insert(shownKey(server, id), claim.request);
-            } else {
-                // The claim lapses and the request is tried again then.
-                logLine(QStringLiteral("Error showing a notification: ") + error);
-            }
-            emit openNotificationsChanged();
-            armTimer();
-        });
+    const bool moreDue = claims.size() == kDeliveryBatch;
+    // The user said no: a due request is not shown, but it goes (or moves on).
+    if (!allowed && !claims.isEmpty()) {
+        if (!m_saidWithheld)
+            logLine(QStringLiteral("Notifications are turned off; reminders are not shown"));
+        m_saidWithheld = true;
+        check(m_store.finishDeliveries(claims, now));
+        claims.clear();
     }
-    if (m_showing > 0)
+    // Oldest first: when there are many, the first few are shown and the rest are counted
+    // in one summary.
+    const qsizetype separately = claims.size() > kMostShownSeparately ? kShownBeforeASummary : claims.size();
+    for (const PendingNotificationStore::Claim &claim : claims.first(separately))
+        m_outbox.push_back({claim, claim.request});
+    if (separately < claims.size()) {
+        // One summary for the whole backlog, however many batches it takes to claim.
+        QList<PendingNotificationStore::Claim> summed = claims.mid(separately);
+        QList<NotificationRequest> requests;
+        for (bool more = moreDue; !summed.isEmpty();) {
+            if (!check(m_store.finishDeliveries(summed, now)))
+                break;
+            for (const PendingNotificationStore::Claim &claim : std::as_const(summed))
+                requests.append(claim.request);
+            summed = more ? checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>())
+                          : QList<PendingNotificationStore::Claim>();
+            more = summed.size() == kDeliveryBatch;
+        }
+        if (!requests.isEmpty())
+            m_outbox.push_back({std::nullopt, {{}, notificationSummary(requests), {}}});
+    }
+    if (!claims.isEmpty() || !m_outbox.empty())
         emit openNotificationsChanged();
-    if (claims.size() == kDeliveryBatch)
+    sendWaiting();
+    if (moreDue && separately == claims.size())
         QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
     else
         armTimer();
+}
+
+// A request is marked delivered as soon as it is handed to the bus, not when the server
+// answers: a notifier that dies while the server shows it must not show it again. Only a
+// server's refusal puts it back; a missing answer does not, since the server may well have
+// shown it.
+void NotificationCenter::sendWaiting()
+{
+    while (m_inFlight < kMostInFlight && !m_outbox.empty()) {
+        const Outgoing outgoing = std::move(m_outbox.front());
+        m_outbox.pop_front();
+        ++m_inFlight;
+        auto markedDelivered = std::make_shared<std::optional<QDateTime>>();
+        m_presenter.show(
+            outgoing.request.content,
+            [this, outgoing, markedDelivered] {
+                if (!outgoing.claim)
+                    return;
+                const QDateTime delivered = m_clock.now();
+                if (check(m_store.finishDelivery(*outgoing.claim, delivered)))
+                    *markedDelivered = delivered;
+            },
+            [this, outgoing, markedDelivered](const ShowOutcome &outcome) {
+                finishShow(outgoing.claim, outgoing.request, *markedDelivered, outcome);
+            });
+    }
+}
+
+void NotificationCenter::finishShow(const std::optional<PendingNotificationStore::Claim> &claim,
+                                    const NotificationRequest &request, const std::optional<QDateTime> &markedDelivered,
+                                    const ShowOutcome &outcome)
+{
+    --m_inFlight;
+    switch (outcome.kind) {
+    case ShowOutcome::Kind::Shown:
+        m_shown.insert(shownKey(outcome.server, outcome.id), request);
+        break;
+    case ShowOutcome::Kind::Unanswered:
+        logLine(QStringLiteral("No answer from the notification server; the reminder counts as shown: ") +
+                outcome.error);
+        break;
+    case ShowOutcome::Kind::Refused:
+        // Held by its claim until that lapses, then tried again.
+        logLine(QStringLiteral("Error showing a notification: ") + outcome.error);
+        if (claim && markedDelivered)
+            check(m_store.putBack(*claim, *markedDelivered));
+        break;
+    }
+    sendWaiting();
+    emit openNotificationsChanged();
+    armTimer();
 }
 
 // The meta-object code of the centre's classes is built here rather than with the rest of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/notifications/NotificationPresenter.h"
 #include "platform/notifications/NotificationRequest.h"
 #include "platform/notifications/PendingNotificationStore.h"
 
@@ -13,7 +14,6 @@
 
 class Clock;
 class NotificationCenterDelegate;
-class NotificationPresenter;
 
 // Kithbook's notification centre. It keeps the pending requests in `notifications.sqlite`
 // beside the store, asks the user once whether notifications may be shown (its own dialog,
@@ -67,12 +67,15 @@ public:
     // notification server appears and when the user answers the permission dialog.
     void deliverDueNotifications();
     // Notifications shown by this centre that are still on screen, or on their way there.
-    int openNotifications() const { return int(m_shown.size()) + m_showing; }
+    int openNotifications() const { return int(m_shown.size() + m_outbox.size()) + m_inFlight; }
 
     // The pending requests were lost (a new file, or a damaged one set aside): every
     // friend's reminders are to be scheduled again, then `markRescheduled` called.
     bool needsRescheduling() const { return m_needsRescheduling; }
     void markRescheduled();
+    // Every pending request goes and every friend's reminders are to be scheduled again (a
+    // backup of the store was restored). Kept in the file, so a restart still does it.
+    void forgetPendingAndReschedule();
 
     bool isAskingPermission() const { return !m_permissionWaiters.empty(); }
     // The user's answer in the permission dialog.
@@ -107,6 +110,10 @@ private:
         return fallback;
     }
     void handOver(const NotificationResponse &response);
+    // Hands what waits in the outbox to the presenter, a few at a time.
+    void sendWaiting();
+    void finishShow(const std::optional<PendingNotificationStore::Claim> &claim, const NotificationRequest &request,
+                    const std::optional<QDateTime> &markedDelivered, const ShowOutcome &outcome);
     AuthorizationStatus authorizationStatus();
 
     const Clock &m_clock;
@@ -121,5 +128,13 @@ private:
     std::vector<std::function<void(bool, const QString &)>> m_permissionWaiters;
     QHash<QString, NotificationRequest> m_shown; // by "<server>/<number>"
     bool m_saidWithheld = false; // that due requests are withheld is logged once
-    int m_showing = 0;
+    // Waiting to be handed to the presenter: a claimed request, or (no claim) a summary of
+    // many that were due at once and are already marked delivered.
+    struct Outgoing
+    {
+        std::optional<PendingNotificationStore::Claim> claim;
+        NotificationRequest request;
+    };
+    std::deque<Outgoing> m_outbox;
+    int m_inFlight = 0;
 };

@@ -9,6 +9,11 @@
 struct NotificationContent
 {
     enum class Sound { None, Default };
+    // The `userInfo` entry that says what a request reminds of, counted when many due at
+    // once are summed up in one notification.
+    static constexpr const char *kKindKey = "kind";
+    static constexpr const char *kBirthdayKind = "birthday";
+    static constexpr const char *kKeepInTouchKind = "keepInTouch";
 
     QString title;
     QString body;

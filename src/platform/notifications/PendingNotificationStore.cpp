@@ -46,6 +46,10 @@ INSERT OR IGNORE INTO metadata(key, value) VALUES('needsRescheduling', 1);
 
 const char *const kInsertRequest = "INSERT OR REPLACE INTO requests(" REQUEST_COLUMNS ", due) "
                                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
+const char *const kRestoreClaimed = "INSERT OR IGNORE INTO requests(" REQUEST_COLUMNS ", due, claim_token, claim_expiry) "
+                                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+                                    "?21, ?22)";
+const char *const kRemoveMovedOn = "DELETE FROM requests WHERE identifier = ?1 AND due = ?2 AND claim_token IS NULL";
 const char *const kRemoveRequest = "DELETE FROM requests WHERE identifier = ?1";
 const char *const kListRequests = "SELECT " REQUEST_COLUMNS " FROM requests ORDER BY due, identifier";
 const char *const kAnyDue = "SELECT 1 FROM requests WHERE due <= ?1 AND (claim_token IS NULL OR claim_expiry <= ?2) LIMIT 1";
@@ -104,6 +108,20 @@ void bindComponents(SqliteStatement &statement, int first, const DateComponents 
 {
     for (int value : {c.year, c.month, c.day, c.hour, c.minute})
         statement.bind(first++, value);
+}
+
+// Columns 0 to 19 of a request as written: `?1` to `?20`.
+void bindRequest(SqliteStatement &statement, const NotificationRequest &request)
+{
+    const CalendarTrigger &trigger = request.trigger;
+    bindContent(statement, request.identifier, request.content);
+    bindComponents(statement, 6, trigger.dateComponents);
+    statement.bind(11, int(trigger.recurrence.from));
+    bindComponents(statement, 12, trigger.recurrence.anchor);
+    statement.bind(17, trigger.recurrence.advance.years);
+    statement.bind(18, trigger.recurrence.advance.months);
+    statement.bind(19, trigger.recurrence.advance.days);
+    statement.bind(20, wallClockKey(trigger.dateComponents));
 }
 
 DateComponents columnComponents(const SqliteStatement &statement, int first)
@@ -260,16 +278,7 @@ Result<> PendingNotificationStore::apply(const std::vector<Change> &changes)
             return remove.failure();
         for (const Change &change : changes) {
             if (change.kind == Change::Kind::Add) {
-                const NotificationRequest &request = change.request;
-                const CalendarTrigger &trigger = request.trigger;
-                bindContent(insert.value(), request.identifier, request.content);
-                bindComponents(insert.value(), 6, trigger.dateComponents);
-                insert->bind(11, int(trigger.recurrence.from));
-                bindComponents(insert.value(), 12, trigger.recurrence.anchor);
-                insert->bind(17, trigger.recurrence.advance.years);
-                insert->bind(18, trigger.recurrence.advance.months);
-                insert->bind(19, trigger.recurrence.advance.days);
-                insert->bind(20, wallClockKey(trigger.dateComponents));
+                bindRequest(insert.value(), change.request);
                 const Result<> inserted = insert->run();
                 insert->reset();
                 if (!inserted.ok())
@@ -323,7 +332,8 @@ Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDu
             select->bind(2, now.toMSecsSinceEpoch());
             select->bind(3, limit);
             if (Result<> read = forEachRow(select.value(), [&](const SqliteStatement &row) {
-                    taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1, columnRequest(row)});
+                    taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1,
+                                  now.toMSecsSinceEpoch() + leaseMs, columnRequest(row)});
                 });
                 !read.ok())
                 return read;
@@ -334,7 +344,7 @@ Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDu
         for (const Claim &each : std::as_const(taken)) {
             claim->bind(1, each.request.identifier);
             claim->bind(2, each.token);
-            claim->bind(3, now.toMSecsSinceEpoch() + leaseMs);
+            claim->bind(3, each.leaseEnds);
             const Result<> written = claim->run();
             claim->reset();
             if (!written.ok())
@@ -348,6 +358,45 @@ Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDu
 }
 
 Result<> PendingNotificationStore::finishDelivery(const Claim &claim, const QDateTime &delivered)
+{
+    return finishOne(claim, delivered);
+}
+
+Result<> PendingNotificationStore::finishDeliveries(const QList<Claim> &claims, const QDateTime &delivered)
+{
+    return m_db.inTransaction([&]() -> Result<> {
+        for (const Claim &claim : claims)
+            if (Result<> finished = finishOne(claim, delivered); !finished.ok())
+                return finished;
+        return {};
+    });
+}
+
+Result<> PendingNotificationStore::putBack(const Claim &claim, const QDateTime &delivered)
+{
+    return m_db.inTransaction([&]() -> Result<> {
+        // A recurring request moved on to its next time; one that no longer is there as it
+        // was left (replaced or withdrawn) stays as it is.
+        if (const std::optional<CalendarTrigger> next = claim.request.trigger.next(delivered)) {
+            Result<SqliteStatement> remove = m_db.prepare(kRemoveMovedOn);
+            if (!remove.ok())
+                return remove.failure();
+            remove->bind(1, claim.request.identifier);
+            remove->bind(2, wallClockKey(next->dateComponents));
+            if (Result<> removed = remove->run(); !removed.ok() || m_db.changes() == 0)
+                return removed;
+        }
+        Result<SqliteStatement> restore = m_db.prepare(kRestoreClaimed);
+        if (!restore.ok())
+            return restore.failure();
+        bindRequest(restore.value(), claim.request);
+        restore->bind(21, claim.token);
+        restore->bind(22, claim.leaseEnds);
+        return restore->run();
+    });
+}
+
+Result<> PendingNotificationStore::finishOne(const Claim &claim, const QDateTime &delivered)
 {
     const std::optional<CalendarTrigger> next = claim.request.trigger.next(delivered);
     Result<SqliteStatement> change = m_db.prepare(next ? kReschedule : kRemoveClaimed);
@@ -439,4 +488,13 @@ Result<> PendingNotificationStore::setNeedsRescheduling(bool needed)
         return write.failure();
     write->bind(1, needed ? 1 : 0);
     return write->run();
+}
+
+Result<> PendingNotificationStore::forgetRequests()
+{
+    return m_db.inTransaction([this]() -> Result<> {
+        if (Result<> cleared = m_db.exec("DELETE FROM requests"); !cleared.ok())
+            return cleared;
+        return setNeedsRescheduling(true);
+    });
 }

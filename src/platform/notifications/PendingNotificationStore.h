@@ -53,6 +53,7 @@ public:
     struct Claim
     {
         qint64 token = 0;
+        qint64 leaseEnds = 0; // ms since the epoch
         NotificationRequest request;
     };
     // Whether anything is due at `now` (local wall clock) without being held by a claim.
@@ -61,6 +62,12 @@ public:
     // The request was shown (or not to be shown) at `delivered`: it moves on to its next
     // occurrence or goes. Nothing happens when it was replaced or withdrawn meanwhile.
     Result<> finishDelivery(const Claim &claim, const QDateTime &delivered);
+    // The same for several, in one transaction.
+    Result<> finishDeliveries(const QList<Claim> &claims, const QDateTime &delivered);
+    // The server refused a request marked delivered at `delivered`: it is claimed again as it
+    // was, so it is tried again once the claim lapses. Nothing happens when it was replaced or
+    // withdrawn meanwhile.
+    Result<> putBack(const Claim &claim, const QDateTime &delivered);
     // When the centre should look again: the earliest due request not held by a claim, or
     // the earliest lapse of a claim. Invalid when there is nothing to wait for.
     Result<QDateTime> nextWake();
@@ -71,8 +78,12 @@ public:
 
     Result<bool> needsRescheduling();
     Result<> setNeedsRescheduling(bool needed);
+    // Drops every pending request and marks the file as needing every reminder scheduled
+    // again, in one transaction.
+    Result<> forgetRequests();
 
 private:
+    Result<> finishOne(const Claim &claim, const QDateTime &delivered);
     Result<> openFile();
     Result<> createSchema();
     QString setAside();

@@ -2,7 +2,9 @@
 // server (Xvfb) and dunst, all started here and stopped at the end. A friend's birthday
 // reminder falls due, dunst shows it, its default action is invoked through dunst's own
 // D-Bus interface (as a click would), and the delegate publishes the friend's identifier;
-// then the same with the app closed, through the real kithbook-notifier.
+// then the same with the app closed, through the real kithbook-notifier. A second private
+// bus carries a scripted server that answers as slowly as a test asks, for what goes wrong
+// with slow servers and notifiers killed mid-way.
 #include "common/AppIcon.h"
 #include "common/Clock.h"
 #include "common/Uuid.h"
@@ -15,16 +17,20 @@
 #include "support/TestStore.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +61,53 @@ bool writeFile(const QString &path, const QByteArray &content)
 }
 } // namespace
 
+// A notification server that answers `Notify` after `replyDelayMs`, counting what it is asked.
+class ScriptedNotificationServer : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    int replyDelayMs = 0;
+    int capabilityCalls = 0;
+    int notifyCalls = 0;
+    int unanswered = 0;     // calls waiting for their answer
+    int mostUnanswered = 0; // the most that waited at once
+
+    // Starts counting afresh; answers still owed to earlier callers no longer count.
+    void reset()
+    {
+        ++m_round;
+        replyDelayMs = capabilityCalls = notifyCalls = unanswered = mostUnanswered = 0;
+    }
+
+public slots:
+    QStringList GetCapabilities()
+    {
+        ++capabilityCalls;
+        return {u"actions"_s, u"body"_s};
+    }
+    uint Notify(const QString &, uint, const QString &, const QString &, const QString &, const QStringList &,
+                const QVariantMap &, int)
+    {
+        const uint id = uint(++notifyCalls);
+        if (replyDelayMs <= 0)
+            return id;
+        setDelayedReply(true);
+        mostUnanswered = std::max(mostUnanswered, ++unanswered);
+        QTimer::singleShot(replyDelayMs, this, [this, round = m_round, reply = message().createReply(id), bus = connection()] {
+            if (round == m_round)
+                --unanswered;
+            bus.send(reply);
+        });
+        return 0;
+    }
+    void CloseNotification(uint) {}
+
+private:
+    int m_round = 0;
+};
+
 class TestDunstDelivery : public QObject
 {
     Q_OBJECT
@@ -65,8 +118,16 @@ private slots:
     void init();
     void dueReminderIsShownAndItsTapPublishesTheFriend();
     void notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp();
+    void notifierKilledAfterTheSendShowsItOnce();
+    void slowServerGetsOneCall();
+    void burstIsAskedOnceAndSentAFewAtATime();
+    void backlogOf200IsAccountedForWithoutStallingDunst();
 
 private:
+    QString startBus(const QProcessEnvironment &environment, const QString &name);
+    // A closed app's folders under `home`, with notifications allowed and `requests` pending.
+    NotificationCenter::Files closedApp(const QDir &home, const QList<NotificationRequest> &requests);
+    QProcessEnvironment notifierEnvironment(const QDir &home, const QString &busAddress);
     bool clickTopNotification();
     uint displayedCount();
     QProcess *startService(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
@@ -76,6 +137,8 @@ private:
     QTemporaryDir m_folder;
     std::vector<std::unique_ptr<QProcess>> m_services; // stopped in reverse order
     QString m_busAddress;
+    QString m_slowBusAddress;
+    ScriptedNotificationServer m_slowServer;
 };
 
 QProcess *TestDunstDelivery::startService(const QString &program, const QStringList &arguments,
@@ -95,6 +158,61 @@ QProcess *TestDunstDelivery::startService(const QString &program, const QStringL
     return m_services.back().get();
 }
 
+// A session bus of our own, with nothing to start on demand; its address, or empty.
+QString TestDunstDelivery::startBus(const QProcessEnvironment &environment, const QString &name)
+{
+    const QDir folder(m_folder.filePath(name));
+    if (!folder.mkpath(u"."_s))
+        return {};
+    const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:dir=" +
+                                 QFile::encodeName(folder.path()) +
+                                 "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
+    if (!writeFile(folder.filePath(u"bus.conf"_s), busConfig))
+        return {};
+    QProcess *bus = startService(u"dbus-daemon"_s,
+                                 {u"--config-file="_s + folder.filePath(u"bus.conf"_s), u"--nofork"_s, u"--nopidfile"_s,
+                                  u"--print-address=1"_s},
+                                 environment);
+    return bus ? firstLine(*bus) : QString();
+}
+
+NotificationCenter::Files TestDunstDelivery::closedApp(const QDir &home, const QList<NotificationRequest> &requests)
+{
+    if (!home.mkpath(u"bin"_s))
+        qWarning("The closed app's folder could not be made");
+    const NotificationCenter::Files files{home.filePath(u"data/Kithbook/notifications.sqlite"_s),
+                                          home.filePath(u"config/Kithbook/Notifications.conf"_s)};
+    // The app scheduled the reminders and the user allowed notifications; then it closed.
+    FixedClock past(QDateTime::currentDateTime().addDays(-1));
+    RecordingPresenter unused;
+    NotificationCenter app(past, unused, files);
+    app.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
+    if (!QTest::qWaitFor([&] { return app.isAskingPermission(); }, kStartTimeoutMs))
+        qWarning("The permission question did not come up");
+    app.answerPermission(true);
+    int added = 0;
+    for (const NotificationRequest &request : requests)
+        app.add(request, [&](const QString &error) { added += error.isEmpty() ? 1 : 0; });
+    if (!QTest::qWaitFor([&] { return added == int(requests.size()); }, kStartTimeoutMs))
+        qWarning("The closed app's reminders were not all added");
+    return files;
+}
+
+// The notifier as the systemd timer runs it, for the app whose folders are under `home`.
+QProcessEnvironment TestDunstDelivery::notifierEnvironment(const QDir &home, const QString &busAddress)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, busAddress);
+    environment.insert(u"PATH"_s, home.filePath(u"bin"_s) + u':' + environment.value(u"PATH"_s));
+    return environment;
+}
+
 void TestDunstDelivery::initTestCase()
 {
     QVERIFY(m_folder.isValid());
@@ -104,22 +222,10 @@ void TestDunstDelivery::initTestCase()
     // dunst draws on the private X server, never on a desktop the tests happen to run in.
     environment.remove(u"WAYLAND_DISPLAY"_s);
 
-    // A session bus of our own, with nothing to start on demand.
-    const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:dir=" +
-                                 QFile::encodeName(m_folder.path()) +
-                                 "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>\n";
-    QVERIFY(writeFile(m_folder.filePath(u"bus.conf"_s), busConfig));
-    QProcess *bus = startService(u"dbus-daemon"_s,
-                                 {u"--config-file="_s + m_folder.filePath(u"bus.conf"_s), u"--nofork"_s, u"--nopidfile"_s,
-                                  u"--print-address=1"_s},
-                                 environment);
-    QVERIFY2(bus, "dbus-daemon is missing: run scripts/install-deps");
-    m_busAddress = firstLine(*bus);
-    QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start");
+    m_busAddress = startBus(environment, u"bus"_s);
+    QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
+    m_slowBusAddress = startBus(environment, u"slow-bus"_s);
+    QVERIFY2(!m_slowBusAddress.isEmpty(), "the second private session bus did not start");
 
     QProcess *display = startService(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
                                                 u"-nolisten"_s, u"tcp"_s},
@@ -146,11 +252,18 @@ void TestDunstDelivery::initTestCase()
     QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, u"kithbook-e2e"_s);
     QVERIFY(connection.isConnected());
     QTRY_VERIFY_WITH_TIMEOUT(connection.interface()->isServiceRegistered(kNotifications).value(), kStartTimeoutMs);
+
+    // The scripted server has a connection of its own; the centres under test use another.
+    QDBusConnection slowServer = QDBusConnection::connectToBus(m_slowBusAddress, u"slow-server"_s);
+    QVERIFY(slowServer.registerObject(kPath, &m_slowServer, QDBusConnection::ExportAllSlots));
+    QVERIFY(slowServer.registerService(kNotifications));
 }
 
 void TestDunstDelivery::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(u"kithbook-e2e"_s);
+    QDBusConnection::disconnectFromBus(u"slow-server"_s);
+    QDBusConnection::disconnectFromBus(u"slow-client"_s);
     while (!m_services.empty()) {
         QProcess &service = *m_services.back();
         service.terminate();
@@ -168,6 +281,7 @@ void TestDunstDelivery::init()
     QDBusConnection(u"kithbook-e2e"_s)
         .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationCloseAll"_s));
     QTRY_COMPARE(displayedCount(), 0u);
+    m_slowServer.reset();
 }
 
 uint TestDunstDelivery::displayedCount()
@@ -250,35 +364,17 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
 void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
 {
     const QDir home(m_folder.filePath(u"closed-app"_s));
-    QVERIFY(home.mkpath(u"bin"_s));
-    const NotificationCenter::Files files{home.filePath(u"data/Kithbook/notifications.sqlite"_s),
-                                          home.filePath(u"config/Kithbook/Notifications.conf"_s)};
     const QUuid benId = QUuid::createUuid();
-    {
-        // The app scheduled the reminder and the user allowed notifications; then it closed.
-        FixedClock past(QDateTime::currentDateTime().addDays(-1));
-        RecordingPresenter unused;
-        NotificationCenter app(past, unused, files);
-        app.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
-        QTRY_VERIFY(app.isAskingPermission());
-        app.answerPermission(true);
-        bool added = false;
-        app.add({u"ben-birthday"_s,
-                 {u"It's Ben's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
-                  NotificationContent::Sound::Default, {{u"contactId"_s, uuidText(benId)}}},
-                 {DateComponents::of(QDateTime::currentDateTime()), {}}},
-                [&](const QString &error) { added = error.isEmpty(); });
-        QTRY_VERIFY(added);
-    }
+    const NotificationCenter::Files files =
+        closedApp(home, {{u"ben-birthday"_s,
+                          {u"It's Ben's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
+                           NotificationContent::Sound::Default, {{u"contactId"_s, uuidText(benId)}}},
+                          {DateComponents::of(QDateTime::currentDateTime()), {}}}});
 
     const QString started = home.filePath(u"app-started"_s);
     QVERIFY(writeFile(home.filePath(u"bin/kithbook"_s), "#!/bin/sh\n: > \"$KITHBOOK_STARTED\"\n"));
     QVERIFY(QFile::setPermissions(home.filePath(u"bin/kithbook"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
-    environment.insert(u"PATH"_s, home.filePath(u"bin"_s) + u':' + environment.value(u"PATH"_s));
+    QProcessEnvironment environment = notifierEnvironment(home, m_busAddress);
     environment.insert(u"KITHBOOK_STARTED"_s, started);
     QProcess notifier;
     notifier.setProcessEnvironment(environment);
@@ -310,6 +406,132 @@ void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
     app.deliverDueNotifications();
     QTest::qWait(100);
     QVERIFY(presenter.shown.isEmpty());
+}
+
+namespace {
+// A weekly keep-in-touch reminder due now.
+NotificationRequest dueWeekly(const QString &identifier, const QString &kind = QLatin1String(NotificationContent::kKeepInTouchKind))
+{
+    const DateComponents now = DateComponents::of(QDateTime::currentDateTime());
+    return {identifier,
+            {u"Time to contact "_s + identifier, u"You wanted to be reminded."_s, NotificationContent::Sound::None,
+             {{u"contactId"_s, uuidText(QUuid::createUuid())}, {QLatin1String(NotificationContent::kKindKey), kind}}},
+            {now, {Recurrence::From::DeliveryDay, now, {.days = 7}}}};
+}
+
+// What a centre over `files` an hour from now, when every claim has lapsed, would show.
+QList<NotificationContent> shownAnHourLater(const NotificationCenter::Files &files)
+{
+    FixedClock later(QDateTime::currentDateTime().addSecs(3600));
+    RecordingPresenter presenter;
+    NotificationCenter center(later, presenter, files);
+    center.deliverDueNotifications();
+    QTest::qWait(200);
+    return presenter.shown;
+}
+} // namespace
+
+// The notifier dies (kill -9) after handing the notification to a server that has not
+// answered yet: the reminder is on screen, and no later run shows it again.
+void TestDunstDelivery::notifierKilledAfterTheSendShowsItOnce()
+{
+    m_slowServer.replyDelayMs = 60 * 1000;
+    const QDir home(m_folder.filePath(u"killed-notifier"_s));
+    const NotificationCenter::Files files = closedApp(home, {dueWeekly(u"Cleo"_s)});
+    QProcess notifier;
+    notifier.setProcessEnvironment(notifierEnvironment(home, m_slowBusAddress));
+    notifier.start(QStringLiteral(KITHBOOK_NOTIFIER), {});
+    QVERIFY(notifier.waitForStarted(kStartTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_slowServer.notifyCalls, 1, kStartTimeoutMs);
+    notifier.kill();
+    QVERIFY(notifier.waitForFinished(kStartTimeoutMs));
+
+    // The next run of the timer, and any run after the claim would have lapsed.
+    QProcess nextRun;
+    nextRun.setProcessEnvironment(notifierEnvironment(home, m_slowBusAddress));
+    nextRun.start(QStringLiteral(KITHBOOK_NOTIFIER), {});
+    QVERIFY(nextRun.waitForFinished(kStartTimeoutMs));
+    QCOMPARE(nextRun.exitCode(), 0);
+    QVERIFY(shownAnHourLater(files).isEmpty());
+    QCOMPARE(m_slowServer.notifyCalls, 1);
+}
+
+// A server that answers after 12 s, past the 10 s the call waits: the missing answer is no
+// refusal, so the reminder is not sent again, then or later.
+void TestDunstDelivery::slowServerGetsOneCall()
+{
+    m_slowServer.replyDelayMs = 12 * 1000;
+    const QDir home(m_folder.filePath(u"slow-server"_s));
+    const NotificationCenter::Files files = closedApp(home, {dueWeekly(u"Dan"_s)});
+    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    SystemClock clock;
+    NotificationCenter center(clock, presenter, files);
+    center.deliverDueNotifications();
+    QTRY_COMPARE_WITH_TIMEOUT(m_slowServer.notifyCalls, 1, kStartTimeoutMs);
+    // The call gives up after 10 s; the late answer comes at 12 s.
+    QTRY_COMPARE_WITH_TIMEOUT(center.openNotifications(), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_slowServer.unanswered, 0, 5000);
+    center.deliverDueNotifications();
+    QTest::qWait(200);
+    QVERIFY(shownAnHourLater(files).isEmpty());
+    QCOMPARE(m_slowServer.notifyCalls, 1);
+    QCOMPARE(m_slowServer.capabilityCalls, 1);
+}
+
+// Five due at once, each shown: the server is asked what it can do once, and never has more
+// than a few calls waiting for it.
+void TestDunstDelivery::burstIsAskedOnceAndSentAFewAtATime()
+{
+    m_slowServer.replyDelayMs = 300;
+    const QDir home(m_folder.filePath(u"burst"_s));
+    QList<NotificationRequest> due;
+    for (const QString &name : {u"Eve"_s, u"Finn"_s, u"Gus"_s, u"Hal"_s, u"Ida"_s})
+        due.append(dueWeekly(name));
+    const NotificationCenter::Files files = closedApp(home, due);
+    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    SystemClock clock;
+    NotificationCenter center(clock, presenter, files);
+    center.deliverDueNotifications();
+    QTRY_COMPARE_WITH_TIMEOUT(m_slowServer.notifyCalls, 5, kStartTimeoutMs);
+    QCOMPARE(m_slowServer.capabilityCalls, 1);
+    QVERIFY2(m_slowServer.mostUnanswered <= 3, qPrintable(QString::number(m_slowServer.mostUnanswered)));
+    QTRY_COMPARE(center.openNotifications(), 5);
+}
+
+// 200 reminders due at once (a machine off for days): dunst shows the three oldest and one
+// summary, keeps answering, and every reminder has moved on within a minute.
+void TestDunstDelivery::backlogOf200IsAccountedForWithoutStallingDunst()
+{
+    const QDir home(m_folder.filePath(u"backlog"_s));
+    QList<NotificationRequest> due;
+    for (int i = 0; i < 200; ++i)
+        due.append(dueWeekly(u"friend %1"_s.arg(i, 3, 10, QLatin1Char('0')),
+                             QLatin1String(i % 5 == 0 ? NotificationContent::kBirthdayKind : NotificationContent::kKeepInTouchKind)));
+    const NotificationCenter::Files files = closedApp(home, due);
+    FreedesktopNotifications presenter([] { return QDBusConnection(u"kithbook-e2e"_s); });
+    SystemClock clock;
+    NotificationCenter center(clock, presenter, files);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    center.deliverDueNotifications();
+    QTRY_COMPARE_WITH_TIMEOUT(displayedCount(), 4u, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(center.openNotifications(), 4, 60000);
+    QVERIFY(elapsed.elapsed() < 60000);
+    // dunst still answers at once.
+    QElapsedTimer asked;
+    asked.start();
+    QCOMPARE(displayedCount(), 4u);
+    QVERIFY2(asked.elapsed() < 1000, qPrintable(QString::number(asked.elapsed())));
+    QCOMPARE(seen(), u"More reminders\n39 birthdays and 158 keep-in-touch reminders\n"_s);
+    // Each moved on a week, none left due.
+    std::optional<QList<NotificationRequest>> pending;
+    center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) { pending = requests; });
+    QTRY_VERIFY(pending.has_value());
+    QCOMPARE(pending->size(), 200);
+    const QDate nextWeek = QDate::currentDate().addDays(7);
+    for (const NotificationRequest &request : *pending)
+        QCOMPARE(request.trigger.dateComponents.date().date(), nextWeek);
+    QVERIFY(shownAnHourLater(files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDunstDelivery)

@@ -2,8 +2,10 @@
 #include "support/CenterFixture.h"
 #include "support/TestStore.h"
 #include "common/Uuid.h"
+#include "platform/notifications/NotificationSummary.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,6 +37,22 @@ QStringList identifiersOf(const QList<NotificationRequest> &requests)
     for (const NotificationRequest &each : requests)
         identifiers.append(each.identifier);
     return identifiers;
+}
+
+// The requests that `shown` accounts for: one each, and a summary the number it counts.
+int accountedFor(const QList<NotificationContent> &shown)
+{
+    int count = 0;
+    for (const NotificationContent &content : shown) {
+        if (content.title != u"More reminders"_s) {
+            ++count;
+            continue;
+        }
+        static const QRegularExpression number(u"\\d+"_s);
+        for (const QRegularExpressionMatch &match : number.globalMatch(content.body))
+            count += match.captured().toInt();
+    }
+    return count;
 }
 
 QString databasePath(const QTemporaryDir &folder)
@@ -73,7 +91,14 @@ private slots:
     void damagedFileIsSetAsideAndTheCentreStartsEmpty();
     void newFileAsksForReschedulingOnce();
     void dueRequestIsShownByTheTimerWhileTheAppRuns();
+    void dueRequestIsShownExactlyOnceByTwoCentres_data();
     void dueRequestIsShownExactlyOnceByTwoCentres();
+    void unansweredShowIsNotSentAgain();
+    void refusedShowIsPutBackUnlessReplacedMeanwhile();
+    void backlogShowsTheOldestFewAndOneSummary_data();
+    void backlogShowsTheOldestFewAndOneSummary();
+    void summaryCountsByKind_data();
+    void summaryCountsByKind();
     void missedRequestsAreShownAtTheNextRun();
     void deliveredRemindersComeBack();
     void withoutServerRequestsWaitForOne();
@@ -229,30 +254,38 @@ void TestNotificationCenter::dueRequestIsShownByTheTimerWhileTheAppRuns()
     QCOMPARE(identifiersOf(centre.pending()), QStringList{u"later"_s});
 }
 
+void TestNotificationCenter::dueRequestIsShownExactlyOnceByTwoCentres_data()
+{
+    QTest::addColumn<int>("due");
+    QTest::newRow("a few, each shown") << 5;
+    QTest::newRow("a backlog, summed up") << 120;
+}
+
 void TestNotificationCenter::dueRequestIsShownExactlyOnceByTwoCentres()
 {
+    QFETCH(int, due);
     QTemporaryDir folder;
     const QDateTime now = at(2025, 4, 4, 9, 1);
     CenterFixture app(folder.path(), now);
     CenterFixture notifier(folder.path(), now);
     QVERIFY(app.allow());
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < due; ++i)
         app.center.add(request(u"r%1"_s.arg(i), at(2025, 4, 4, 9, 1)));
-    QCOMPARE(app.pending().size(), 120);
+    QCOMPARE(app.pending().size(), due);
 
     // Both look at once, over and over, as their timers and the notifier's runs would.
     for (int round = 0; round < 5; ++round) {
         app.center.deliverDueNotifications();
         notifier.center.deliverDueNotifications();
     }
-    QTRY_COMPARE(app.presenter.shown.size() + notifier.presenter.shown.size(), 120);
+    QTRY_COMPARE(accountedFor(app.presenter.shown) + accountedFor(notifier.presenter.shown), due);
     QTest::qWait(100);
-    QCOMPARE(app.presenter.shown.size() + notifier.presenter.shown.size(), 120);
+    QCOMPARE(accountedFor(app.presenter.shown) + accountedFor(notifier.presenter.shown), due);
     QSet<QString> titles;
     for (const auto *centre : {&app, &notifier})
         for (const NotificationContent &content : centre->presenter.shown)
             titles.insert(content.title);
-    QCOMPARE(titles.size(), 120);
+    QCOMPARE(titles.size(), int(app.presenter.shown.size() + notifier.presenter.shown.size()));
     QVERIFY(app.pending().isEmpty());
 }
 
@@ -488,6 +521,135 @@ void TestNotificationCenter::openNotificationsAreCounted()
     QCOMPARE(centre.center.openNotifications(), 1);
     centre.presenter.tap(1);
     QCOMPARE(centre.center.openNotifications(), 0);
+}
+
+// A server that shows a notification but does not answer in time may well have shown it: it
+// is not sent again, neither while the server stays slow nor later.
+void TestNotificationCenter::unansweredShowIsNotSentAgain()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.unanswered = true;
+    LogCapture log;
+    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QTRY_COMPARE(centre.center.openNotifications(), 0);
+    QVERIFY(log.lines.contains(u"No answer from the notification server; the reminder counts as shown: Did not receive a reply."_s));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
+
+    // Long after any claim would have lapsed, nothing is sent again.
+    for (int minutes : {2, 10, 60}) {
+        centre.clock.setNow(at(2025, 4, 4, 9, 1).addSecs(60 * minutes));
+        centre.center.deliverDueNotifications();
+    }
+    QTest::qWait(50);
+    QCOMPARE(centre.presenter.shown.size(), 1);
+}
+
+// A refusal puts the request back as it was before it was marked delivered, unless it was
+// replaced or withdrawn while the server was being asked.
+void TestNotificationCenter::refusedShowIsPutBackUnlessReplacedMeanwhile()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.failWith = u"Refused"_s;
+    centre.presenter.holdAnswers = true;
+    const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
+    centre.center.add(request(u"kept"_s, at(2025, 4, 4, 9, 1), weekly));
+    centre.center.add(request(u"replaced"_s, at(2025, 4, 4, 9, 1), weekly));
+    centre.center.add(request(u"withdrawn"_s, at(2025, 4, 4, 9, 1), weekly));
+    // Marked delivered when sent; changed before the refusal comes in.
+    QTRY_COMPARE(centre.presenter.inFlight, 3);
+    centre.center.add(request(u"replaced"_s, at(2025, 5, 1, 9, 1), weekly));
+    centre.center.removePendingNotificationRequests({u"withdrawn"_s});
+    QCOMPARE(centre.pendingWithIdentifier(u"kept"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
+    centre.presenter.releaseAnswers();
+    centre.presenter.holdAnswers = false;
+
+    QCOMPARE(identifiersOf(centre.pending()), (QStringList{u"kept"_s, u"replaced"_s}));
+    QCOMPARE(centre.pendingWithIdentifier(u"kept"_s)->trigger.dateComponents, (DateComponents{2025, 4, 4, 9, 1}));
+    QCOMPARE(centre.pendingWithIdentifier(u"replaced"_s)->trigger.dateComponents, (DateComponents{2025, 5, 1, 9, 1}));
+    // Held by its claim until that lapses, then shown.
+    centre.presenter.failWith.clear();
+    centre.center.deliverDueNotifications();
+    QTest::qWait(50);
+    QVERIFY(centre.presenter.shown.isEmpty());
+    centre.clock.setNow(at(2025, 4, 4, 9, 3));
+    centre.center.deliverDueNotifications();
+    QTRY_COMPARE(centre.presenter.shown.size(), 1);
+    QCOMPARE(centre.presenter.shown[0].title, u"Title of kept"_s);
+}
+
+// After days with the machine off: the oldest three are shown and one notification counts
+// the rest, which move on as if shown; never more than a few calls wait for the server.
+void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary_data()
+{
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("200") << 200 << u"49 birthdays and 148 keep-in-touch reminders"_s;
+    QTest::newRow("more than one batch claims") << 1300 << u"324 birthdays and 973 keep-in-touch reminders"_s;
+}
+
+void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary()
+{
+    QFETCH(int, due);
+    QFETCH(QString, summary);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 10, 9, 1));
+    QVERIFY(centre.allow());
+    const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
+    for (int i = 0; i < due; ++i) {
+        NotificationRequest each = request(u"r%1"_s.arg(i, 4, 10, QLatin1Char('0')), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly);
+        each.content.userInfo.insert(QLatin1String(NotificationContent::kKindKey),
+                                     QLatin1String(i % 4 == 0 ? NotificationContent::kBirthdayKind
+                                                              : NotificationContent::kKeepInTouchKind));
+        centre.center.add(each);
+    }
+    QTRY_COMPARE(centre.presenter.shown.size(), 4);
+    QTest::qWait(50);
+    QCOMPARE(centre.presenter.shown.size(), 4);
+    QVERIFY2(centre.presenter.mostInFlight <= 3, qPrintable(QString::number(centre.presenter.mostInFlight)));
+    QCOMPARE(centre.presenter.shown[0].title, u"Title of r0000"_s);
+    QCOMPARE(centre.presenter.shown[1].title, u"Title of r0001"_s);
+    QCOMPARE(centre.presenter.shown[2].title, u"Title of r0002"_s);
+    // Every fourth is a birthday, r0000 among them: the summary counts the rest.
+    QCOMPARE(centre.presenter.shown[3].title, u"More reminders"_s);
+    QCOMPARE(centre.presenter.shown[3].body, summary);
+    QVERIFY(centre.presenter.shown[3].userInfo.isEmpty());
+    // Every one is accounted for: each moved on a week from today.
+    const QList<NotificationRequest> pending = centre.pending();
+    QCOMPARE(pending.size(), due);
+    for (const NotificationRequest &each : pending)
+        QCOMPARE(each.trigger.dateComponents, (DateComponents{2025, 4, 17, 9, 1}));
+    QTRY_COMPARE(centre.center.openNotifications(), 4);
+}
+
+void TestNotificationCenter::summaryCountsByKind_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("one birthday") << QStringList{u"birthday"_s} << u"1 birthday"_s;
+    QTest::newRow("both kinds") << QStringList{u"birthday"_s, u"keepInTouch"_s, u"keepInTouch"_s}
+                                << u"1 birthday and 2 keep-in-touch reminders"_s;
+    QTest::newRow("unknown alone") << QStringList{u""_s, u"later"_s} << u"2 reminders"_s;
+    QTest::newRow("all three") << QStringList{u"keepInTouch"_s, u"birthday"_s, u"birthday"_s, u""_s}
+                               << u"2 birthdays, 1 keep-in-touch reminder and 1 other reminder"_s;
+}
+
+void TestNotificationCenter::summaryCountsByKind()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QString, body);
+    QList<NotificationRequest> requests;
+    for (const QString &kind : kinds) {
+        NotificationRequest each = request(kind, at(2025, 4, 4, 9, 1));
+        if (!kind.isEmpty())
+            each.content.userInfo.insert(QLatin1String(NotificationContent::kKindKey), kind);
+        requests.append(each);
+    }
+    QCOMPARE(notificationSummary(requests).body, body);
 }
 
 QTEST_GUILESS_MAIN(TestNotificationCenter)

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kithbook
+
+// The settings page's backups section alone, over the test's own store: a backup made now
+// shows up, and choosing one arranges its restore for the next start.
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    Component {
+        id: sectionComponent
+        BackupSettingsSection {
+            width: host.width
+            service: testPersistence.backups
+            quitsAfterRestore: false
+        }
+    }
+
+    SignalSpy {
+        id: finished
+        target: testPersistence.backups
+        signalName: "backupFinished"
+    }
+
+    Component {
+        id: arrangedSpy
+        SignalSpy { signalName: "restoreArranged" }
+    }
+
+    TestCase {
+        name: "BackupSettingsSection"
+        when: windowShown
+
+        function test_backUpNowThenRestore() {
+            const section = createTemporaryObject(sectionComponent, host)
+            verify(section)
+            const arranged = createTemporaryObject(arrangedSpy, host, {target: section})
+            verify(findChild(section, "backupNote").text.startsWith("Kithbook keeps a copy"))
+
+            mouseClick(findChild(section, "backUpNow"))
+            finished.wait(10000)
+            compare(testPersistence.backups.error, "")
+            compare(testPersistence.backups.backups.length, 1)
+            const row = findChild(section, "backup0")
+            verify(row)
+            const today = new Date().toLocaleDateString(Qt.locale(), "dddd d MMMM yyyy")
+            compare(row.Accessible.name, "Backup of " + today)
+
+            mouseClick(row)
+            const dialog = findChild(section, "confirmRestore")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Restore the backup of " + today + "?")
+            mouseClick(findChild(dialog.footer, "restoreAndQuit"))
+            tryCompare(arranged, "count", 1)
+            verify(testPersistence.backups.scheduledRestore.endsWith(".sqlite"))
+            compare(findChild(section, "backupNote").text,
+                    "The chosen backup replaces your notebook the next time Kithbook starts.")
+        }
+    }
+}
