@@ -55,7 +55,7 @@ Item {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredHeight: viewModel.pictureHeight
                         Layout.preferredWidth: Math.min(viewModel.pictureHeight, page.width - 32)
-                        source: OnboardingViewModel.pictureSource(page.modelData.imageName, Theme.dark)
+                        source: viewModel.pictureSource(page.modelData.imageName, Theme.dark)
                         sourceSize: Qt.size(2 * viewModel.pictureHeight, 2 * viewModel.pictureHeight)
                         fillMode: Image.PreserveAspectFit
                         Accessible.ignored: true
