@@ -24,8 +24,8 @@ void SearchViewModel::ready()
         m_reminders = &m_ownReminders.emplace(kSystemClock, *m_center);
     m_contacts = std::make_unique<LiveFetchModel>(m_context, FetchRequest::all<ContactEntity>(ContactEntity::Name));
     // Connected after the fetch's own refresh, so matching sees the list as it is now.
-    connect(m_context, &ObjectContext::objectsDidChange, this, &SearchViewModel::match);
-    match();
+    connect(m_context, &ObjectContext::objectsDidChange, this, &SearchViewModel::friendsChanged);
+    friendsChanged();
 }
 
 void SearchViewModel::setSearchText(const QString &text)
@@ -46,22 +46,31 @@ QList<ContactEntity *> SearchViewModel::matchingFriends() const
     return friends;
 }
 
-void SearchViewModel::match()
+void SearchViewModel::friendsChanged()
 {
-    const NameMatcher matcher(m_searchText);
     const QList<ManagedObject *> &contacts = m_contacts->records();
-    if (matcher.matchesEverything()) {
-        m_matches.setRecords(contacts);
-        return;
-    }
-    QList<ManagedObject *> matching;
+    m_candidates.clear();
+    m_candidates.reserve(size_t(contacts.size()));
     for (ManagedObject *record : contacts)
-        if (matcher.matches(comparableName(*static_cast<ContactEntity *>(record))))
-            matching.append(record);
-    m_matches.setRecords(matching);
+        m_candidates.push_back({record, comparableName(*static_cast<ContactEntity *>(record))});
     // Forget the names of friends that are gone, now and then.
     if (m_names.size() > 2 * contacts.size() + 64)
         m_names.clear();
+    match();
+}
+
+void SearchViewModel::match()
+{
+    const NameMatcher matcher(m_searchText);
+    if (matcher.matchesEverything()) {
+        m_matches.setRecords(m_contacts->records());
+        return;
+    }
+    QList<ManagedObject *> matching;
+    for (const Candidate &candidate : m_candidates)
+        if (matcher.matches(candidate.comparableName))
+            matching.append(candidate.record);
+    m_matches.setRecords(matching);
 }
 
 // Names are brought into comparable form once, and again only when they change.

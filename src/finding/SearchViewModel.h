@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ContactEntity;
 
@@ -53,7 +54,16 @@ private:
         QString name;
         QString comparable;
     };
+    // A friend of the fetch, in its order, with the name as matching compares it.
+    struct Candidate
+    {
+        ManagedObject *record;
+        QString comparableName;
+    };
 
+    // The friends changed: their names are read again (and brought into comparable form
+    // where they changed), then matched.
+    void friendsChanged();
     void match();
     const QString &comparableName(const ContactEntity &contact);
 
@@ -64,4 +74,6 @@ private:
     std::unique_ptr<LiveFetchModel> m_contacts;
     RecordListModel m_matches;
     QHash<const ContactEntity *, ComparableName> m_names;
+    // Typing matches over these alone, without reading any record.
+    std::vector<Candidate> m_candidates;
 };

@@ -24,7 +24,9 @@ UpcomingBirthdaysViewModel::~UpcomingBirthdaysViewModel() = default;
 
 void UpcomingBirthdaysViewModel::ready()
 {
-    m_contacts = std::make_unique<LiveFetchModel>(m_context, FetchRequest::all<ContactEntity>(ContactEntity::Birthday));
+    // In the store's order: sorting by the next birthday and then by the stored one gives
+    // the order of a fetch by birthday, without a second sort.
+    m_contacts = std::make_unique<LiveFetchModel>(m_context, FetchRequest::all<ContactEntity>());
     // Connected after the fetch's own refresh, so sorting sees the list as it is now.
     connect(m_context, &ObjectContext::objectsDidChange, this, &UpcomingBirthdaysViewModel::sort);
     sort();
@@ -53,19 +55,28 @@ void UpcomingBirthdaysViewModel::sort()
     struct Upcoming
     {
         int daysAhead;
+        qint64 birthday;
         ManagedObject *record;
     };
-    const QDateTime now = m_clock->now();
     std::vector<Upcoming> upcoming;
     upcoming.reserve(size_t(m_contacts->count()));
     for (ManagedObject *record : m_contacts->records()) {
-        const QDateTime birthday = static_cast<ContactEntity *>(record)->birthday();
-        if (birthday.isValid())
-            upcoming.push_back({NextBirthday::of(birthday.date(), now).daysAhead, record});
+        const QVariant &stored = record->value(ContactEntity::Birthday);
+        if (!stored.isNull())
+            upcoming.push_back({0, stored.toLongLong(), record});
     }
-    // Stable: friends with the same next birthday keep the fetch's order.
-    std::stable_sort(upcoming.begin(), upcoming.end(),
-                     [](const Upcoming &a, const Upcoming &b) { return a.daysAhead < b.daysAhead; });
+    const auto [earliest, latest] = std::minmax_element(
+        upcoming.begin(), upcoming.end(), [](const Upcoming &a, const Upcoming &b) { return a.birthday < b.birthday; });
+    if (!upcoming.empty()) {
+        const LocalDates dates(earliest->birthday, latest->birthday);
+        const QDateTime now = m_clock->now();
+        for (Upcoming &entry : upcoming)
+            entry.daysAhead = NextBirthday::of(dates.dateOf(entry.birthday), now).daysAhead;
+    }
+    // Stable: friends with the same stored birthday keep the store's order.
+    std::stable_sort(upcoming.begin(), upcoming.end(), [](const Upcoming &a, const Upcoming &b) {
+        return a.daysAhead != b.daysAhead ? a.daysAhead < b.daysAhead : a.birthday < b.birthday;
+    });
     QList<ManagedObject *> sorted;
     sorted.reserve(qsizetype(upcoming.size()));
     for (const Upcoming &entry : upcoming)

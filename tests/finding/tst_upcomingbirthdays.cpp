@@ -37,6 +37,8 @@ private slots:
 
     void nextBirthday_data();
     void nextBirthday();
+    void localDatesAgreeWithQDateTime_data();
+    void localDatesAgreeWithQDateTime();
     void listedSoonestFirstTodayLeading();
     void sameDayKeepsTheStoredOrder();
     void noFriendWithABirthdayGivesAnEmptyList();
@@ -86,6 +88,35 @@ void TestUpcomingBirthdays::nextBirthday()
     const NextBirthday next = NextBirthday::of(birthday, now);
     QCOMPARE(next.date, expected);
     QCOMPARE(next.daysAhead, daysAhead);
+}
+
+void TestUpcomingBirthdays::localDatesAgreeWithQDateTime_data()
+{
+    QTest::addColumn<qint64>("msecs");
+    const QDateTime moments[] = {
+        at(1990, 6, 15),                                        // local midnight, summer time
+        at(1990, 1, 1),                                         // local midnight, winter time
+        at(1969, 12, 31, 23, 59),                               // just before 1970
+        at(1948, 4, 1),                                         // long ago, other rules
+        at(1960, 2, 29),                                        // a leap day
+        QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 999)),   // the last instant before the clocks go forward
+        QDateTime(QDate(2026, 10, 25), QTime(2, 30)),           // the repeated hour
+    };
+    for (const QDateTime &moment : moments)
+        QTest::newRow(qPrintable(moment.toString(Qt::ISODateWithMs))) << moment.toMSecsSinceEpoch();
+    QTest::newRow("one millisecond before 1970 UTC") << qint64(-1);
+    QTest::newRow("1970 UTC") << qint64(0);
+    QTest::newRow("one second before a UTC midnight, 1950") << qint64(-631152000001);
+}
+
+void TestUpcomingBirthdays::localDatesAgreeWithQDateTime()
+{
+    QFETCH(qint64, msecs);
+    const LocalDates dates(at(1940, 1, 1).toMSecsSinceEpoch(), at(2040, 1, 1).toMSecsSinceEpoch());
+    QCOMPARE(dates.dateOf(msecs), QDateTime::fromMSecsSinceEpoch(msecs).date());
+    // Outside the range it was made for, too.
+    const LocalDates narrow(msecs + 1, msecs + 1000);
+    QCOMPARE(narrow.dateOf(msecs), QDateTime::fromMSecsSinceEpoch(msecs).date());
 }
 
 void TestUpcomingBirthdays::listedSoonestFirstTodayLeading()
