@@ -12,7 +12,7 @@ ItemDelegate {
     required property color tint
 
     Layout.fillWidth: true
-    implicitHeight: 48
+    implicitHeight: Math.max(48, label.implicitHeight + 20)
     Accessible.name: text
 
     background: Rectangle { color: row.down ? Theme.separator : "transparent" }
@@ -26,12 +26,13 @@ ItemDelegate {
             Layout.preferredHeight: 20
         }
         Label {
+            id: label
             Layout.fillWidth: true
             text: row.text
             color: Theme.text
             font.pixelSize: 17
             font.weight: Font.Bold
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
     }
 }
