@@ -33,8 +33,9 @@ public:
     Q_INVOKABLE static QString monthText(const QDateTime &birthday);
     Q_INVOKABLE static QString dayText(const QDateTime &birthday);
 
-    // Orders the list again as seen from now (after midnight, say).
-    Q_INVOKABLE void sort();
+    // Orders the list again as seen from the clock's now; done at every change of the
+    // friends.
+    void sort();
 
 protected:
     void ready() override;

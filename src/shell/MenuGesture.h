@@ -23,7 +23,6 @@ public:
     // Where a drag that ends with `translation` (from its start) and `velocity` (points
     // per second) would come to rest, relative to its start.
     static QPointF predictedEndTranslation(QPointF translation, QPointF velocity);
-    // Whether that resting point lies towards the leading edge of a left-to-right layout
-    // (for a right-to-left one, the caller mirrors the horizontal parts first).
+    // Whether that resting point lies towards the leading (left) edge, where the menu is.
     Q_INVOKABLE static bool closesMenu(QPointF translation, QPointF velocity);
 };
