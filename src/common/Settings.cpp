@@ -9,6 +9,8 @@ const QString kShowMaps = QStringLiteral("showMaps");
 const QString kMapGeocoderAddress = QStringLiteral("mapGeocoderAddress");
 const QString kMapTileAddress = QStringLiteral("mapTileAddress");
 const QString kMapAttribution = QStringLiteral("mapAttribution");
+const QString kFeedbackFormAddress = QStringLiteral("feedbackFormAddress");
+const QString kStorePageAddress = QStringLiteral("storePageAddress");
 const QString kDefault = QStringLiteral("default");
 const QString kCustom = QStringLiteral("custom");
 } // namespace
@@ -24,6 +26,8 @@ Settings::Settings(UserDefaults &defaults, QObject *parent) : QObject(parent), m
             emit contactSortOrderPreferenceChanged(key.mid(kContactSortOrderPreference.size()));
         else if (key == kShowMaps || key == kMapGeocoderAddress || key == kMapTileAddress || key == kMapAttribution)
             emit mapSettingsChanged();
+        else if (key == kFeedbackFormAddress || key == kStorePageAddress)
+            emit webAddressesChanged();
     });
 }
 
@@ -117,6 +121,26 @@ QString Settings::mapAttribution() const
 void Settings::setMapAttribution(const QString &text)
 {
     m_defaults.setString(kMapAttribution, text);
+}
+
+QString Settings::feedbackFormAddress() const
+{
+    return textOr(kFeedbackFormAddress, kDefaultFeedbackFormAddress);
+}
+
+void Settings::setFeedbackFormAddress(const QString &address)
+{
+    m_defaults.setString(kFeedbackFormAddress, address);
+}
+
+QString Settings::storePageAddress() const
+{
+    return textOr(kStorePageAddress, kDefaultStorePageAddress);
+}
+
+void Settings::setStorePageAddress(const QString &address)
+{
+    m_defaults.setString(kStorePageAddress, address);
 }
 
 QString Settings::textOr(const QString &key, const QString &fallback) const

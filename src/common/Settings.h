@@ -17,6 +17,8 @@ class Settings : public QObject
     Q_PROPERTY(QString mapGeocoderAddress READ mapGeocoderAddress WRITE setMapGeocoderAddress NOTIFY mapSettingsChanged)
     Q_PROPERTY(QString mapTileAddress READ mapTileAddress WRITE setMapTileAddress NOTIFY mapSettingsChanged)
     Q_PROPERTY(QString mapAttribution READ mapAttribution WRITE setMapAttribution NOTIFY mapSettingsChanged)
+    Q_PROPERTY(QString feedbackFormAddress READ feedbackFormAddress WRITE setFeedbackFormAddress NOTIFY webAddressesChanged)
+    Q_PROPERTY(QString storePageAddress READ storePageAddress WRITE setStorePageAddress NOTIFY webAddressesChanged)
 
 public:
     // How a list is ordered: by name, or in the order the user arranged by hand. Stored as
@@ -57,6 +59,16 @@ public:
     QString mapAttribution() const;
     void setMapAttribution(const QString &text);
 
+    // The web pages the side menu opens: the form where users leave feedback, and the
+    // program's page in the application store (rated there, and shared). A setting never
+    // written reads as its default.
+    static inline const QString kDefaultFeedbackFormAddress = QStringLiteral("https://kithbook.app/feedback");
+    static inline const QString kDefaultStorePageAddress = QStringLiteral("https://kithbook.app/");
+    QString feedbackFormAddress() const;
+    void setFeedbackFormAddress(const QString &address);
+    QString storePageAddress() const;
+    void setStorePageAddress(const QString &address);
+
     UserDefaults &defaults() { return m_defaults; }
 
 signals:
@@ -64,6 +76,7 @@ signals:
     void sortOrderPreferenceChanged();
     void contactSortOrderPreferenceChanged(const QString &groupUri);
     void mapSettingsChanged();
+    void webAddressesChanged();
 
 private:
     SortOrder sortOrderFor(const QString &key) const;

@@ -26,8 +26,17 @@ Item {
         function onAddFriendRequested(group) {}
         function onEditFriendRequested(contact) {}
         function onSettingsRequested() {}
-        function onSearchRequested() {}
-        function onUpcomingBirthdaysRequested() {}
+        function onSearchRequested() { Navigation.presentSheet(searchView) }
+        function onUpcomingBirthdaysRequested() { Navigation.presentSheet(upcomingBirthdaysView) }
+    }
+
+    Component {
+        id: searchView
+        SearchView {}
+    }
+    Component {
+        id: upcomingBirthdaysView
+        UpcomingBirthdaysView {}
     }
 
     // Layer 1: the navigation stack with the group list.
@@ -39,6 +48,9 @@ Item {
             isShowingMenu: root.isShowingMenu
             onMenuToggled: root.isShowingMenu = !root.isShowingMenu
         }
+        // A page opened from the menu (a friend from its search, the settings) is seen
+        // without it.
+        onDepthChanged: if (depth > 1) root.isShowingMenu = false
     }
 
     // Layer 3: dims the group list while the menu is open; a tap anywhere closes it.
@@ -69,11 +81,13 @@ Item {
         padding: 0
         Material.elevation: 16
 
-        Label {
-            anchors { left: parent.left; top: parent.top; margins: 24; topMargin: 56 }
-            text: qsTr("Kithbook")
-            font.pixelSize: 28
-            font.weight: Font.Bold
+        // Made each time the menu opens, and gone once it has closed.
+        Loader {
+            anchors.fill: parent
+            active: menu.visible
+            sourceComponent: SlideOutMenu {
+                onCloseRequested: root.isShowingMenu = false
+            }
         }
     }
 }

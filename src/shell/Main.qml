@@ -29,9 +29,10 @@ ApplicationWindow {
         anchors.fill: parent
         sourceComponent: {
             switch (window.app.rootContent) {
-            // The walkthrough and the profile by identifier take these places as they are
-            // built; until then they show the group list.
             case Kithbook_2App.Onboarding:
+                return onboardingView
+            // The profile by identifier takes this place as it is built; until then it
+            // shows the group list.
             case Kithbook_2App.FriendProfile:
             default:
                 return contentView
@@ -49,5 +50,9 @@ ApplicationWindow {
     Component {
         id: contentView
         ContentView {}
+    }
+    Component {
+        id: onboardingView
+        OnboardingView {}
     }
 }

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "media/CropGeometry.h"
 #include "platform/notifications/FreedesktopNotifications.h"
+#include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "shell/Kithbook_2App.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -93,6 +94,55 @@ void addSampleGroups(PersistenceController &persistence)
         qFatal("The sample groups could not be saved");
 }
 
+// A friend's photo as the friend editor stores it: a square picture, 200 points.
+QByteArray samplePhoto(QColor sky, QColor hills)
+{
+    const QImage scene = QImage::fromData(samplePicture(sky, hills));
+    return jpegData(downscaledImage(scene.copy(QRect(200, 0, 420, 420)), 200), 0.7);
+}
+
+// Friends across the groups, some with photos, most with birthdays (one today).
+void addSampleFriends(PersistenceController &persistence)
+{
+    ObjectContext *context = persistence.viewContext();
+    const QDate today = QDate::currentDate();
+    struct Sample
+    {
+        const char *name;
+        int daysToBirthday; // -1: none
+        int bornYear;
+        bool photo;
+    };
+    const Sample samples[] = {
+        {"Anna Bergmann", 0, 1990, true},        {"Annette Okafor", 3, 1985, false},
+        {"Jos\u00e9 Garc\u00eda", 12, 1979, true},   {"Bob Lindqvist", 40, 1992, true},
+        {"Hannah Schmidt", 95, 1988, false},     {"Chen Wei", 150, 1995, true},
+        {"Mar\u00eda L\u00f3pez", 220, 1983, false}, {"Tom\u00e1\u0161 Nov\u00e1k", -1, 0, false},
+        {"Zo\u00eb Williams", 300, 2001, true},
+    };
+    int index = 0;
+    for (const Sample &sample : samples) {
+        ContactEntity *contact = context->insertContact();
+        contact->setName(QString::fromUtf8(sample.name));
+        contact->setId(QUuid::createUuid());
+        if (sample.daysToBirthday >= 0) {
+            const QDate next = today.addDays(sample.daysToBirthday);
+            QDate born(sample.bornYear, next.month(), next.day());
+            if (!born.isValid()) // 29 February
+                born = QDate(1992, next.month(), next.day());
+            contact->setBirthday(QDateTime(born, QTime(0, 0)));
+        }
+        if (sample.photo) {
+            const QByteArray photo = samplePhoto(QColor::fromHsv(index * 47 % 360, 120, 220), QColor::fromHsv(index * 83 % 360, 140, 120));
+            contact->setProfileImageData(photo);
+            contact->setThumbnailImageData(jpegData(downscaledImage(QImage::fromData(photo), 50), 0.7));
+        }
+        ++index;
+    }
+    if (!persistence.save().ok())
+        qFatal("The sample friends could not be saved");
+}
+
 class Renderer
 {
 public:
@@ -179,6 +229,7 @@ int main(int argc, char *argv[])
     PersistenceController empty(home.filePath(QStringLiteral("empty")));
     PersistenceController sample(home.filePath(QStringLiteral("sample")));
     addSampleGroups(sample);
+    addSampleFriends(sample);
     GroupEntity *family = static_cast<GroupEntity *>(
         sample.viewContext()->fetch(FetchRequest::all<GroupEntity>(GroupEntity::Order)).first());
     AppEnvironment emptyEnvironment({empty.viewContext(), &settings, &center, &app});
@@ -200,10 +251,48 @@ int main(int argc, char *argv[])
         renderer.render(QStringLiteral("group-editor-cover"), dark, "GroupEditorWindow.qml",
                         {{QStringLiteral("group"), QVariant::fromValue(family)}});
     }
-    renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
-        if (QObject *contentView = child(window, "contentView"))
-            contentView->setProperty("isShowingMenu", true);
-    });
+    // The walkthrough, the side menu and what it opens, on a tall and a small phone.
+    const std::pair<QSize, const char *> phones[] = {{QSize(390, 844), ""}, {QSize(375, 667), "-667"},
+                                                     {QSize(320, 568), "-320x568"}};
+    const auto tap = [](const char *name) {
+        return [name](QQuickWindow *window) {
+            if (QObject *row = child(window, name))
+                QMetaObject::invokeMethod(row, "clicked");
+        };
+    };
+    for (const bool dark : {false, true}) {
+        for (const auto &[size, suffix] : phones) {
+            const QVariantMap frame{{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}};
+            for (int page = 0; page < 3; ++page) {
+                QVariantMap properties = frame;
+                properties.insert(QStringLiteral("page"), page);
+                renderer.render(QStringLiteral("walkthrough-%1%2").arg(page + 1).arg(QLatin1String(suffix)), dark,
+                                "OnboardingWindow.qml", properties);
+            }
+            if (size.height() == 667)
+                continue; // the rest is drawn on the tall and the small phone
+            renderer.use(sampleEnvironment);
+            renderer.render(QStringLiteral("side-menu%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame);
+            renderer.render(QStringLiteral("share-sheet%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame,
+                            tap("shareRow"));
+            renderer.render(QStringLiteral("search%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame,
+                            tap("searchFriendsRow"));
+            for (const auto &[typed, name] : {std::pair("Ann", "search-typed"), std::pair("Zz", "search-no-match")})
+                renderer.render(QStringLiteral("%1%2").arg(QLatin1String(name), QLatin1String(suffix)), dark,
+                                "FindingWindow.qml", frame, [&tap, typed](QQuickWindow *window) {
+                                    tap("searchFriendsRow")(window);
+                                    settle(400);
+                                    if (QObject *field = child(window, "searchField"))
+                                        field->setProperty("text", QString::fromUtf8(typed));
+                                });
+            renderer.render(QStringLiteral("birthdays%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame,
+                            tap("upcomingBirthdaysRow"));
+            renderer.use(emptyEnvironment);
+            renderer.render(QStringLiteral("birthdays-empty%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml",
+                            frame, tap("upcomingBirthdaysRow"));
+        }
+    }
+    renderer.use(sampleEnvironment);
     // Last, since the question stays open once asked.
     renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", {}, [&center](QQuickWindow *) {
         center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});

@@ -37,6 +37,18 @@ int TestStoreHelper::groupCount() const
     return int(m_persistence.viewContext()->fetch(FetchRequest::all<GroupEntity>()).size());
 }
 
+ContactEntity *TestStoreHelper::addFriendNamed(const QString &name, const QDateTime &birthday)
+{
+    ContactEntity *contact = m_persistence.viewContext()->insertContact();
+    contact->setName(name);
+    contact->setId(QUuid::createUuid());
+    if (birthday.isValid())
+        contact->setBirthday(birthday);
+    if (!m_persistence.save().ok())
+        qWarning("The test friend could not be saved");
+    return contact;
+}
+
 QUrl TestPictureFiles::writeJpeg(const QString &name, int width, int height, int orientation) const
 {
     const QImage stored = testpictures::storedForOrientation(testpictures::quadrants({width, height}), orientation);

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 
+class ContactEntity;
 class GroupEntity;
 
 // Lets QML tests arrange the store: start empty, add groups.
@@ -22,6 +23,8 @@ public:
     Q_INVOKABLE void reset();
     Q_INVOKABLE GroupEntity *addGroup(const QString &name, const QString &color, int order);
     Q_INVOKABLE int groupCount() const;
+    // A saved friend without a group; an invalid `birthday` leaves it without one.
+    Q_INVOKABLE ContactEntity *addFriendNamed(const QString &name, const QDateTime &birthday);
 
 private:
     PersistenceController &m_persistence;

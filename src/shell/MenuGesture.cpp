@@ -1,0 +1,16 @@
+#include "shell/MenuGesture.h"
+
+namespace {
+// How long a released drag keeps going, as a phone's scroll deceleration lets it run.
+constexpr qreal kCoastSeconds = 0.2;
+} // namespace
+
+QPointF MenuGesture::predictedEndTranslation(QPointF translation, QPointF velocity)
+{
+    return translation + velocity * kCoastSeconds;
+}
+
+bool MenuGesture::closesMenu(QPointF translation, QPointF velocity)
+{
+    return predictedEndTranslation(translation, velocity).x() < 0;
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kithbook
+
+// Shares links: shows what is shared and offers to copy it or to send it in an e-mail.
+// Slides up from the bottom over everything.
+Popup {
+    id: sheet
+    objectName: "shareSheet"
+
+    property alias items: model.items
+    property alias subject: model.subject
+    property bool copied: false
+    property string problem: ""
+
+    parent: Overlay.overlay
+    x: 0
+    y: parent ? parent.height - height : 0
+    width: parent ? parent.width : 0
+    height: content.implicitHeight + 32
+    modal: true
+    padding: 16
+    onAboutToShow: { copied = false; problem = "" }
+
+    ShareSheetModel { id: model }
+
+    background: Rectangle {
+        color: Theme.background
+        radius: 12
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
+    enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic } }
+    exit: Transition { NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic } }
+
+    contentItem: ColumnLayout {
+        id: content
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("Share")
+            color: Theme.text
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.Heading
+        }
+        FormSection {
+            Repeater {
+                model: sheet.items
+                Label {
+                    required property string modelData
+                    objectName: "sharedItem"
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    text: modelData
+                    color: Theme.secondaryText
+                    font.pixelSize: 15
+                    elide: Text.ElideMiddle
+                }
+            }
+        }
+        FormSection {
+            MenuRow {
+                objectName: "copyLinkRow"
+                symbol: "doc.on.doc.fill"
+                tint: Theme.accent
+                text: sheet.copied ? qsTr("Copied") : qsTr("Copy link")
+                onClicked: {
+                    model.copyToClipboard()
+                    sheet.copied = true
+                }
+            }
+            MenuRow {
+                objectName: "sendByMailRow"
+                symbol: "envelope.fill"
+                tint: Theme.accent
+                text: qsTr("Send by e-mail")
+                onClicked: {
+                    if (Qt.openUrlExternally(model.mailAddress()))
+                        sheet.close()
+                    else
+                        sheet.problem = qsTr("No e-mail app on this device can send it. Copy the link instead.")
+                }
+            }
+        }
+        Label {
+            objectName: "shareProblem"
+            visible: sheet.problem !== ""
+            Layout.fillWidth: true
+            text: sheet.problem
+            color: Theme.destructive
+            wrapMode: Text.WordWrap
+            font.pixelSize: 15
+        }
+        BarButton {
+            objectName: "shareDoneButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: sheet.copied ? qsTr("Done") : qsTr("Cancel")
+            emphasized: true
+            onClicked: sheet.close()
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kithbook
+
+// The side menu: finding friends (search and upcoming birthdays, as sheets over the menu,
+// which stays open under them), rating, feedback and sharing the app, and the settings.
+// A swipe towards the leading edge closes it.
+Item {
+    id: menu
+    objectName: "slideOutMenu"
+
+    readonly property Settings settings: AppEnvironment.settings
+    // What went wrong with the last link, in words; empty when nothing did.
+    property string problem: ""
+
+    signal closeRequested()
+
+    function openLink(address) {
+        problem = Qt.openUrlExternally(address) ? "" : qsTr("No app on this device can open %1").arg(address)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: form.implicitHeight + 32
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: form
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 20
+
+            Label {
+                Layout.topMargin: 24
+                text: qsTr("Kithbook")
+                color: Theme.text
+                font.pixelSize: 28
+                font.weight: Font.Bold
+                Accessible.role: Accessible.Heading
+            }
+
+            FormSection {
+                MenuRow {
+                    objectName: "searchFriendsRow"
+                    symbol: "magnifyingglass"
+                    tint: ColorTable.colorNamed("Gray", Theme.secondaryText)
+                    text: qsTr("Search friends")
+                    onClicked: Navigation.showSearch()
+                }
+                MenuRow {
+                    objectName: "upcomingBirthdaysRow"
+                    symbol: "gift.fill"
+                    tint: ColorTable.colorNamed("Red", Theme.destructive)
+                    text: qsTr("Upcoming birthdays")
+                    onClicked: Navigation.showUpcomingBirthdays()
+                }
+            }
+
+            FormSection {
+                MenuRow {
+                    objectName: "rateRow"
+                    symbol: "star.fill"
+                    tint: ColorTable.colorNamed("Yellow", Theme.accent)
+                    text: qsTr("Rate this app")
+                    onClicked: menu.openLink(menu.settings.storePageAddress)
+                }
+                MenuRow {
+                    objectName: "feedbackRow"
+                    symbol: "text.bubble.fill"
+                    tint: ColorTable.colorNamed("Green", Theme.accent)
+                    text: qsTr("Feedback & suggestions")
+                    onClicked: menu.openLink(menu.settings.feedbackFormAddress)
+                }
+                MenuRow {
+                    objectName: "shareRow"
+                    symbol: "square.and.arrow.up"
+                    tint: ColorTable.colorNamed("Blue", Theme.accent)
+                    text: qsTr("Share this app")
+                    onClicked: {
+                        shareSheet.items = [menu.settings.storePageAddress]
+                        shareSheet.open()
+                    }
+                }
+            }
+
+            FormSection {
+                MenuRow {
+                    objectName: "settingsRow"
+                    symbol: "gearshape.fill"
+                    tint: ColorTable.colorNamed("Gray", Theme.secondaryText)
+                    text: qsTr("Settings")
+                    onClicked: Navigation.showSettings()
+                }
+            }
+
+            Label {
+                objectName: "menuProblem"
+                visible: menu.problem !== ""
+                Layout.fillWidth: true
+                text: menu.problem
+                color: Theme.destructive
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+            }
+        }
+    }
+
+    // A drag anywhere on the menu that would come to rest towards the leading edge closes it.
+    DragHandler {
+        id: closingSwipe
+        objectName: "closingSwipe"
+        target: null
+        dragThreshold: MenuGesture.minimumDistance
+        onActiveChanged: {
+            if (!active && MenuGesture.closesMenu(Qt.point(translation.x, translation.y),
+                                                  Qt.point(centroid.velocity.x, centroid.velocity.y)))
+                menu.closeRequested()
+        }
+    }
+
+    ShareSheet {
+        id: shareSheet
+        subject: qsTr("Kithbook")
+    }
+}

@@ -1,0 +1,145 @@
+import QtQuick
+import QtTest
+import Kithbook
+
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    Component {
+        id: contentViewComponent
+        ContentView { anchors.fill: parent }
+    }
+
+    SheetHost { id: sheetHost }
+
+    SignalSpy {
+        id: settingsRequests
+        target: Navigation
+        signalName: "settingsRequested"
+    }
+
+    TestCase {
+        name: "SlideOutMenu"
+        when: windowShown
+
+        function init() {
+            testStore.reset()
+            settingsRequests.clear()
+        }
+
+        function cleanup() {
+            sheetHost.close()
+            tryCompare(sheetHost, "visible", false)
+        }
+
+        // The content view with its menu open, and the menu.
+        function openMenu() {
+            const view = createTemporaryObject(contentViewComponent, host)
+            view.isShowingMenu = true
+            tryCompare(findChild(view, "sideMenu"), "x", 0)
+            const menu = findChild(view, "slideOutMenu")
+            verify(menu)
+            return [view, menu]
+        }
+
+        function test_rowsInOrder() {
+            const [view, menu] = openMenu()
+            const names = ["searchFriendsRow", "upcomingBirthdaysRow", "rateRow", "feedbackRow", "shareRow", "settingsRow"]
+            const texts = ["Search friends", "Upcoming birthdays", "Rate this app", "Feedback & suggestions",
+                           "Share this app", "Settings"]
+            let previousY = -1
+            for (let i = 0; i < names.length; ++i) {
+                const row = findChild(menu, names[i])
+                compare(row.text, texts[i])
+                const y = row.mapToItem(menu, 0, 0).y
+                verify(y > previousY, names[i])
+                previousY = y
+            }
+        }
+
+        function test_searchFromTheMenuAndBackLeavesTheMenuOpen() {
+            const [view, menu] = openMenu()
+            mouseClick(findChild(menu, "searchFriendsRow"))
+            tryCompare(sheetHost, "opened", true)
+            compare(sheetHost.current.objectName, "searchView")
+            mouseClick(findChild(sheetHost.current, "cancelButton"))
+            tryCompare(sheetHost, "visible", false)
+            verify(view.isShowingMenu)
+            verify(findChild(view, "sideMenu").visible)
+
+            mouseClick(findChild(menu, "upcomingBirthdaysRow"))
+            tryCompare(sheetHost, "opened", true)
+            compare(sheetHost.current.objectName, "upcomingBirthdaysView")
+            mouseClick(findChild(sheetHost.current, "cancelButton"))
+            tryCompare(sheetHost, "visible", false)
+            verify(view.isShowingMenu)
+        }
+
+        function test_swipes_data() {
+            return [
+                {tag: "short swipe to the leading edge", dx: -14, dy: 0, closes: true},
+                {tag: "long swipe to the leading edge", dx: -150, dy: 10, closes: true},
+                {tag: "swipe to the trailing edge", dx: 60, dy: 0, closes: false},
+                {tag: "vertical", dx: 0, dy: 120, closes: false},
+            ]
+        }
+
+        function test_swipes(data) {
+            const [view, menu] = openMenu()
+            mouseDrag(menu, 200, 600, data.dx, data.dy)
+            compare(view.isShowingMenu, !data.closes)
+            if (data.closes)
+                tryCompare(findChild(view, "sideMenu"), "visible", false)
+        }
+
+        function test_shareOffersExactlyTheStorePage() {
+            testSettings.storePageAddress = "https://apps.example.org/kithbook?id=1&from=menu"
+            const [view, menu] = openMenu()
+            mouseClick(findChild(menu, "shareRow"))
+            const share = findChild(menu, "shareSheet")
+            tryCompare(share, "opened", true)
+            compare(share.items, ["https://apps.example.org/kithbook?id=1&from=menu"])
+            mouseClick(findChild(share.contentItem, "shareDoneButton"))
+            tryCompare(share, "visible", false)
+            verify(view.isShowingMenu)
+            testDefaults.remove("storePageAddress")
+        }
+
+        function test_settingsRowAsksForTheSettingsPage() {
+            const [view, menu] = openMenu()
+            mouseClick(findChild(menu, "settingsRow"))
+            compare(settingsRequests.count, 1)
+        }
+
+        function test_aPageOpenedFromTheMenuClosesIt() {
+            const [view, menu] = openMenu()
+            view.navigationStack.push(pageComponent)
+            verify(!view.isShowingMenu)
+        }
+
+        function test_homeScreenButtonsOpenTheSheets() {
+            testStore.addGroup("Family", "Red", 0)
+            const view = createTemporaryObject(contentViewComponent, host)
+            const list = findChild(view, "groupListView")
+            list.viewModel.fetchGroups()
+            const search = findChild(view, "searchButton")
+            tryCompare(search, "visible", true)
+            mouseClick(search)
+            tryCompare(sheetHost, "opened", true)
+            compare(sheetHost.current.objectName, "searchView")
+            mouseClick(findChild(sheetHost.current, "cancelButton"))
+            tryCompare(sheetHost, "visible", false)
+
+            mouseClick(findChild(view, "birthdaysButton"))
+            tryCompare(sheetHost, "opened", true)
+            compare(sheetHost.current.objectName, "upcomingBirthdaysView")
+        }
+    }
+
+    Component {
+        id: pageComponent
+        Item {}
+    }
+}
