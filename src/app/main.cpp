@@ -7,6 +7,8 @@
 #include "reminders/RescheduleReminders.h"
 #include "platform/UrlOpenChannel.h"
 #include "platform/maps/MapServices.h"
+#include "platform/HandOffs.h"
+#include "platform/UrlHandOff.h"
 #include "common/AppIcon.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
@@ -66,7 +68,9 @@ int main(int argc, char *argv[])
     AppDelegate appDelegate;
     Kithbook_2App root(settings, notificationDelegate);
     MapServices maps(settings, MapServices::defaultCacheFolder());
-    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps});
+    DesktopUrlHandOff urlHandOff;
+    HandOffs handOffs(urlHandOff);
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "platform/HandOffs.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "shell/Kithbook_2App.h"
@@ -26,6 +27,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
     Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
     Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
+    Q_PROPERTY(HandOffs *handOffs READ handOffs CONSTANT)
 
 public:
     struct Services
@@ -35,6 +37,7 @@ public:
         NotificationCenter *notificationCenter = nullptr; // none where a test needs none
         Kithbook_2App *app = nullptr;
         MapServices *mapServices = nullptr; // none where a test needs none
+        HandOffs *handOffs = nullptr;       // calls, mail, maps, messages to other apps
     };
 
     explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
@@ -49,6 +52,7 @@ public:
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     Kithbook_2App *app() const { return m_services.app; }
     MapServices *mapServices() const { return m_services.mapServices; }
+    HandOffs *handOffs() const { return m_services.handOffs; }
 
 private:
     Services m_services;

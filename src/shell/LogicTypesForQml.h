@@ -5,6 +5,7 @@
 // signal arguments; none of them is made from QML.
 
 #include "common/Settings.h"
+#include "platform/HandOffs.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
@@ -94,4 +95,12 @@ struct NotificationDelegateForQml
     QML_FOREIGN(NotificationDelegate)
     QML_NAMED_ELEMENT(NotificationDelegate)
     QML_UNCREATABLE("The program's one NotificationDelegate is published to QML")
+};
+
+struct HandOffsForQml
+{
+    Q_GADGET
+    QML_FOREIGN(HandOffs)
+    QML_NAMED_ELEMENT(HandOffs)
+    QML_UNCREATABLE("The program's hand-offs are published to QML")
 };
