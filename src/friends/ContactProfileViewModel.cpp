@@ -178,6 +178,11 @@ bool ContactProfileViewModel::hasNote() const
     return m_contact && !m_contact->notesText().isEmpty();
 }
 
+QVariant ContactProfileViewModel::notes() const
+{
+    return QVariant::fromValue(m_contact ? m_contact->notes().value_or(AttributedText()) : AttributedText());
+}
+
 QStringList ContactProfileViewModel::messageRecipients() const
 {
     return m_contact ? QStringList{m_contact->phone()} : QStringList();

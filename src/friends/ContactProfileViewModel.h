@@ -29,6 +29,7 @@ class ContactProfileViewModel : public ViewModel
     Q_PROPERTY(QStringList addressLines READ addressLineList NOTIFY profileChanged)
     Q_PROPERTY(bool showsAddressCard READ showsAddressCard NOTIFY profileChanged)
     Q_PROPERTY(bool hasNote READ hasNote NOTIFY profileChanged)
+    Q_PROPERTY(QVariant notes READ notes NOTIFY profileChanged)
     Q_PROPERTY(QStringList messageRecipients READ messageRecipients NOTIFY profileChanged)
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY profileChanged)
 
@@ -55,6 +56,8 @@ public:
     QStringList addressLineList() const;
     bool showsAddressCard() const;
     bool hasNote() const;
+    // The note as the read-only note view shows it.
+    QVariant notes() const;
     // The composer's one recipient: the phone text exactly as stored.
     QStringList messageRecipients() const;
     bool isDeleted() const { return m_contact && m_contact->isDeleted(); }

@@ -29,10 +29,10 @@ ApplicationWindow {
         anchors.fill: parent
         sourceComponent: {
             switch (window.app.rootContent) {
-            // The walkthrough and the profile by identifier take these places as they are
-            // built; until then they show the group list.
-            case Kithbook_2App.Onboarding:
             case Kithbook_2App.FriendProfile:
+                return tappedFriendProfile
+            // The walkthrough takes this place as it is built; until then the group list.
+            case Kithbook_2App.Onboarding:
             default:
                 return contentView
             }
@@ -40,6 +40,7 @@ ApplicationWindow {
     }
 
     SheetHost {}
+    HandOffAlert {}
 
     // Over whatever is shown, while the notification centre waits for the user's answer.
     NotificationPermissionDialog {
@@ -49,5 +50,12 @@ ApplicationWindow {
     Component {
         id: contentView
         ContentView {}
+    }
+    Component {
+        id: tappedFriendProfile
+        ContactProfileViewWrapper {
+            contactId: window.app.tappedContactId
+            onDismissed: window.app.dismissProfile()
+        }
     }
 }

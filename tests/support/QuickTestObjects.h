@@ -2,6 +2,7 @@
 
 #include "store/PersistenceController.h"
 #include "support/MapFixture.h"
+#include "support/RecordingUrlHandOff.h"
 
 #include <QImage>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 
+class ContactEntity;
 class GroupEntity;
 
 // Lets QML tests arrange the store: start empty, add groups.
@@ -22,6 +24,10 @@ public:
     Q_INVOKABLE void reset();
     Q_INVOKABLE GroupEntity *addGroup(const QString &name, const QString &color, int order);
     Q_INVOKABLE int groupCount() const;
+    // A saved friend named `name` in `group` (none: without a group), with a fresh id.
+    Q_INVOKABLE ContactEntity *addFriend(GroupEntity *group, const QString &name);
+    // Saves what the test changed on records; false when the save failed.
+    Q_INVOKABLE bool save();
 
 private:
     PersistenceController &m_persistence;
@@ -95,4 +101,21 @@ public:
 
 private:
     MapFixture m_maps{std::chrono::milliseconds(3000)};
+};
+
+// The apps on the device as QML tests see them: what was handed off, and which schemes an
+// app takes.
+class TestApps : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList takenSchemes READ takenSchemes WRITE setTakenSchemes)
+
+public:
+    QStringList takenSchemes() const { return QStringList(handOff.takenSchemes.begin(), handOff.takenSchemes.end()); }
+    void setTakenSchemes(const QStringList &schemes) { handOff.takenSchemes = QSet<QString>(schemes.begin(), schemes.end()); }
+    // Every address handed off so far, encoded, oldest first.
+    Q_INVOKABLE QStringList opened() const;
+    Q_INVOKABLE void clear() { handOff.opened.clear(); }
+
+    RecordingUrlHandOff handOff;
 };
