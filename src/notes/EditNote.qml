@@ -24,8 +24,8 @@ Page {
         context: AppEnvironment.viewContext
         contact: sheet.contact
     }
-    // The note field takes the keyboard at once.
-    Component.onCompleted: editor.textArea.forceActiveFocus()
+    // The note field takes the keyboard at once, once the sheet is up.
+    Component.onCompleted: Qt.callLater(() => editor.textArea.forceActiveFocus())
 
     header: Item {
         implicitHeight: 52
@@ -94,8 +94,7 @@ Page {
         width: parent ? Math.min(parent.width - 64, 300) : 0
         modal: true
         title: qsTr("Delete note?")
-        Label {
-            width: clearConfirmation.availableWidth
+        contentItem: Label {
             text: qsTr("Are you sure you want to delete this note?")
             wrapMode: Text.Wrap
             color: Theme.text
