@@ -78,6 +78,8 @@ Page {
                 Layout.preferredHeight: 180
                 contact: page.contact
                 thumbnail: false
+                photoAbsent: !viewModel.hasPhoto
+                placeholderOnError: false
                 placeholderColor: "#007AFF"
             }
 

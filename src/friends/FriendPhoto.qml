@@ -1,53 +1,43 @@
 import QtQuick
 import Kithbook
 
-// A friend's photo cut to a circle, decoded off the GUI thread, or the placeholder symbol
-// when there is none. Photo data that does not decode leaves the circle blank.
+// A friend's photo cut to a circle, read and decoded off the GUI thread, or the placeholder
+// symbol when there is none. Photo data that does not decode shows the placeholder too, or,
+// with `placeholderOnError` off, leaves the circle blank.
 Item {
     id: photo
 
     property ContactEntity contact: null
     property bool thumbnail: true
     property color placeholderColor: Theme.accent
-    // What lies behind the photo: the corners outside the circle are painted in it.
-    property color backdrop: Theme.background
-    readonly property url source: contact && typeof StoredPictures.address === "function"
-                                  ? StoredPictures.address(contact, thumbnail ? StoredPictures.Thumbnail : StoredPictures.Picture)
-                                  : ""
-    readonly property bool hasPhoto: source.toString() !== ""
+    // Known to have no photo: nothing is asked of the store.
+    property bool photoAbsent: false
+    property bool placeholderOnError: true
+    readonly property url address: contact && !photoAbsent ? (thumbnail ? contact.thumbnailAddress : contact.pictureAddress) : ""
+    readonly property bool hasPhoto: address.toString() !== "" && image.status !== Image.Error
+    readonly property bool showsPlaceholder: address.toString() === ""
+                                             || (placeholderOnError && image.status === Image.Error)
+    readonly property alias status: image.status
 
     implicitWidth: 70
     implicitHeight: 70
-    clip: hasPhoto
     Accessible.role: Accessible.Graphic
     Accessible.name: hasPhoto ? qsTr("Photo") : qsTr("No photo")
 
     SymbolIcon {
         anchors.fill: parent
-        visible: !photo.hasPhoto
+        visible: photo.showsPlaceholder
         name: "person.crop.circle.fill"
         color: photo.placeholderColor
     }
     Image {
+        id: image
+        readonly property size pixels: Qt.size(Math.ceil(width * Screen.devicePixelRatio),
+                                               Math.ceil(height * Screen.devicePixelRatio))
         anchors.fill: parent
-        visible: photo.hasPhoto
-        source: photo.source
-        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
-        fillMode: Image.PreserveAspectCrop
+        visible: !photo.showsPlaceholder
+        source: photo.address.toString() !== "" ? StoredPictures.framedAddress(photo.address, StoredPictures.Fill, pixels.width / 2) : ""
+        sourceSize: pixels
         asynchronous: true
-        cache: false
-    }
-    // A ring in the backdrop's colour over the square's corners (Qt Quick 6.4 has no mask
-    // without a shader of our own); the photo's own clip keeps it inside the square.
-    Rectangle {
-        readonly property real ring: photo.width * 0.22
-        visible: photo.hasPhoto
-        anchors.centerIn: parent
-        width: photo.width + 2 * ring
-        height: width
-        radius: width / 2
-        color: "transparent"
-        border.width: ring
-        border.color: photo.backdrop
     }
 }

@@ -48,7 +48,7 @@ Item {
         function test_onlyANameShowsTheBareProfile() {
             const page = createTemporaryObject(profileComponent, host)
             compare(findChild(page, "profileName").text, "Robert")
-            verify(!findChild(page, "profilePhoto").hasPhoto)
+            verify(findChild(page, "profilePhoto").showsPlaceholder)
             verify(!visibleChild(page, "familyBlock"))
             compare(page.viewModel.actions.length, 0)
             verify(!visibleChild(page, "cardGrid"))

@@ -5,7 +5,11 @@
 // then the same with the app closed, through the real kithbook-notifier.
 #include "common/AppIcon.h"
 #include "common/Clock.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
 #include "common/Uuid.h"
+#include "shell/AppEnvironment.h"
+#include "shell/Kithbook_2App.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
@@ -18,6 +22,10 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +34,8 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +57,39 @@ QString firstLine(QProcess &process)
     }
     return QString::fromUtf8(seen.left(seen.indexOf('\n'))).trimmed();
 }
+
+// The app's window over `context`, showing what the application entry decides for the
+// taps `delegate` publishes.
+class AppWindow
+{
+public:
+    AppWindow(const QString &folder, ObjectContext &context, NotificationCenter &center, NotificationDelegate &delegate)
+        : m_defaults(folder + u"/settings.ini"_s), m_settings(m_defaults), m_app(m_settings, delegate),
+          m_environment({&context, &m_settings, &center, &m_app})
+    {
+        m_settings.setOnboardingShown(true);
+        AppEnvironment::publish(m_engine, m_environment);
+        m_engine.addImportPath(u"qrc:/qt/qml"_s);
+        m_engine.load(QUrl(u"qrc:/qt/qml/Kithbook/Main.qml"_s));
+    }
+
+    // The name of the friend whose profile fills the window; empty when none does.
+    QString profileShown() const
+    {
+        if (m_engine.rootObjects().isEmpty())
+            return {};
+        const QObject *profile = m_engine.rootObjects().constFirst()->findChild<QObject *>(u"contactProfileView"_s);
+        const auto *contact = profile ? profile->property("contact").value<ContactEntity *>() : nullptr;
+        return contact ? contact->name() : QString();
+    }
+
+private:
+    UserDefaults m_defaults;
+    Settings m_settings;
+    Kithbook_2App m_app;
+    AppEnvironment m_environment;
+    QQmlApplicationEngine m_engine;
+};
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -216,6 +259,8 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
     anna->setId(kAnnaId);
     QVERIFY(store.context().save().ok());
+    AppWindow window(m_folder.filePath(u"running-app"_s), store.context(), center, delegate);
+    QCOMPARE(window.profileShown(), QString());
     NotificationService(clock, center).scheduleBirthdayReminders(*anna);
 
     QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Anna's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
@@ -231,6 +276,7 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     QVERIFY(clickTopNotification());
     QTRY_COMPARE_WITH_TIMEOUT(delegate.contactId(), kAnnaId, kStartTimeoutMs);
     QCOMPARE(delegate.contactIdText(), uuidText(kAnnaId));
+    QTRY_COMPARE(window.profileShown(), u"Anna"_s);
     QTRY_COMPARE(center.openNotifications(), 0);
 
     // Shown once, and back next year.
@@ -299,18 +345,31 @@ void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
     QCOMPARE(notifier.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kStartTimeoutMs);
 
-    // The app starts and registers its delegate.
+    // The app starts, registers its delegate and shows Ben's profile.
+    TestStore store;
+    ContactEntity *ben = store.context().insertContact();
+    ben->setName(u"Ben"_s);
+    ben->setId(benId);
+    QVERIFY(store.context().save().ok());
     SystemClock clock;
     RecordingPresenter presenter;
     NotificationCenter app(clock, presenter, files);
     NotificationDelegate delegate;
     app.setDelegate(&delegate);
+    AppWindow window(home.filePath(u"app"_s), store.context(), app, delegate);
     QTRY_COMPARE(delegate.contactId(), benId);
+    QTRY_COMPARE(window.profileShown(), u"Ben"_s);
     // Shown once: nothing is left to show.
     app.deliverDueNotifications();
     QTest::qWait(100);
     QVERIFY(presenter.shown.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDunstDelivery)
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQuickStyle::setStyle(u"Material"_s);
+    TestDunstDelivery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dunstdelivery.moc"
