@@ -30,7 +30,7 @@ Page {
         anchors.fill: parent
         active: viewModel.contact !== null
         sourceComponent: ContactProfileView {
-            contact: viewModel.contact
+            contact: wrapper.viewModel.contact
             leadingButtonText: qsTr("Done")
             onLeadingButtonClicked: wrapper.dismissed()
             onDeleted: wrapper.dismissed()

@@ -168,9 +168,12 @@ Item {
             const dismissed = createTemporaryObject(signalSpy, host, {target: wrapper, signalName: "dismissed"})
             const profile = findChild(wrapper, "contactProfileView")
             verify(profile !== null)
+            compare(profile.contact, host.contact)
+            compare(findChild(profile, "profileName").text, "Robert")
             compare(findChild(profile, "leadingButton").text, "Done")
             compare(findChild(profile, "editButton").text, "Edit")
             verify(profile.viewModel.deleteFriend())
+            verify(host.contact.isDeleted)
             profile.deleted()
             compare(dismissed.count, 1)
         }

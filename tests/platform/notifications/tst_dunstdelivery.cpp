@@ -78,8 +78,10 @@ public:
     {
         if (m_engine.rootObjects().isEmpty())
             return {};
-        const QObject *profile = m_engine.rootObjects().constFirst()->findChild<QObject *>(u"contactProfileView"_s);
-        const auto *contact = profile ? profile->property("contact").value<ContactEntity *>() : nullptr;
+        // The wrapper's loader holds the profile (a loaded item is no QObject child of it).
+        const QObject *loader = m_engine.rootObjects().constFirst()->findChild<QObject *>(u"wrappedProfile"_s);
+        const QObject *profile = loader ? loader->property("item").value<QObject *>() : nullptr;
+        const auto *contact = profile ? qobject_cast<ContactEntity *>(profile->property("contact").value<QObject *>()) : nullptr;
         return contact ? contact->name() : QString();
     }
 
