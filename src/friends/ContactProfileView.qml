@@ -31,8 +31,9 @@ Page {
         contact: page.contact
     }
 
-    header: Item {
+    header: Rectangle {
         implicitHeight: 52
+        color: Theme.background
         Button {
             objectName: "leadingButton"
             anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
@@ -59,6 +60,7 @@ Page {
         id: scroller
         objectName: "profileScroller"
         anchors.fill: parent
+        clip: true
         contentWidth: width
         contentHeight: body.implicitHeight + 40
         boundsBehavior: Flickable.StopAtBounds

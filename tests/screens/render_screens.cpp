@@ -326,8 +326,8 @@ int main(int argc, char *argv[])
             renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
             renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), [](QQuickWindow *window) {
-                if (QObject *button = child(window, "action_message"))
-                    QMetaObject::invokeMethod(button, "clicked");
+                if (QObject *profile = child(window, "shownPage"))
+                    QMetaObject::invokeMethod(profile, "runAction", Q_ARG(QVariant, QStringLiteral("message")));
             });
             renderer.render(QStringLiteral("maps-settings") + suffix, dark, "SettingsSectionWindow.qml", {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
             renderer.use(failedMapEnvironment);
