@@ -2,6 +2,8 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
+#include "platform/HandOffs.h"
+#include "platform/UrlHandOff.h"
 #include "platform/UrlOpenChannel.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -75,7 +77,9 @@ int main(int argc, char *argv[])
     AppDelegate appDelegate;
     Kithbook_2App root(settings, notificationDelegate);
     MapServices maps(settings, MapServices::defaultCacheFolder());
-    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, persistence.backups()});
+    DesktopUrlHandOff urlHandOff;
+    HandOffs handOffs(urlHandOff);
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs, persistence.backups()});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "platform/HandOffs.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "shell/Kithbook_2App.h"
@@ -27,6 +28,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
     Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
     Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
+    Q_PROPERTY(HandOffs *handOffs READ handOffs CONSTANT)
     Q_PROPERTY(BackupService *backups READ backups CONSTANT)
 
 public:
@@ -37,6 +39,7 @@ public:
         NotificationCenter *notificationCenter = nullptr; // none where a test needs none
         Kithbook_2App *app = nullptr;
         MapServices *mapServices = nullptr; // none where a test needs none
+        HandOffs *handOffs = nullptr;       // calls, mail, maps, messages to other apps
         BackupService *backups = nullptr;   // none where a test needs none
     };
 
@@ -52,6 +55,7 @@ public:
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     Kithbook_2App *app() const { return m_services.app; }
     MapServices *mapServices() const { return m_services.mapServices; }
+    HandOffs *handOffs() const { return m_services.handOffs; }
     BackupService *backups() const { return m_services.backups; }
 
 private:

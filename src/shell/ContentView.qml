@@ -21,8 +21,8 @@ Item {
         target: Navigation
         // The group page, the friend's profile and editor, the settings page and the search
         // and birthday sheets answer these as their screens are built.
-        function onGroupRequested(group) {}
-        function onFriendRequested(contact) {}
+        function onGroupRequested(group) { navigation.push(groupDetailView, {group: group}) }
+        function onFriendRequested(contact) { navigation.push(contactProfileView, {contact: contact}) }
         function onAddFriendRequested(group) {}
         function onEditFriendRequested(contact) {}
         function onSettingsRequested() {}
@@ -37,6 +37,19 @@ Item {
     Component {
         id: upcomingBirthdaysView
         UpcomingBirthdaysView {}
+    }
+
+    Component {
+        id: groupDetailView
+        GroupDetailView {}
+    }
+    Component {
+        id: contactProfileView
+        ContactProfileView {
+            onLeadingButtonClicked: navigation.pop()
+            // Deleted here: back to the page below (without the friend now).
+            onDeleted: navigation.pop()
+        }
     }
 
     // Layer 1: the navigation stack with the group list.

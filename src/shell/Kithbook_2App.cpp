@@ -32,6 +32,11 @@ void Kithbook_2App::setShowOnboarding(bool show)
     emit rootContentChanged();
 }
 
+QString Kithbook_2App::tappedContactId() const
+{
+    return m_notificationDelegate.contactIdText();
+}
+
 void Kithbook_2App::rootAppeared()
 {
     setShowOnboarding(!onboardingShown());

@@ -18,6 +18,8 @@ class Kithbook_2App : public QObject
     Q_PROPERTY(RootContent rootContent READ rootContent NOTIFY rootContentChanged)
     Q_PROPERTY(bool onboardingShown READ onboardingShown NOTIFY onboardingShownChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY rootContentChanged)
+    // The identifier of the friend whose reminder was tapped, as text; empty when none.
+    Q_PROPERTY(QString tappedContactId READ tappedContactId NOTIFY rootContentChanged)
 
 public:
     enum class RootContent { GroupList, Onboarding, FriendProfile };
@@ -29,6 +31,7 @@ public:
     bool onboardingShown() const;
     bool showOnboarding() const { return m_showOnboarding; }
     void setShowOnboarding(bool show);
+    QString tappedContactId() const;
 
     // The root container came on screen: the walkthrough is wanted exactly when it has
     // not been completed. Decided here once, not at later appearances of other screens.

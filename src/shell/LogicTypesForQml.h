@@ -5,6 +5,7 @@
 // signal arguments; none of them is made from QML.
 
 #include "common/Settings.h"
+#include "platform/HandOffs.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
@@ -103,4 +104,12 @@ struct BackupServiceForQml
     QML_FOREIGN(BackupService)
     QML_NAMED_ELEMENT(BackupService)
     QML_UNCREATABLE("The store's backups are published to QML")
+};
+
+struct HandOffsForQml
+{
+    Q_GADGET
+    QML_FOREIGN(HandOffs)
+    QML_NAMED_ELEMENT(HandOffs)
+    QML_UNCREATABLE("The program's hand-offs are published to QML")
 };

@@ -29,11 +29,10 @@ ApplicationWindow {
         anchors.fill: parent
         sourceComponent: {
             switch (window.app.rootContent) {
+            case Kithbook_2App.FriendProfile:
+                return tappedFriendProfile
             case Kithbook_2App.Onboarding:
                 return onboardingView
-            // The profile by identifier takes this place as it is built; until then it
-            // shows the group list.
-            case Kithbook_2App.FriendProfile:
             default:
                 return contentView
             }
@@ -41,6 +40,7 @@ ApplicationWindow {
     }
 
     SheetHost {}
+    HandOffAlert {}
 
     // Over whatever is shown, while the notification centre waits for the user's answer.
     NotificationPermissionDialog {
@@ -54,5 +54,12 @@ ApplicationWindow {
     Component {
         id: onboardingView
         OnboardingView {}
+    }
+    Component {
+        id: tappedFriendProfile
+        ContactProfileViewWrapper {
+            contactId: window.app.tappedContactId
+            onDismissed: window.app.dismissProfile()
+        }
     }
 }

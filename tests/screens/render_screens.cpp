@@ -13,6 +13,10 @@
 #include "support/TestPictures.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
+#include "platform/HandOffs.h"
+#include "store/ContactEntity.h"
+#include "support/MapFixture.h"
+#include "support/RecordingUrlHandOff.h"
 #include "shell/AppEnvironment.h"
 
 #include <QDir>
@@ -21,6 +25,7 @@
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -200,6 +205,81 @@ QObject *child(QQuickWindow *window, const char *name)
     return found;
 }
 
+// Groups and friends for the group page and the profile: an empty group, a group of one,
+// a crew of many with photos, and a friend with every detail.
+struct People
+{
+    GroupEntity *empty = nullptr;
+    GroupEntity *solo = nullptr;
+    GroupEntity *crew = nullptr;
+    ContactEntity *full = nullptr;
+    ContactEntity *bare = nullptr;
+};
+
+People addSamplePeople(PersistenceController &persistence)
+{
+    ObjectContext *context = persistence.viewContext();
+    People people;
+    const auto group = [&](const char *name, const char *color) {
+        GroupEntity *group = context->insertGroup();
+        group->setName(QLatin1String(name));
+        group->setGroupColor(QLatin1String(color));
+        group->setId(QUuid::createUuid());
+        return group;
+    };
+    const auto person = [&](GroupEntity *group, const QString &name, int photoSeed) {
+        ContactEntity *contact = context->insertContact();
+        contact->setName(name);
+        contact->setGroup(group);
+        contact->setId(QUuid::createUuid());
+        if (photoSeed >= 0) {
+            QImage photo = testpictures::scene({400, 400});
+            QPainter painter(&photo);
+            painter.fillRect(photo.rect(), QColor::fromHsv((photoSeed * 47) % 360, 90, 200, 110));
+            painter.end();
+            contact->setProfileImageData(jpegData(photo.scaled(200, 200), 0.7));
+            contact->setThumbnailImageData(jpegData(photo.scaled(50, 50), 0.7));
+        }
+        return contact;
+    };
+    people.empty = group("Book club", "Green");
+    people.solo = group("Neighbours", "Orange");
+    person(people.solo, QStringLiteral("Walter"), -1);
+    people.crew = group("Climbing crew", "Blue");
+    people.crew->setGroupImage(samplePicture(QColor(240, 150, 90), QColor(120, 90, 70)));
+    const char *names[] = {"Anna", "Ben", "Chiara", "Dmitri", "Elif", "Farid", "Greta", "Hiro", "Ines", "Jonas"};
+    int seed = 0;
+    for (const char *name : names) {
+        ContactEntity *member = person(people.crew, QLatin1String(name), seed++);
+        member->setPhone(QStringLiteral("+49 151 000%1").arg(seed));
+        member->setEmail(QStringLiteral("%1@example.org").arg(QString::fromLatin1(name).toLower()));
+    }
+    people.full = person(people.crew, QStringLiteral("Robert Lindqvist"), 3);
+    ContactEntity *full = people.full;
+    full->setNickname(QStringLiteral("Bob"));
+    full->setSpouse(QStringLiteral("Maja"));
+    full->setKids(QStringLiteral("Lina, Oskar"));
+    full->setPets(QStringLiteral("Pixel the cat"));
+    full->setPhone(QStringLiteral("+1 (555) 123-4567"));
+    full->setEmail(QStringLiteral("bob@example.org"));
+    full->setBirthday(QDateTime(QDate(1988, 12, 2), QTime(0, 0)));
+    full->setOccupation(QStringLiteral("Boat builder"));
+    full->setHobbies(QStringLiteral("Bouldering, jazz piano"));
+    full->setGiftIdeas(QStringLiteral("Chalk bag"));
+    full->setDietaryRestrictions(QStringLiteral("No nuts"));
+    full->setReminderFrequency(3);
+    full->setAddressLine1(QStringLiteral("742 Evergreen Terrace"));
+    full->setCity(QStringLiteral("Springfield"));
+    full->setState(QStringLiteral("IL"));
+    full->setPostalCode(QStringLiteral("62704"));
+    full->setCountry(QStringLiteral("USA"));
+    full->setNotes(AttributedText(QStringLiteral("Met at the climbing gym.\n• Loves strong coffee\n• Ask about the boat")));
+    people.bare = person(people.solo, QStringLiteral("Ada"), -1);
+    if (!persistence.save().ok())
+        qFatal("The sample friends could not be saved");
+    return people;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -293,6 +373,69 @@ int main(int argc, char *argv[])
         }
     }
     renderer.use(sampleEnvironment);
+    // The group page and the friend's profile, with maps from a local stand-in service that
+    // draws, fails, or takes its time.
+    PersistenceController peopleStore(home.filePath(QStringLiteral("people")));
+    const People people = addSamplePeople(peopleStore);
+    RecordingUrlHandOff noApps; // nothing on this machine takes a message
+    HandOffs handOffs(noApps);
+    MapFixture drawnMaps, failedMaps, slowMaps(std::chrono::milliseconds(8000));
+    failedMaps.geocoderFault = MapFixture::Fault::NoPlace;
+    slowMaps.tileDelay = std::chrono::milliseconds(6000);
+    AppEnvironment peopleEnvironment({peopleStore.viewContext(), &settings, &center, &app, drawnMaps.services.get(), &handOffs});
+    AppEnvironment failedMapEnvironment({peopleStore.viewContext(), &settings, &center, &app, failedMaps.services.get(), &handOffs});
+    AppEnvironment slowMapEnvironment({peopleStore.viewContext(), &settings, &center, &app, slowMaps.services.get(), &handOffs});
+    const auto page = [](const char *kind, QObject *record, const char *property, QSize size) {
+        return QVariantMap{{QStringLiteral("page"), QLatin1String(kind)},
+                           {QLatin1String(property), QVariant::fromValue(record)},
+                           {QStringLiteral("width"), size.width()},
+                           {QStringLiteral("height"), size.height()}};
+    };
+    const auto press = [](const char *name) {
+        return [name](QQuickWindow *window) {
+            if (QObject *button = child(window, name))
+                QMetaObject::invokeMethod(button, "clicked");
+        };
+    };
+    const auto scrollTo = [](const char *name) {
+        return [name](QQuickWindow *window) {
+            auto *scroller = qobject_cast<QQuickItem *>(child(window, "profileScroller"));
+            auto *target = qobject_cast<QQuickItem *>(child(window, name));
+            if (!scroller || !target)
+                return;
+            auto *content = scroller->property("contentItem").value<QQuickItem *>();
+            scroller->setProperty("contentY", target->mapToItem(content, QPointF()).y() - 40);
+        };
+    };
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+        const QString suffix = size.width() == 320 ? QStringLiteral("-320") : QString();
+        for (const bool dark : {false, true}) {
+            renderer.use(peopleEnvironment);
+            renderer.render(QStringLiteral("group-page-empty") + suffix, dark, "PageWindow.qml", page("group", people.empty, "group", size));
+            renderer.render(QStringLiteral("group-page-one") + suffix, dark, "PageWindow.qml", page("group", people.solo, "group", size));
+            renderer.render(QStringLiteral("group-page-many") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size));
+            renderer.render(QStringLiteral("profile-full") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size));
+            renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
+            renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
+            renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), [](QQuickWindow *window) {
+                if (QObject *profile = child(window, "shownPage"))
+                    QMetaObject::invokeMethod(profile, "runAction", Q_ARG(QVariant, QStringLiteral("message")));
+            });
+            renderer.render(QStringLiteral("maps-settings") + suffix, dark, "SettingsSectionWindow.qml", {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
+            renderer.use(failedMapEnvironment);
+            renderer.render(QStringLiteral("profile-map-failed") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.use(slowMapEnvironment);
+            renderer.render(QStringLiteral("profile-map-loading") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
+        }
+    }
+    renderer.use(peopleEnvironment);
+    renderer.render(QStringLiteral("profile-missing-friend"), false, "PageWindow.qml",
+                    {{QStringLiteral("page"), QStringLiteral("wrapper")}, {QStringLiteral("contactId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
+        if (QObject *contentView = child(window, "contentView"))
+            contentView->setProperty("isShowingMenu", true);
+    });
     // Last, since the question stays open once asked.
     renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", {}, [&center](QQuickWindow *) {
         center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});

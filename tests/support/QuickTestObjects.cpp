@@ -49,6 +49,22 @@ ContactEntity *TestStoreHelper::addFriendNamed(const QString &name, const QDateT
     return contact;
 }
 
+ContactEntity *TestStoreHelper::addFriend(GroupEntity *group, const QString &name)
+{
+    ContactEntity *contact = m_persistence.viewContext()->insertContact();
+    contact->setName(name);
+    contact->setGroup(group);
+    contact->setId(QUuid::createUuid());
+    if (!m_persistence.save().ok())
+        qWarning("The test friend could not be saved");
+    return contact;
+}
+
+bool TestStoreHelper::save()
+{
+    return m_persistence.save().ok();
+}
+
 QUrl TestPictureFiles::writeJpeg(const QString &name, int width, int height, int orientation) const
 {
     const QImage stored = testpictures::storedForOrientation(testpictures::quadrants({width, height}), orientation);
@@ -157,4 +173,12 @@ void TestMaps::reset()
     setGeocoderFails(false);
     setTileDelay(0);
     m_maps.settings().setShowMaps(true);
+}
+
+QStringList TestApps::opened() const
+{
+    QStringList addresses;
+    for (const QUrl &url : handOff.opened)
+        addresses.append(QString::fromLatin1(url.toEncoded()));
+    return addresses;
 }

@@ -2,6 +2,7 @@
 
 #include "store/PersistenceController.h"
 #include "support/MapFixture.h"
+#include "support/RecordingUrlHandOff.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,6 +26,10 @@ public:
     Q_INVOKABLE int groupCount() const;
     // A saved friend without a group; an invalid `birthday` leaves it without one.
     Q_INVOKABLE ContactEntity *addFriendNamed(const QString &name, const QDateTime &birthday);
+    // A saved friend named `name` in `group` (none: without a group), with a fresh id.
+    Q_INVOKABLE ContactEntity *addFriend(GroupEntity *group, const QString &name);
+    // Saves what the test changed on records; false when the save failed.
+    Q_INVOKABLE bool save();
 
 private:
     PersistenceController &m_persistence;
@@ -98,4 +103,21 @@ public:
 
 private:
     MapFixture m_maps{std::chrono::milliseconds(3000)};
+};
+
+// The apps on the device as QML tests see them: what was handed off, and which schemes an
+// app takes.
+class TestApps : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList takenSchemes READ takenSchemes WRITE setTakenSchemes)
+
+public:
+    QStringList takenSchemes() const { return QStringList(handOff.takenSchemes.begin(), handOff.takenSchemes.end()); }
+    void setTakenSchemes(const QStringList &schemes) { handOff.takenSchemes = QSet<QString>(schemes.begin(), schemes.end()); }
+    // Every address handed off so far, encoded, oldest first.
+    Q_INVOKABLE QStringList opened() const;
+    Q_INVOKABLE void clear() { handOff.opened.clear(); }
+
+    RecordingUrlHandOff handOff;
 };

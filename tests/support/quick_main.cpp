@@ -2,7 +2,8 @@
 // objects over a store and settings of its own, and `testPictures`, which writes picture
 // files of the test's own making into a temporary folder, and `testNotes`, which makes
 // stored notes and reads the notes the note components hand back, and `testMaps`, the map
-// services over a local stand-in server.
+// services over a local stand-in server, and `testHandOffs`, the apps on the device that
+// calls, mail, maps and messages are handed to.
 #include "reminders/NotificationDelegate.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
@@ -10,6 +11,8 @@
 #include "common/UserDefaults.h"
 #include "shell/AppEnvironment.h"
 #include "support/QuickTestObjects.h"
+#include "support/RecordingUrlHandOff.h"
+#include "platform/HandOffs.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,7 +41,8 @@ public slots:
         m_settings = std::make_unique<Settings>(*m_defaults);
         m_app = std::make_unique<Kithbook_2App>(*m_settings, *m_delegate);
         m_environment = std::make_unique<AppEnvironment>(
-            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), nullptr, m_app.get()});
+            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), nullptr, m_app.get(), nullptr,
+                                     &m_handOffs});
         AppEnvironment::publish(*engine, *m_environment);
         m_storeHelper = std::make_unique<TestStoreHelper>(*m_persistence);
         m_pictures = std::make_unique<TestPictureFiles>(m_folder->path());
@@ -51,6 +55,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testPersistence"), m_persistence.get());
         context->setContextProperty(QStringLiteral("testPictures"), m_pictures.get());
         context->setContextProperty(QStringLiteral("testNotes"), &m_notes);
+        context->setContextProperty(QStringLiteral("testHandOffs"), &m_apps);
         m_maps = std::make_unique<TestMaps>();
         context->setContextProperty(QStringLiteral("testMaps"), m_maps.get());
     }
@@ -66,6 +71,8 @@ private:
     std::unique_ptr<TestStoreHelper> m_storeHelper;
     std::unique_ptr<TestPictureFiles> m_pictures;
     TestNotes m_notes;
+    TestApps m_apps;
+    HandOffs m_handOffs{m_apps.handOff};
     std::unique_ptr<TestMaps> m_maps; // made once the application is: it runs a server
 };
 

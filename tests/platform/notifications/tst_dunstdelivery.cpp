@@ -7,7 +7,11 @@
 // with slow servers and notifiers killed mid-way.
 #include "common/AppIcon.h"
 #include "common/Clock.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
 #include "common/Uuid.h"
+#include "shell/AppEnvironment.h"
+#include "shell/Kithbook_2App.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
@@ -21,6 +25,10 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +40,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +63,41 @@ QString firstLine(QProcess &process)
     }
     return QString::fromUtf8(seen.left(seen.indexOf('\n'))).trimmed();
 }
+
+// The app's window over `context`, showing what the application entry decides for the
+// taps `delegate` publishes.
+class AppWindow
+{
+public:
+    AppWindow(const QString &folder, ObjectContext &context, NotificationCenter &center, NotificationDelegate &delegate)
+        : m_defaults(folder + u"/settings.ini"_s), m_settings(m_defaults), m_app(m_settings, delegate),
+          m_environment({&context, &m_settings, &center, &m_app})
+    {
+        m_settings.setOnboardingShown(true);
+        AppEnvironment::publish(m_engine, m_environment);
+        m_engine.addImportPath(u"qrc:/qt/qml"_s);
+        m_engine.load(QUrl(u"qrc:/qt/qml/Kithbook/Main.qml"_s));
+    }
+
+    // The name of the friend whose profile fills the window; empty when none does.
+    QString profileShown() const
+    {
+        if (m_engine.rootObjects().isEmpty())
+            return {};
+        // The wrapper's loader holds the profile (a loaded item is no QObject child of it).
+        const QObject *loader = m_engine.rootObjects().constFirst()->findChild<QObject *>(u"wrappedProfile"_s);
+        const QObject *profile = loader ? loader->property("item").value<QObject *>() : nullptr;
+        const auto *contact = profile ? qobject_cast<ContactEntity *>(profile->property("contact").value<QObject *>()) : nullptr;
+        return contact ? contact->name() : QString();
+    }
+
+private:
+    UserDefaults m_defaults;
+    Settings m_settings;
+    Kithbook_2App m_app;
+    AppEnvironment m_environment;
+    QQmlApplicationEngine m_engine;
+};
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -330,6 +375,8 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
     anna->setId(kAnnaId);
     QVERIFY(store.context().save().ok());
+    AppWindow window(m_folder.filePath(u"running-app"_s), store.context(), center, delegate);
+    QCOMPARE(window.profileShown(), QString());
     NotificationService(clock, center).scheduleBirthdayReminders(*anna);
 
     QTRY_COMPARE_WITH_TIMEOUT(seen(), u"It's Anna's Birthday Today!\nDon't forget to wish them a happy birthday.\n"_s,
@@ -345,6 +392,7 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     QVERIFY(clickTopNotification());
     QTRY_COMPARE_WITH_TIMEOUT(delegate.contactId(), kAnnaId, kStartTimeoutMs);
     QCOMPARE(delegate.contactIdText(), uuidText(kAnnaId));
+    QTRY_COMPARE(window.profileShown(), u"Anna"_s);
     QTRY_COMPARE(center.openNotifications(), 0);
 
     // Shown once, and back next year.
@@ -395,13 +443,20 @@ void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
     QCOMPARE(notifier.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kStartTimeoutMs);
 
-    // The app starts and registers its delegate.
+    // The app starts, registers its delegate and shows Ben's profile.
+    TestStore store;
+    ContactEntity *ben = store.context().insertContact();
+    ben->setName(u"Ben"_s);
+    ben->setId(benId);
+    QVERIFY(store.context().save().ok());
     SystemClock clock;
     RecordingPresenter presenter;
     NotificationCenter app(clock, presenter, files);
     NotificationDelegate delegate;
     app.setDelegate(&delegate);
+    AppWindow window(home.filePath(u"app"_s), store.context(), app, delegate);
     QTRY_COMPARE(delegate.contactId(), benId);
+    QTRY_COMPARE(window.profileShown(), u"Ben"_s);
     // Shown once: nothing is left to show.
     app.deliverDueNotifications();
     QTest::qWait(100);
@@ -534,5 +589,11 @@ void TestDunstDelivery::backlogOf200IsAccountedForWithoutStallingDunst()
     QVERIFY(shownAnHourLater(files).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDunstDelivery)
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQuickStyle::setStyle(u"Material"_s);
+    TestDunstDelivery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dunstdelivery.moc"

@@ -1,0 +1,191 @@
+// Benchmarks of a group's page and a friend's profile, drawn offscreen: the first frame of a
+// page of 1,000 members with photos, the frames while scrolling through all of it, and the
+// first frame of a profile with photo, address, note and every card. Runs with no arguments.
+
+#include "common/Clock.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "media/PictureOps.h"
+#include "platform/notifications/FreedesktopNotifications.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationDelegate.h"
+#include "shell/AppEnvironment.h"
+#include "shell/Kithbook_2App.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/PersistenceController.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+
+Q_IMPORT_QML_PLUGIN(KithbookPlugin)
+
+namespace {
+
+QByteArray photo(int seed, int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    image.fill(QColor::fromHsv(seed * 37 % 360, 140, 210));
+    painter.setBrush(QColor::fromHsv(seed * 53 % 360, 200, 120));
+    painter.drawEllipse(QRectF(size * 0.25, size * 0.15, size * 0.5, size * 0.5));
+    painter.end();
+    return jpegData(image, 0.7);
+}
+
+// A store with one group of `members` friends, each with a photo and family, and the app
+// objects the screens read.
+struct Scene
+{
+    explicit Scene(int members)
+        : persistence(folder.filePath(QStringLiteral("store"))), defaults(folder.filePath(QStringLiteral("settings.ini"))),
+          settings(defaults), app(settings, delegate),
+          center(clock, presenter, {folder.filePath(QStringLiteral("n.sqlite")), folder.filePath(QStringLiteral("n.conf"))}),
+          environment({persistence.viewContext(), &settings, &center, &app})
+    {
+        ObjectContext *context = persistence.viewContext();
+        group = context->insertGroup();
+        group->setName(QStringLiteral("Everyone"));
+        group->setId(QUuid::createUuid());
+        for (int i = 0; i < members; ++i) {
+            ContactEntity *member = context->insertContact();
+            member->setName(QStringLiteral("Friend %1").arg((i * 7919) % members, 4, 10, QLatin1Char('0')));
+            member->setGroup(group);
+            member->setId(QUuid::createUuid());
+            member->setSpouse(QStringLiteral("Partner"));
+            member->setPets(QStringLiteral("Cat"));
+            member->setThumbnailImageData(photo(i, 50));
+            member->setProfileImageData(photo(i, 200));
+            if (!full)
+                full = member;
+        }
+        full->setPhone(QStringLiteral("+49 30 1234567"));
+        full->setEmail(QStringLiteral("friend@example.org"));
+        full->setBirthday(QDateTime(QDate(1990, 3, 5), QTime(0, 0)));
+        full->setOccupation(QStringLiteral("Engineer"));
+        full->setHobbies(QStringLiteral("Climbing"));
+        full->setGiftIdeas(QStringLiteral("Books"));
+        full->setDietaryRestrictions(QStringLiteral("None"));
+        full->setReminderFrequency(3);
+        full->setAddressLine1(QStringLiteral("1 Main Street"));
+        full->setCity(QStringLiteral("Springfield"));
+        full->setNotes(AttributedText(QStringLiteral("A long note.\n• one\n• two\n• three")));
+        if (!persistence.save().ok())
+            qFatal("The benchmark store could not be saved");
+    }
+
+    QTemporaryDir folder;
+    PersistenceController persistence;
+    UserDefaults defaults;
+    Settings settings;
+    NotificationDelegate delegate;
+    Kithbook_2App app;
+    SystemClock clock;
+    FreedesktopNotifications presenter;
+    NotificationCenter center;
+    AppEnvironment environment;
+    GroupEntity *group = nullptr;
+    ContactEntity *full = nullptr;
+};
+
+// A window of 390 x 844 holding `page` for `record`.
+std::unique_ptr<QQmlApplicationEngine> show(Scene &scene, const char *page, const char *property, QObject *record)
+{
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    AppEnvironment::publish(*engine, scene.environment);
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->setInitialProperties({{QStringLiteral("record"), QVariant::fromValue(record)}});
+    engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
+                                    "ApplicationWindow { required property var record; width: 390; height: 844; visible: true\n"
+                                    "  %1 { objectName: \"page\"; anchors.fill: parent; %2: record } }\n")
+                         .arg(QLatin1String(page), QLatin1String(property))
+                         .toUtf8());
+    return engine;
+}
+
+void waitForFrame(QQuickWindow *window)
+{
+    QEventLoop loop;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_GroupPageFirstFrame1000Photos(benchmark::State &state)
+{
+    Scene scene(1000);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto engine = show(scene, "GroupDetailView", "group", scene.group);
+        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_GroupPageFirstFrame1000Photos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Scrolls through the whole list 40 points a frame; each iteration's time is the slowest
+// frame (from the scroll to the frame on screen), the mean is a counter.
+void BM_GroupPageScrollWorstFrame(benchmark::State &state)
+{
+    Scene scene(1000);
+    auto engine = show(scene, "GroupDetailView", "group", scene.group);
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+    waitForFrame(window);
+    QObject *list = window->findChild<QObject *>(QStringLiteral("memberList"));
+    double total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        qint64 worst = 0;
+        const qreal end = list->property("contentHeight").toReal() - list->property("height").toReal();
+        for (qreal y = 0; y < end; y += 40) {
+            QElapsedTimer timer;
+            timer.start();
+            list->setProperty("contentY", y);
+            waitForFrame(window);
+            worst = std::max(worst, timer.nsecsElapsed());
+            total += double(timer.nsecsElapsed());
+            ++frames;
+        }
+        list->setProperty("contentY", 0);
+        waitForFrame(window);
+        state.SetIterationTime(double(worst) / 1e9);
+    }
+    state.counters["mean_frame_ms"] = total / std::max(frames, 1) / 1e6;
+}
+BENCHMARK(BM_GroupPageScrollWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProfileFirstFrame(benchmark::State &state)
+{
+    Scene scene(1);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto engine = show(scene, "ContactProfileView", "contact", scene.full);
+        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_ProfileFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

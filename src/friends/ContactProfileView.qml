@@ -1,0 +1,387 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
+import Kithbook as Kithbook
+
+// A friend's profile on one scrolling page: photo, name, family, the quick actions, the
+// detail cards, the address with its map, the note and "Delete Friend". Everything is read
+// from the friend as it is now, so what the editor or the note sheet saves shows at once.
+Page {
+    id: page
+    objectName: "contactProfileView"
+
+    required property ContactEntity contact
+    // The leading button of the top bar: "Back" on the page stack, "Done" for a tapped reminder.
+    property string leadingButtonText: qsTr("Back")
+    readonly property alias viewModel: viewModel
+    readonly property color cardColor: Theme.dark ? Kithbook.Palette.colorFromHex("1C1C1E") : "white"
+
+    signal leadingButtonClicked()
+    // The friend was deleted here; whoever showed the page takes it away.
+    signal deleted()
+
+    background: Rectangle { color: Theme.background }
+
+    ContactProfileViewModel {
+        id: viewModel
+        context: AppEnvironment.viewContext
+        notificationCenter: AppEnvironment.notificationCenter
+        contact: page.contact
+    }
+
+    header: Rectangle {
+        implicitHeight: 52
+        color: Theme.background
+        Button {
+            objectName: "leadingButton"
+            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
+            flat: true
+            text: page.leadingButtonText
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 17
+            Material.foreground: Theme.accent
+            onClicked: page.leadingButtonClicked()
+        }
+        Button {
+            objectName: "editButton"
+            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+            flat: true
+            text: qsTr("Edit")
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 17
+            Material.foreground: Theme.accent
+            onClicked: Navigation.editFriend(page.contact)
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "profileScroller"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            x: 0
+            y: 10
+            width: scroller.width
+            spacing: 20
+
+            FriendPhoto {
+                objectName: "profilePhoto"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 180
+                Layout.preferredHeight: 180
+                contact: page.contact
+                thumbnail: false
+                photoAbsent: !viewModel.hasPhoto
+                placeholderOnError: false
+                placeholderColor: "#007AFF"
+            }
+
+            Label {
+                objectName: "profileName"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                horizontalAlignment: Text.AlignHCenter
+                text: viewModel.nickname === "" ? viewModel.name : viewModel.name + " " + viewModel.nickname
+                color: Theme.text
+                font.pixelSize: 28
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+            }
+
+            ColumnLayout {
+                objectName: "familyBlock"
+                visible: viewModel.familyLines.length > 0
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: page.width - 32
+                Layout.bottomMargin: 10
+                spacing: 5
+                Repeater {
+                    model: viewModel.familyLines
+                    RowLayout {
+                        required property var modelData
+                        required property int index
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 6
+                        SymbolIcon {
+                            name: modelData.symbol
+                            color: modelData.tint
+                            Layout.preferredWidth: modelData.iconWidth
+                            Layout.preferredHeight: modelData.iconHeight
+                        }
+                        Label {
+                            Layout.maximumWidth: page.width - 80
+                            Layout.rightMargin: modelData.symbol === "heart.fill" ? 15 : 0
+                            text: modelData.text
+                            color: Theme.text
+                            font.pixelSize: 17
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+
+            Row {
+                objectName: "actionRow"
+                Layout.alignment: Qt.AlignHCenter
+                spacing: page.width < 360 ? 20 : 32
+                Repeater {
+                    model: viewModel.actions
+                    AbstractButton {
+                        required property var modelData
+                        objectName: "action_" + modelData.action
+                        implicitWidth: Math.max(45, actionLabel.implicitWidth)
+                        implicitHeight: 45 + 4 + actionLabel.implicitHeight
+                        Accessible.name: modelData.label
+                        Accessible.role: Accessible.Button
+                        onClicked: page.runAction(modelData.action)
+                        SymbolIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 45
+                            height: 45
+                            name: modelData.symbol
+                            color: modelData.tint
+                        }
+                        Label {
+                            id: actionLabel
+                            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+                            text: modelData.label
+                            color: Theme.text
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                objectName: "cardGrid"
+                visible: viewModel.cards.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                columns: 2
+                columnSpacing: 16
+                rowSpacing: 20
+                Repeater {
+                    model: viewModel.cards
+                    CardView {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 10
+                        Layout.minimumWidth: 10
+                        icon: modelData.symbol
+                        title: modelData.title
+                        value: modelData.value
+                        iconWidth: modelData.iconWidth
+                        iconHeight: modelData.iconHeight
+                        iconColor: modelData.tint
+                        sign: modelData.sign
+                        signPointSize: modelData.signPointSize || 16
+                    }
+                }
+            }
+
+            // The address and its map; the whole card opens the address in a map app.
+            Rectangle {
+                objectName: "addressCard"
+                visible: viewModel.showsAddressCard
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                implicitHeight: Math.min(150, Math.max(addressLines.implicitHeight, map.implicitHeight) + 32)
+                radius: 10
+                color: page.cardColor
+                Accessible.role: Accessible.Link
+                Accessible.name: viewModel.fullAddress
+
+                CardShadow { card: parent }
+                TapHandler { onTapped: AppEnvironment.handOffs.showOnMap(viewModel.fullAddress) }
+
+                ColumnLayout {
+                    id: addressLines
+                    anchors { left: parent.left; right: map.left; verticalCenter: parent.verticalCenter; margins: 16 }
+                    spacing: 2
+                    Repeater {
+                        model: viewModel.addressLines
+                        Label {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            text: modelData
+                            color: Theme.dark ? "white" : Kithbook.Palette.colorFromHex("3478F6")
+                            font.pixelSize: 17
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+                Loader {
+                    id: map
+                    objectName: "addressMap"
+                    anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                    active: viewModel.showsAddressCard && AppEnvironment.mapServices !== null
+                    sourceComponent: MapSnapshotView {
+                        maps: AppEnvironment.mapServices
+                        address: viewModel.fullAddress
+                    }
+                }
+            }
+
+            // The note on yellow, or the button that starts one.
+            Rectangle {
+                objectName: "notesBlock"
+                visible: viewModel.hasNote
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                implicitHeight: notesColumn.implicitHeight + 24
+                radius: 10
+                color: Kithbook.Palette.colorFromHex("FFFF99")
+                CardShadow { card: parent }
+
+                ColumnLayout {
+                    id: notesColumn
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                    spacing: 6
+                    RowLayout {
+                        Label {
+                            Layout.leftMargin: 4
+                            text: qsTr("Notes:")
+                            color: "black"
+                            font.pixelSize: 17
+                            font.weight: Font.DemiBold
+                        }
+                        Item { Layout.fillWidth: true }
+                        Button {
+                            objectName: "editNoteButton"
+                            flat: true
+                            text: qsTr("Edit")
+                            font.capitalization: Font.MixedCase
+                            font.pixelSize: 17
+                            Material.foreground: "#007AFF"
+                            onClicked: page.editNote()
+                        }
+                    }
+                    RichTextView {
+                        objectName: "noteView"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 4
+                        Layout.rightMargin: 4
+                        Layout.minimumHeight: 250
+                        Layout.preferredHeight: Math.max(250, implicitHeight)
+                        readOnly: true
+                        interactive: false
+                        attributedText: viewModel.notes
+                    }
+                }
+            }
+            Button {
+                objectName: "addNoteButton"
+                visible: !viewModel.hasNote
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                flat: true
+                padding: 10
+                text: qsTr("add note")
+                icon.source: "qrc:/icons/journal-text.svg"
+                icon.color: "black"
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 17
+                Material.foreground: "black"
+                background: Rectangle { radius: 10; color: Kithbook.Palette.colorFromHex("FFFF99") }
+                onClicked: page.editNote()
+            }
+
+            Button {
+                objectName: "deleteFriendButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 10
+                flat: true
+                text: qsTr("Delete Friend")
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 17
+                Material.foreground: Theme.destructive
+                onClicked: deleteConfirmation.open()
+            }
+        }
+    }
+
+    function runAction(action) {
+        switch (action) {
+        case "message":
+            Navigation.presentSheet(messageComposer, {phoneNumbers: viewModel.messageRecipients})
+            break
+        case "call":
+            AppEnvironment.handOffs.call(page.contact.phone)
+            break
+        case "videoCall":
+            AppEnvironment.handOffs.videoCall(page.contact.phone)
+            break
+        case "email":
+            AppEnvironment.handOffs.email(page.contact.email)
+            break
+        }
+    }
+
+    function editNote() {
+        Navigation.presentSheet(noteSheet, {contact: page.contact})
+    }
+
+    Dialog {
+        id: deleteConfirmation
+        objectName: "deleteConfirmation"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(parent.width - 64, 300) : 0
+        modal: true
+        title: qsTr("Are you sure you want to delete this friend?")
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmDeleteButton"
+                text: qsTr("Yes")
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: Theme.destructive
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: {
+                    deleteConfirmation.close()
+                    if (viewModel.deleteFriend())
+                        page.deleted()
+                }
+            }
+            Button {
+                text: qsTr("Cancel")
+                flat: true
+                font.capitalization: Font.MixedCase
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: deleteConfirmation.close()
+            }
+        }
+    }
+
+    // A delete that could not be saved stays pending; once the person has read why, the
+    // page goes as it would have.
+    SaveErrorAlert {
+        viewModel: viewModel
+        heading: qsTr("Couldn't delete this friend")
+        onClosed: if (viewModel.isDeleted) page.deleted()
+    }
+
+    Component {
+        id: messageComposer
+        MessageComposer {}
+    }
+    Component {
+        id: noteSheet
+        EditNote {}
+    }
+}

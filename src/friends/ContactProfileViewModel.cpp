@@ -1,0 +1,201 @@
+#include "friends/ContactProfileViewModel.h"
+
+#include "common/Clock.h"
+#include "common/Palette.h"
+#include "friends/FriendText.h"
+#include "friends/ZodiacSign.h"
+#include "platform/HandOffAddresses.h"
+#include "reminders/NotificationService.h"
+#include "reminders/ReminderFrequency.h"
+
+#include <QLocale>
+#include <QSizeF>
+
+namespace {
+const QColor kActionGreen = QColor::fromRgb(52, 199, 89);
+const QColor kActionBlue = QColor::fromRgb(0, 122, 255);
+
+QVariantMap icon(const QString &symbol, qreal width, qreal height, const QColor &tint)
+{
+    return {{QStringLiteral("symbol"), symbol},
+            {QStringLiteral("iconWidth"), width},
+            {QStringLiteral("iconHeight"), height},
+            {QStringLiteral("tint"), tint}};
+}
+
+QVariantMap familyIcon(FamilyMember member)
+{
+    switch (member) {
+    case FamilyMember::Spouse:
+        return icon(familySymbol(member), 18, 16, palette::red);
+    case FamilyMember::Kids:
+        return icon(familySymbol(member), 18, 19, palette::yellow);
+    case FamilyMember::Parents:
+        return icon(familySymbol(member), 22, 15, palette::green);
+    case FamilyMember::Pets:
+        return icon(familySymbol(member), 19, 17, palette::blue);
+    }
+    return {};
+}
+
+QVariantMap action(const char *kind, const QString &label, const char *symbol, const QColor &tint)
+{
+    return {{QStringLiteral("action"), QLatin1String(kind)},
+            {QStringLiteral("label"), label},
+            {QStringLiteral("symbol"), QLatin1String(symbol)},
+            {QStringLiteral("tint"), tint}};
+}
+
+QVariantMap card(const QString &title, const char *symbol, qreal width, qreal height, const QColor &tint,
+                 const QString &value)
+{
+    QVariantMap card = icon(QLatin1String(symbol), width, height, tint);
+    card.insert(QStringLiteral("title"), title);
+    card.insert(QStringLiteral("value"), value);
+    card.insert(QStringLiteral("sign"), QString());
+    card.insert(QStringLiteral("signPointSize"), 0);
+    return card;
+}
+} // namespace
+
+ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent) {}
+
+ContactProfileViewModel::ContactProfileViewModel(ObjectContext &context, ContactEntity *contact,
+                                                 NotificationCenter *center, QObject *parent)
+    : ViewModel(context, parent), m_notificationCenter(center)
+{
+    setContact(contact);
+    ready();
+}
+
+void ContactProfileViewModel::setContact(ContactEntity *contact)
+{
+    if (contact == m_contact)
+        return;
+    if (m_contact)
+        disconnect(m_contact, nullptr, this, nullptr);
+    m_contact = contact;
+    if (m_contact)
+        connect(m_contact, &ManagedObject::changed, this, &ContactProfileViewModel::profileChanged);
+    emit profileChanged();
+}
+
+QString ContactProfileViewModel::name() const
+{
+    return m_contact ? m_contact->name() : QString();
+}
+
+QString ContactProfileViewModel::nickname() const
+{
+    return m_contact && !m_contact->nickname().isEmpty() ? QStringLiteral("\"%1\"").arg(m_contact->nickname())
+                                                         : QString();
+}
+
+bool ContactProfileViewModel::hasPhoto() const
+{
+    return m_contact && !m_contact->profileImageData().isEmpty();
+}
+
+QVariantList ContactProfileViewModel::familyLineList() const
+{
+    QVariantList lines;
+    if (!m_contact)
+        return lines;
+    for (const FamilyLine &line : familyLines(*m_contact)) {
+        QVariantMap entry = familyIcon(line.member);
+        entry.insert(QStringLiteral("text"), line.text);
+        lines.append(entry);
+    }
+    return lines;
+}
+
+QVariantList ContactProfileViewModel::actions() const
+{
+    QVariantList actions;
+    if (!m_contact)
+        return actions;
+    const QString phone = m_contact->phone();
+    if (!phone.isEmpty()) {
+        actions.append(action("message", tr("Message"), "message.circle.fill", kActionGreen));
+        if (!handoff::callAddress(phone).isEmpty())
+            actions.append(action("call", tr("Call"), "phone.circle.fill", kActionGreen));
+        if (!handoff::videoCallAddress(phone).isEmpty())
+            actions.append(action("videoCall", tr("FaceTime"), "video.circle.fill", kActionGreen));
+    }
+    if (!handoff::mailAddress(m_contact->email()).isEmpty())
+        actions.append(action("email", tr("Email"), "envelope.circle.fill", kActionBlue));
+    return actions;
+}
+
+QVariantList ContactProfileViewModel::cards() const
+{
+    QVariantList cards;
+    if (!m_contact)
+        return cards;
+    const QDateTime birthday = m_contact->birthday();
+    if (birthday.isValid()) {
+        QVariantMap birthdayCard = card(tr("Birthday"), "birthday.cake.fill", 17, 17, palette::red,
+                                        QLocale().toString(birthday.toLocalTime().date(), QStringLiteral("MMM d")));
+        const QString sign = zodiacSign(birthday);
+        birthdayCard.insert(QStringLiteral("sign"), sign);
+        birthdayCard.insert(QStringLiteral("signPointSize"), zodiacPointSize(sign));
+        cards.append(birthdayCard);
+    }
+    if (!m_contact->occupation().isEmpty())
+        cards.append(card(tr("Occupation"), "briefcase.fill", 19, 16, palette::yellow, m_contact->occupation()));
+    if (!m_contact->hobbies().isEmpty())
+        cards.append(card(tr("Hobbies"), "paintpalette.fill", 20, 17, palette::green, m_contact->hobbies()));
+    if (!m_contact->giftIdeas().isEmpty())
+        cards.append(card(tr("Gift Ideas"), "gift.fill", 17, 17, palette::blue, m_contact->giftIdeas()));
+    if (!m_contact->dietaryRestrictions().isEmpty())
+        cards.append(card(tr("Dietary"), "takeoutbag.and.cup.and.straw.fill", 20, 17, palette::purple,
+                          m_contact->dietaryRestrictions()));
+    if (m_contact->reminderFrequency() != 0) {
+        const auto frequency = ReminderFrequencies::fromRawValue(m_contact->reminderFrequency());
+        cards.append(card(tr("Reminder"), "bell.fill", 20, 20, palette::red,
+                          frequency ? ReminderFrequencies::displayName(*frequency) : QString()));
+    }
+    return cards;
+}
+
+QString ContactProfileViewModel::fullAddressText() const
+{
+    return m_contact ? fullAddress(*m_contact) : QString();
+}
+
+QStringList ContactProfileViewModel::addressLineList() const
+{
+    return m_contact ? addressLines(*m_contact) : QStringList();
+}
+
+bool ContactProfileViewModel::showsAddressCard() const
+{
+    return !handoff::mapsAddress(fullAddressText()).isEmpty();
+}
+
+bool ContactProfileViewModel::hasNote() const
+{
+    return m_contact && !m_contact->notesText().isEmpty();
+}
+
+QVariant ContactProfileViewModel::notes() const
+{
+    return QVariant::fromValue(m_contact ? m_contact->notes().value_or(AttributedText()) : AttributedText());
+}
+
+QStringList ContactProfileViewModel::messageRecipients() const
+{
+    return m_contact ? QStringList{m_contact->phone()} : QStringList();
+}
+
+bool ContactProfileViewModel::deleteFriend()
+{
+    if (!m_contact)
+        return true;
+    if (m_notificationCenter) {
+        static const SystemClock clock;
+        NotificationService(clock, *m_notificationCenter).removeReminders(*m_contact);
+    }
+    m_context->remove(m_contact);
+    return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/ViewModel.h"
+#include "store/ContactEntity.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "platform/notifications/NotificationCenter.h"
+
+// A friend's profile as the page draws it: photo, name, family, the actions that can be
+// handed off, the detail cards, the address and the note. Nothing is copied: every
+// property reads the friend as it is now, and `profileChanged` follows every change of it.
+class ContactProfileViewModel : public ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ContactEntity *contact READ contact WRITE setContact NOTIFY profileChanged REQUIRED)
+    Q_PROPERTY(NotificationCenter *notificationCenter MEMBER m_notificationCenter)
+    Q_PROPERTY(QString name READ name NOTIFY profileChanged)
+    Q_PROPERTY(QString nickname READ nickname NOTIFY profileChanged)
+    Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY profileChanged)
+    Q_PROPERTY(QVariantList familyLines READ familyLineList NOTIFY profileChanged)
+    Q_PROPERTY(QVariantList actions READ actions NOTIFY profileChanged)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY profileChanged)
+    Q_PROPERTY(QString fullAddress READ fullAddressText NOTIFY profileChanged)
+    Q_PROPERTY(QStringList addressLines READ addressLineList NOTIFY profileChanged)
+    Q_PROPERTY(bool showsAddressCard READ showsAddressCard NOTIFY profileChanged)
+    Q_PROPERTY(bool hasNote READ hasNote NOTIFY profileChanged)
+    Q_PROPERTY(QVariant notes READ notes NOTIFY profileChanged)
+    Q_PROPERTY(QStringList messageRecipients READ messageRecipients NOTIFY profileChanged)
+    Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY profileChanged)
+
+public:
+    explicit ContactProfileViewModel(QObject *parent = nullptr);
+    ContactProfileViewModel(ObjectContext &context, ContactEntity *contact, NotificationCenter *center,
+                            QObject *parent = nullptr);
+
+    ContactEntity *contact() const { return m_contact; }
+    void setContact(ContactEntity *contact);
+
+    QString name() const;
+    QString nickname() const;
+    bool hasPhoto() const;
+    // Each {symbol, text, iconWidth, iconHeight, tint}.
+    QVariantList familyLineList() const;
+    // Each {action: "message" | "call" | "videoCall" | "email", label, symbol, tint}; an
+    // action whose address cannot be formed is left out.
+    QVariantList actions() const;
+    // Each {title, symbol, iconWidth, iconHeight, tint, value, sign, signPointSize}; the
+    // birthday card alone has a sign.
+    QVariantList cards() const;
+    QString fullAddressText() const;
+    QStringList addressLineList() const;
+    bool showsAddressCard() const;
+    bool hasNote() const;
+    // The note as the read-only note view shows it.
+    QVariant notes() const;
+    // The composer's one recipient: the phone text exactly as stored.
+    QStringList messageRecipients() const;
+    bool isDeleted() const { return m_contact && m_contact->isDeleted(); }
+
+    // "Yes" in the delete confirmation: withdraws the friend's reminders, deletes the
+    // friend and saves. False when the save failed (`saveError` says why; the deletion
+    // stays pending for the next save).
+    Q_INVOKABLE bool deleteFriend();
+
+signals:
+    void profileChanged();
+
+private:
+    QPointer<ContactEntity> m_contact;
+    NotificationCenter *m_notificationCenter = nullptr;
+};

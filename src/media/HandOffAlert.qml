@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Kithbook
+
+// Says so when a call, e-mail or map handed to another app found no app to take it.
+Dialog {
+    id: alert
+    objectName: "handOffAlert"
+
+    property string message: ""
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? Math.min(parent.width - 64, 300) : 0
+    modal: true
+    title: qsTr("Not available")
+    standardButtons: Dialog.Ok
+
+    Connections {
+        target: AppEnvironment.handOffs
+        function onFailed(message) {
+            alert.message = message
+            alert.open()
+        }
+    }
+
+    Label {
+        objectName: "handOffMessage"
+        width: alert.availableWidth
+        text: alert.message
+        wrapMode: Text.WordWrap
+        color: Theme.text
+    }
+}

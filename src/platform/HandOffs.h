@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class UrlHandOff;
+
+// Calls, video calls, e-mail, maps and text messages handed to the apps on the device.
+// A hand-off that no app takes says so in words (`failed`), instead of doing nothing.
+class HandOffs : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HandOffs(UrlHandOff &urlHandOff, QObject *parent = nullptr);
+
+    Q_INVOKABLE void call(const QString &phone);
+    Q_INVOKABLE void videoCall(const QString &phone);
+    Q_INVOKABLE void email(const QString &email);
+    // Every non-empty address of `emails` in one message.
+    Q_INVOKABLE void emailGroup(const QStringList &emails);
+    // The address in a map app, or else on OpenStreetMap in the browser.
+    Q_INVOKABLE void showOnMap(const QString &fullAddress);
+    // The recipients in the device's messaging app; answered by `messageHandedOff`.
+    Q_INVOKABLE void sendMessage(const QStringList &phoneNumbers);
+
+    static QString noCallsText() { return tr("No app on this device can make phone calls."); }
+    static QString noVideoCallsText() { return tr("No app on this device can make video calls."); }
+    static QString noEmailText() { return tr("No app on this device can send e-mail."); }
+    static QString noMapsText() { return tr("No app on this device can show maps."); }
+
+signals:
+    void failed(const QString &message);
+    void messageHandedOff(bool taken);
+
+private:
+    void open(const QUrl &url, const QString &failure);
+
+    UrlHandOff &m_urlHandOff;
+};

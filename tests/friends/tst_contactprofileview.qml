@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kithbook
+
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    property ContactEntity contact: null
+    property string contactId: ""
+
+    Component {
+        id: profileComponent
+        ContactProfileView { anchors.fill: parent; contact: host.contact }
+    }
+    Component {
+        id: wrapperComponent
+        ContactProfileViewWrapper { anchors.fill: parent; contactId: host.contactId }
+    }
+
+    SheetHost { id: sheetHost }
+    HandOffAlert { id: handOffAlert }
+
+    SignalSpy { id: editRequests; target: Navigation; signalName: "editFriendRequested" }
+
+    TestCase {
+        name: "ContactProfileView"
+        when: windowShown
+
+        function init() {
+            testStore.reset()
+            testHandOffs.clear()
+            testHandOffs.takenSchemes = []
+            editRequests.clear()
+            handOffAlert.close()
+            tryVerify(() => !handOffAlert.visible)
+            host.contact = testStore.addFriend(null, "Robert")
+            tryVerify(() => sheetHost.current === null)
+        }
+
+        function visibleChild(item, name) {
+            const child = findChild(item, name)
+            return child !== null && child.visible
+        }
+
+        function test_onlyANameShowsTheBareProfile() {
+            const page = createTemporaryObject(profileComponent, host)
+            compare(findChild(page, "profileName").text, "Robert")
+            verify(findChild(page, "profilePhoto").showsPlaceholder)
+            verify(!visibleChild(page, "familyBlock"))
+            compare(page.viewModel.actions.length, 0)
+            verify(!visibleChild(page, "cardGrid"))
+            verify(!visibleChild(page, "addressCard"))
+            verify(!visibleChild(page, "notesBlock"))
+            verify(visibleChild(page, "addNoteButton"))
+            verify(visibleChild(page, "deleteFriendButton"))
+
+            host.contact.nickname = "Bob"
+            tryCompare(findChild(page, "profileName"), "text", "Robert \"Bob\"")
+            mouseClick(findChild(page, "editButton"))
+            compare(editRequests.count, 1)
+            compare(editRequests.signalArguments[0][0], host.contact)
+        }
+
+        function test_actionsHandOffDigitsAndSayWhenNothingTakesThem() {
+            host.contact.phone = "+1 (555) 123-4567"
+            host.contact.email = "bob@x.org"
+            const page = createTemporaryObject(profileComponent, host)
+            testHandOffs.takenSchemes = ["tel", "mailto"]
+            mouseClick(findChild(page, "action_call"))
+            mouseClick(findChild(page, "action_email"))
+            compare(testHandOffs.opened(), ["tel:15551234567", "mailto:bob@x.org"])
+            verify(!handOffAlert.opened)
+
+            mouseClick(findChild(page, "action_videoCall"))
+            tryVerify(() => handOffAlert.opened)
+            compare(findChild(handOffAlert, "handOffMessage").text, "No app on this device can make video calls.")
+            handOffAlert.close()
+            tryVerify(() => !handOffAlert.visible)
+
+            // The composer gets the phone text as typed, and says when it cannot send.
+            mouseClick(findChild(page, "action_message"))
+            tryVerify(() => sheetHost.current !== null)
+            compare(sheetHost.current.phoneNumbers, ["+1 (555) 123-4567"])
+            tryCompare(sheetHost.current.viewModel, "state", MessageComposerViewModel.CannotSend)
+            compare(findChild(sheetHost.current, "composerStatus").text, "This device can't send text messages.")
+            verify(findChild(sheetHost.current, "copyNumbersButton").visible)
+            mouseClick(findChild(sheetHost.current, "closeButton"))
+            tryVerify(() => !sheetHost.opened)
+        }
+
+        function test_addressCardOpensTheMap() {
+            host.contact.city = "Springfield"
+            host.contact.state = "IL"
+            host.contact.postalCode = "62704"
+            const page = createTemporaryObject(profileComponent, host)
+            const card = findChild(page, "addressCard")
+            verify(card.visible)
+            compare(page.viewModel.addressLines, ["Springfield", "IL. 62704"])
+            testHandOffs.takenSchemes = ["https"]
+            findChild(page, "profileScroller").contentY = card.y - 20
+            wait(50)
+            mouseClick(card)
+            compare(testHandOffs.opened(), ["geo:0,0?q=Springfield%2C%20IL%2C%2062704",
+                                            "https://www.openstreetmap.org/search?query=Springfield%2C%20IL%2C%2062704"])
+        }
+
+        function test_noteBlockAndNoteSheet() {
+            const page = createTemporaryObject(profileComponent, host)
+            mouseClick(findChild(page, "addNoteButton"))
+            tryVerify(() => sheetHost.current !== null && sheetHost.opened)
+            const sheet = sheetHost.current
+            verify(!findChild(sheet, "clearNoteButton").visible)
+            tryVerify(() => sheet.editor.textArea.activeFocus)
+            keyClick(Qt.Key_H)
+            keyClick(Qt.Key_I)
+            tryVerify(() => findChild(sheet, "clearNoteButton").visible)
+            mouseClick(findChild(sheet, "saveButton"))
+            tryVerify(() => !sheetHost.opened)
+            tryVerify(() => findChild(page, "notesBlock").visible)
+            verify(!findChild(page, "addNoteButton").visible)
+            compare(host.contact.notesText, "hi")
+
+            // Cleared and cancelled: the stored note stays.
+            findChild(page, "profileScroller").contentY = findChild(page, "notesBlock").y
+            tryVerify(() => sheetHost.current === null)
+            mouseClick(findChild(page, "editNoteButton"))
+            tryVerify(() => sheetHost.current !== null && sheetHost.opened)
+            mouseClick(findChild(sheetHost.current, "clearNoteButton"))
+            const confirmation = findChild(sheetHost.current, "clearConfirmation")
+            tryVerify(() => confirmation.opened)
+            mouseClick(findChild(confirmation, "confirmClearButton"))
+            tryVerify(() => !findChild(sheetHost.current, "clearNoteButton").visible && !confirmation.visible)
+            mouseClick(findChild(sheetHost.current, "cancelButton"))
+            tryVerify(() => !sheetHost.opened)
+            compare(host.contact.notesText, "hi")
+        }
+
+        function test_deleteAsksFirst() {
+            const page = createTemporaryObject(profileComponent, host)
+            const deleted = createTemporaryObject(signalSpy, host, {target: page, signalName: "deleted"})
+            findChild(page, "profileScroller").contentY = 1000
+            wait(50)
+            mouseClick(findChild(page, "deleteFriendButton"))
+            const confirmation = findChild(page, "deleteConfirmation")
+            tryVerify(() => confirmation.opened)
+            compare(confirmation.title, "Are you sure you want to delete this friend?")
+            mouseClick(findChild(confirmation, "confirmDeleteButton"))
+            compare(deleted.count, 1)
+            verify(host.contact.isDeleted)
+        }
+
+        function test_wrapperForAMissingFriendOffersDone() {
+            host.contactId = "00000000-0000-4000-8000-000000000000"
+            const wrapper = createTemporaryObject(wrapperComponent, host)
+            const dismissed = createTemporaryObject(signalSpy, host, {target: wrapper, signalName: "dismissed"})
+            verify(wrapper.viewModel.isMissing)
+            verify(findChild(wrapper, "doneButton").visible)
+            mouseClick(findChild(wrapper, "doneButton"))
+            compare(dismissed.count, 1)
+        }
+
+        function test_wrapperShowsTheFriendAndLeavesWhenDeleted() {
+            host.contactId = host.contact.idText
+            const wrapper = createTemporaryObject(wrapperComponent, host)
+            const dismissed = createTemporaryObject(signalSpy, host, {target: wrapper, signalName: "dismissed"})
+            const profile = findChild(wrapper, "contactProfileView")
+            verify(profile !== null)
+            compare(profile.contact, host.contact)
+            compare(findChild(profile, "profileName").text, "Robert")
+            compare(findChild(profile, "leadingButton").text, "Done")
+            compare(findChild(profile, "editButton").text, "Edit")
+            verify(profile.viewModel.deleteFriend())
+            verify(host.contact.isDeleted)
+            profile.deleted()
+            compare(dismissed.count, 1)
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}

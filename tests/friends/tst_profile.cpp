@@ -1,0 +1,347 @@
+#include "common/Uuid.h"
+#include "friends/ContactProfileViewModel.h"
+#include "friends/ContactProfileViewWrapperModel.h"
+#include "friends/FriendText.h"
+#include "friends/ZodiacSign.h"
+#include "support/ReminderFixture.h"
+#include "support/StoreLock.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList actionLabels(const ContactProfileViewModel &profile)
+{
+    QStringList labels;
+    for (const QVariant &action : profile.actions())
+        labels.append(action.toMap().value(u"label"_s).toString());
+    return labels;
+}
+
+QVariantMap cardTitled(const ContactProfileViewModel &profile, const QString &title)
+{
+    for (const QVariant &card : profile.cards())
+        if (card.toMap().value(u"title"_s) == title)
+            return card.toMap();
+    return {};
+}
+} // namespace
+
+// The friend's profile: star signs, the address, the actions and cards it offers, deleting
+// the friend, and the profile opened by identifier.
+class TestProfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zodiacSigns_data();
+    void zodiacSigns();
+    void zodiacOfAStoredBirthdayUsesTheLocalDate();
+    void addresses_data();
+    void addresses();
+    void onlyANameShowsNothingElse();
+    void actionRow_data();
+    void actionRow();
+    void whiteSpaceCountsAsPresent();
+    void reminderCard_data();
+    void reminderCard();
+    void birthdayCardHasNoYear();
+    void noteCountsWhenItHasText();
+    void familyInTableOrder();
+    void deleteWithdrawsRemindersAndSaves();
+    void failedDeleteSaysWhyAndStaysPending();
+    void wrapperFindsTheFriendOrSaysItIsGone();
+    void wrapperFollowsALaterTap();
+};
+
+void TestProfile::zodiacSigns_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<int>("pointSize");
+
+    QTest::newRow("19 Jan") << 1 << 19 << u"Capricorn"_s << 12;
+    QTest::newRow("20 Jan") << 1 << 20 << u"Aquarius"_s << 16;
+    QTest::newRow("18 Feb") << 2 << 18 << u"Aquarius"_s << 16;
+    QTest::newRow("29 Feb") << 2 << 29 << u"Pisces"_s << 16;
+    QTest::newRow("20 Mar") << 3 << 20 << u"Pisces"_s << 16;
+    QTest::newRow("21 Mar") << 3 << 21 << u"Aries"_s << 16;
+    QTest::newRow("22 Nov") << 11 << 22 << u"Sagittarius"_s << 12;
+    QTest::newRow("21 Dec") << 12 << 21 << u"Sagittarius"_s << 12;
+    QTest::newRow("22 Dec") << 12 << 22 << u"Capricorn"_s << 12;
+    QTest::newRow("31 Dec") << 12 << 31 << u"Capricorn"_s << 12;
+    QTest::newRow("30 Feb") << 2 << 30 << u"Unknown"_s << 16;
+    QTest::newRow("31 Apr") << 4 << 31 << u"Unknown"_s << 16;
+    QTest::newRow("month 13") << 13 << 1 << u"Unknown"_s << 16;
+    QTest::newRow("day 0") << 5 << 0 << u"Unknown"_s << 16;
+}
+
+void TestProfile::zodiacSigns()
+{
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QString, sign);
+    QFETCH(int, pointSize);
+    QCOMPARE(zodiacSign(month, day), sign);
+    QCOMPARE(zodiacPointSize(zodiacSign(month, day)), pointSize);
+}
+
+void TestProfile::zodiacOfAStoredBirthdayUsesTheLocalDate()
+{
+    // 20 January 00:30 in Berlin is still 19 January in UTC.
+    const QDateTime birthday(QDate(1990, 1, 20), QTime(0, 30));
+    QCOMPARE(birthday.toUTC().date().day(), 19);
+    QCOMPARE(zodiacSign(birthday), u"Aquarius"_s);
+}
+
+void TestProfile::addresses_data()
+{
+    QTest::addColumn<QStringList>("parts"); // line 1, line 2, city, state, postal code, country
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("only country") << QStringList{{}, {}, {}, {}, {}, u"France"_s} << u"France"_s << QStringList();
+    QTest::newRow("city, state, code") << QStringList{{}, {}, u"Springfield"_s, u"IL"_s, u"62704"_s, {}}
+                                       << u"Springfield, IL, 62704"_s
+                                       << QStringList{u"Springfield"_s, u"IL. 62704"_s};
+    QTest::newRow("everything") << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF"_s, u"75001"_s, u"France"_s}
+                                << u"1 Main St, Apt 2, Paris, IDF, 75001, France"_s
+                                << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF. 75001"_s};
+    QTest::newRow("white space is present") << QStringList{u" "_s, {}, u"Oslo"_s, {}, {}, {}} << u" , Oslo"_s
+                                            << QStringList{u" "_s, u"Oslo"_s};
+    QTest::newRow("none") << QStringList{{}, {}, {}, {}, {}, {}} << QString() << QStringList();
+}
+
+void TestProfile::addresses()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, full);
+    QFETCH(QStringList, lines);
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setAddressLine1(parts[0]);
+    contact->setAddressLine2(parts[1]);
+    contact->setCity(parts[2]);
+    contact->setState(parts[3]);
+    contact->setPostalCode(parts[4]);
+    contact->setCountry(parts[5]);
+    QCOMPARE(fullAddress(*contact), full);
+    QCOMPARE(addressLines(*contact), lines);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QCOMPARE(profile.showsAddressCard(), !full.isEmpty());
+}
+
+void TestProfile::onlyANameShowsNothingElse()
+{
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setName(u"Robert"_s);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QCOMPARE(profile.name(), u"Robert"_s);
+    QCOMPARE(profile.nickname(), QString());
+    QVERIFY(!profile.hasPhoto());
+    QVERIFY(profile.familyLineList().isEmpty());
+    QVERIFY(profile.actions().isEmpty());
+    QVERIFY(profile.cards().isEmpty());
+    QVERIFY(!profile.showsAddressCard());
+    QVERIFY(!profile.hasNote());
+
+    contact->setNickname(u"Bob"_s);
+    QCOMPARE(profile.nickname(), u"\"Bob\""_s);
+}
+
+void TestProfile::actionRow_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("phone and e-mail") << u"+1 (555) 123-4567"_s << u"a@x.org"_s
+                                      << QStringList{u"Message"_s, u"Call"_s, u"FaceTime"_s, u"Email"_s};
+    QTest::newRow("e-mail only") << QString() << u"a@x.org"_s << QStringList{u"Email"_s};
+    QTest::newRow("phone without digits can still be texted") << u"n/a"_s << QString() << QStringList{u"Message"_s};
+    QTest::newRow("e-mail with a space is no address") << QString() << u"a @x.org"_s << QStringList();
+}
+
+void TestProfile::actionRow()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    QFETCH(QStringList, labels);
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setPhone(phone);
+    contact->setEmail(email);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QCOMPARE(actionLabels(profile), labels);
+    if (!phone.isEmpty())
+        QCOMPARE(profile.messageRecipients(), QStringList{phone}); // unchanged, brackets and all
+}
+
+void TestProfile::whiteSpaceCountsAsPresent()
+{
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setHobbies(u" "_s);
+    contact->setSpouse(u" "_s);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QCOMPARE(cardTitled(profile, u"Hobbies"_s).value(u"value"_s).toString(), u" "_s);
+    QCOMPARE(profile.familyLineList().size(), 1);
+}
+
+void TestProfile::reminderCard_data()
+{
+    QTest::addColumn<int>("frequency");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("0 hides it") << 0 << false << QString();
+    QTest::newRow("3") << 3 << true << u"Every two weeks"_s;
+    QTest::newRow("6") << 6 << true << u"Once a year"_s;
+    QTest::newRow("9 shows it empty") << 9 << true << QString();
+    QTest::newRow("-1 shows it empty") << -1 << true << QString();
+}
+
+void TestProfile::reminderCard()
+{
+    QFETCH(int, frequency);
+    QFETCH(bool, shown);
+    QFETCH(QString, value);
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setReminderFrequency(frequency);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    const QVariantMap card = cardTitled(profile, u"Reminder"_s);
+    QCOMPARE(!card.isEmpty(), shown);
+    QCOMPARE(card.value(u"value"_s).toString(), value);
+}
+
+void TestProfile::birthdayCardHasNoYear()
+{
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setBirthday(QDateTime(QDate(1990, 3, 5), QTime(0, 0)));
+    contact->setOccupation(u"Baker"_s);
+    contact->setGiftIdeas(u"Tea"_s);
+    contact->setDietaryRestrictions(u"Vegan"_s);
+    contact->setHobbies(u"Chess"_s);
+    contact->setReminderFrequency(1);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QStringList titles;
+    for (const QVariant &card : profile.cards())
+        titles.append(card.toMap().value(u"title"_s).toString());
+    QCOMPARE(titles, (QStringList{u"Birthday"_s, u"Occupation"_s, u"Hobbies"_s, u"Gift Ideas"_s, u"Dietary"_s,
+                                  u"Reminder"_s}));
+    const QVariantMap birthday = cardTitled(profile, u"Birthday"_s);
+    QCOMPARE(birthday.value(u"value"_s).toString(), u"Mar 5"_s);
+    QCOMPARE(birthday.value(u"sign"_s).toString(), u"Pisces"_s);
+    QCOMPARE(birthday.value(u"signPointSize"_s).toInt(), 16);
+}
+
+void TestProfile::noteCountsWhenItHasText()
+{
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    contact->setNotes(AttributedText());
+    QVERIFY(!profile.hasNote());
+    contact->setNotes(AttributedText(u" "_s));
+    QVERIFY(profile.hasNote());
+}
+
+void TestProfile::familyInTableOrder()
+{
+    TestStore store;
+    ContactEntity *contact = store.context().insertContact();
+    contact->setPets(u"Rex"_s);
+    contact->setSpouse(u"Sam"_s);
+    contact->setParents(u"Jo & Al"_s);
+    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    QStringList symbols;
+    for (const QVariant &line : profile.familyLineList())
+        symbols.append(line.toMap().value(u"symbol"_s).toString());
+    QCOMPARE(symbols, (QStringList{u"heart.fill"_s, u"person.2.fill"_s, u"pawprint.fill"_s}));
+    QCOMPARE(profile.familyLineList().at(1).toMap().value(u"tint"_s).value<QColor>(), QColor(148, 213, 74));
+}
+
+void TestProfile::deleteWithdrawsRemindersAndSaves()
+{
+    ReminderFixture fixture;
+    ContactEntity *anna = fixture.saveFriendWithReminders(u"Anna"_s);
+    ContactEntity *ben = fixture.saveFriendWithReminders(u"Ben"_s);
+    QVERIFY(anna && ben);
+    QCOMPARE(fixture.pendingFriendIds().size(), 6);
+
+    ContactProfileViewModel profile(fixture.store.context(), anna, &fixture.centre.center);
+    QVERIFY(profile.deleteFriend());
+    QVERIFY(profile.isDeleted());
+    QCOMPARE(fixture.pendingFriendIds(), QStringList(3, ben->idText()));
+    fixture.store.reopen();
+    QCOMPARE(fixture.store.context().fetch(FetchRequest::all<ContactEntity>()).size(), 1);
+}
+
+void TestProfile::failedDeleteSaysWhyAndStaysPending()
+{
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    QVERIFY(store.context().save().ok());
+    ContactProfileViewModel profile(store.context(), anna, nullptr);
+    LogCapture log;
+    {
+        StoreLock lock(store.storePath());
+        QVERIFY(!profile.deleteFriend());
+    }
+    QVERIFY(!profile.saveError().isEmpty());
+    QCOMPARE(log.lines.size(), 1);
+    QVERIFY(log.lines.first().startsWith(u"Unresolved error "_s));
+    QVERIFY(store.context().hasChanges());
+    QVERIFY(store.context().save().ok()); // the deletion was kept and is written now
+    store.reopen();
+    QVERIFY(store.context().fetch(FetchRequest::all<ContactEntity>()).isEmpty());
+}
+
+void TestProfile::wrapperFindsTheFriendOrSaysItIsGone()
+{
+    TestStore store;
+    const QUuid id = QUuid::createUuid();
+    ContactEntity *first = store.context().insertContact();
+    first->setId(id);
+    ContactEntity *second = store.context().insertContact();
+    second->setId(id);
+    QVERIFY(store.context().save().ok());
+
+    ContactProfileViewWrapperModel found(store.context(), uuidText(id).toLower());
+    QCOMPARE(found.contact(), first); // the first the store returns
+    QVERIFY(!found.isMissing());
+
+    ContactProfileViewWrapperModel gone(store.context(), uuidText(QUuid::createUuid()));
+    QCOMPARE(gone.contact(), nullptr);
+    QVERIFY(gone.isMissing());
+
+    // Added later (a sync, an undo): the next appearance finds it.
+    ContactEntity *late = store.context().insertContact();
+    late->setId(QUuid(gone.contactId()));
+    gone.loadContact();
+    QCOMPARE(gone.contact(), late);
+}
+
+void TestProfile::wrapperFollowsALaterTap()
+{
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setId(QUuid::createUuid());
+    ContactEntity *ben = store.context().insertContact();
+    ben->setId(QUuid::createUuid());
+    ContactProfileViewWrapperModel wrapper(store.context(), anna->idText());
+    QCOMPARE(wrapper.contact(), anna);
+    wrapper.setContactId(ben->idText());
+    QCOMPARE(wrapper.contact(), ben);
+    wrapper.setContactId(u"not an id"_s);
+    QVERIFY(wrapper.isMissing());
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
