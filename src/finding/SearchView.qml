@@ -87,6 +87,8 @@ Page {
                 }
                 FriendPhoto {
                     contact: row.contact
+                    Layout.preferredWidth: 50
+                    Layout.preferredHeight: 50
                 }
                 Label {
                     Layout.fillWidth: true

@@ -59,6 +59,8 @@ Page {
                 spacing: 5
                 FriendPhoto {
                     contact: row.contact
+                    Layout.preferredWidth: 50
+                    Layout.preferredHeight: 50
                 }
                 Label {
                     Layout.fillWidth: true
