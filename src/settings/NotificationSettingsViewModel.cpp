@@ -59,7 +59,11 @@ void NotificationSettingsViewModel::setAllowed(bool allowed)
         rescheduleAllReminders(*m_context, service);
         return;
     }
-    center.getPendingNotificationRequests([&center](const QList<NotificationRequest> &pending) {
+    QPointer<NotificationSettingsViewModel> self(this);
+    center.getPendingNotificationRequests([self, &center](const QList<NotificationRequest> &pending) {
+        // Switched on again meanwhile: the requests listed may be the ones just scheduled.
+        if (!self || self->m_allowed)
+            return;
         QStringList identifiers;
         for (const NotificationRequest &request : pending)
             identifiers.append(request.identifier);

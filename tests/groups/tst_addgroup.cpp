@@ -2,12 +2,12 @@
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "media/PictureOps.h"
+#include "support/StoreLock.h"
 #include "support/TestStore.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 QImage testPicture(int width, int height)
@@ -34,24 +34,6 @@ std::unique_ptr<AddGroupViewModel> openEditor(TestStore &store, GroupEntity *gro
     return editor;
 }
 
-// Another program holding the store's write lock, so saves really fail while it lives.
-class StoreLock
-{
-public:
-    explicit StoreLock(const QString &path)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
-        sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    }
-    ~StoreLock()
-    {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 } // namespace
 
 class TestAddGroup : public QObject
