@@ -8,6 +8,9 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/ReminderFrequency.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 namespace {
 const SystemClock kSystemClock;
 
@@ -17,6 +20,30 @@ constexpr qreal kPreviewPoints = 120;
 constexpr qreal kPhotoPoints = 200;
 constexpr qreal kThumbnailPoints = 50;
 constexpr qreal kPhotoQuality = 0.7;
+
+// `image` filling a circle `kPreviewPoints` across, transparent outside it: a stored photo
+// is a JPEG, whose corners outside the cropped circle are black.
+QImage circlePreview(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const qreal scale = displayScale();
+    QImage circle(QSize(qRound(kPreviewPoints * scale), qRound(kPreviewPoints * scale)), QImage::Format_ARGB32_Premultiplied);
+    circle.fill(Qt::transparent);
+    QPainter painter(&circle);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF target(QPointF(0, 0), QSizeF(circle.size()));
+    QPainterPath clip;
+    clip.addEllipse(target);
+    painter.setClipPath(clip);
+    const QSizeF source = QSizeF(image.size());
+    const QSizeF covered = target.size().scaled(source, Qt::KeepAspectRatio);
+    painter.drawImage(target, image,
+                      QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered));
+    painter.end();
+    circle.setDevicePixelRatio(scale);
+    return circle;
+}
 
 // Text is stored as typed, and an empty field as empty text, never as absent.
 QString storedText(const QString &text)
@@ -97,7 +124,7 @@ void CreateNewMemberViewModel::ready()
     // An undecodable photo shows the placeholder and stays stored as it is.
     const QByteArray photo = contact.profileImageData();
     if (!photo.isEmpty())
-        m_photoPreview = decodeUpright(photo, kPreviewPoints, displayScale()).image;
+        m_photoPreview = circlePreview(decodeUpright(photo, kPreviewPoints, displayScale()).image);
     emit notesChanged();
     emit noteEditorVisibleChanged();
     emit birthdayChanged();
@@ -132,7 +159,7 @@ void CreateNewMemberViewModel::setPickedImage(const QImage &image)
     if (image.isNull())
         return;
     m_pickedImage = image;
-    m_photoPreview = downscaledImage(image, kPreviewPoints);
+    m_photoPreview = circlePreview(downscaledImage(image, kPreviewPoints));
     emit photoChanged();
 }
 

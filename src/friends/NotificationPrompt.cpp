@@ -65,7 +65,7 @@ void NotificationPrompt::dismiss()
     if (!m_showing)
         return;
     m_showing = false;
-    emit changed();
+    emit showingChanged();
 }
 
 void NotificationPrompt::show(Alert alert)
@@ -73,4 +73,5 @@ void NotificationPrompt::show(Alert alert)
     m_alert = alert;
     m_showing = true;
     emit changed();
+    emit showingChanged();
 }

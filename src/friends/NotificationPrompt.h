@@ -17,7 +17,7 @@ class NotificationPrompt : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The friend editor owns its prompt")
     Q_PROPERTY(Alert activeAlert READ activeAlert NOTIFY changed)
-    Q_PROPERTY(bool showing READ showing NOTIFY changed)
+    Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Empty when the prompt has only its "OK".
@@ -50,6 +50,7 @@ public:
 
 signals:
     void changed();
+    void showingChanged();
 
 private:
     void show(Alert alert);

@@ -23,11 +23,20 @@ Item {
         // and birthday sheets answer these as their screens are built.
         function onGroupRequested(group) {}
         function onFriendRequested(contact) {}
-        function onAddFriendRequested(group) {}
-        function onEditFriendRequested(contact) {}
-        function onSettingsRequested() {}
+        function onAddFriendRequested(group) { Navigation.presentSheet(friendEditor, { group: group }) }
+        function onEditFriendRequested(contact) { Navigation.presentSheet(friendEditor, { contact: contact }) }
+        function onSettingsRequested() { navigation.push(settingsPage) }
         function onSearchRequested() {}
         function onUpcomingBirthdaysRequested() {}
+    }
+
+    Component {
+        id: friendEditor
+        CreateNewMemberView {}
+    }
+    Component {
+        id: settingsPage
+        SettingsView { onDismissed: navigation.pop() }
     }
 
     // Layer 1: the navigation stack with the group list.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 void TestStoreHelper::reset()
@@ -35,6 +36,35 @@ GroupEntity *TestStoreHelper::addGroup(const QString &name, const QString &color
 int TestStoreHelper::groupCount() const
 {
     return int(m_persistence.viewContext()->fetch(FetchRequest::all<GroupEntity>()).size());
+}
+
+QVariantList TestStoreHelper::friends() const
+{
+    QVariantList friends;
+    for (ContactEntity *contact : m_persistence.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()))
+        friends.append(QVariant::fromValue(contact));
+    return friends;
+}
+
+QStringList TestNotifications::pendingIdentifiers() const
+{
+    std::optional<QStringList> identifiers;
+    m_center.getPendingNotificationRequests([&](const QList<NotificationRequest> &pending) {
+        QStringList answer;
+        for (const NotificationRequest &request : pending)
+            answer.append(request.identifier);
+        answer.sort();
+        identifiers = answer;
+    });
+    if (!QTest::qWaitFor([&] { return identifiers.has_value(); }, 5000))
+        qWarning("The notification centre did not list its pending requests");
+    return identifiers.value_or(QStringList());
+}
+
+void TestNotifications::setAuthorization(const QString &status) const
+{
+    QSettings file(m_settingsFile, QSettings::IniFormat);
+    file.setValue(QStringLiteral("authorizationStatus"), status);
 }
 
 QUrl TestPictureFiles::writeJpeg(const QString &name, int width, int height, int orientation) const

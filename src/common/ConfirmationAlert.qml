@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
+
+// A question before something is destroyed: a title, an optional message, a red button
+// that does it and "Cancel".
+Dialog {
+    id: alert
+
+    property string message: ""
+    property string destructiveText: qsTr("Delete")
+
+    signal confirmed()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: parent ? Math.min(parent.width - 48, 320) : 0
+    modal: true
+
+    contentItem: Label {
+        visible: alert.message !== ""
+        text: alert.message
+        wrapMode: Text.WordWrap
+        color: Theme.text
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "cancelConfirmation"
+            flat: true
+            text: qsTr("Cancel")
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.accent
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "destructiveButton"
+            flat: true
+            text: alert.destructiveText
+            font.capitalization: Font.MixedCase
+            font.weight: Font.DemiBold
+            Material.foreground: Theme.destructive
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+    }
+    onAccepted: confirmed()
+}
