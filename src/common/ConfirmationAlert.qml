@@ -26,14 +26,14 @@ Dialog {
         color: Theme.text
     }
 
-    footer: DialogButtonBox {
+    footer: DialogFooter {
         Button {
             objectName: "cancelConfirmation"
             flat: true
             text: qsTr("Cancel")
             font.capitalization: Font.MixedCase
             Material.foreground: Theme.accent
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: alert.reject()
         }
         Button {
             objectName: "destructiveButton"
@@ -42,7 +42,7 @@ Dialog {
             font.capitalization: Font.MixedCase
             font.weight: Font.DemiBold
             Material.foreground: Theme.destructive
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: alert.accept()
         }
     }
     onAccepted: confirmed()

@@ -34,7 +34,7 @@ Dialog {
         color: Theme.text
     }
 
-    footer: DialogButtonBox {
+    footer: DialogFooter {
         Button {
             objectName: "promptSettings"
             visible: dialog.prompt.activeAlert === NotificationPrompt.ManualInstruction

@@ -55,6 +55,9 @@ Item {
         function click(item, name) {
             const target = child(item, name)
             tryCompare(target, "visible", true)
+            // Rows that just came in are laid out first.
+            waitForItemPolished(sheetHost.current)
+            wait(20)
             // Out of sight rows are scrolled in first, as a person would.
             const scroller = findChild(sheetHost.current, "formScroller")
             if (scroller && target.mapToItem(scroller, 0, 0).y + target.height > scroller.height
