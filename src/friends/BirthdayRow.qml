@@ -65,11 +65,14 @@ Item {
     RowLayout {
         id: wheels
         visible: row.viewModel.isDatePickerVisible
-        anchors { left: parent.left; leftMargin: 46; top: parent.top; topMargin: 8 }
+        anchors { left: parent.left; leftMargin: 46; right: parent.right; rightMargin: 6; top: parent.top; topMargin: 8 }
         spacing: 0
         BirthdayWheel {
             objectName: "monthWheel"
-            Layout.preferredWidth: 140
+            // 140 wide where there is room; narrower on a narrow phone, so "OK" stays.
+            Layout.fillWidth: true
+            Layout.maximumWidth: 140
+            Layout.minimumWidth: 100
             label: qsTr("Month")
             model: row.viewModel.months
             index: row.viewModel.selectedMonthIndex
@@ -78,6 +81,7 @@ Item {
         BirthdayWheel {
             objectName: "dayWheel"
             Layout.preferredWidth: 80
+            Layout.minimumWidth: 56
             label: qsTr("Day")
             model: row.viewModel.days
             index: row.viewModel.selectedDay - 1
@@ -94,5 +98,6 @@ Item {
             Material.foreground: Theme.accent
             onClicked: row.viewModel.confirmBirthday()
         }
+        Item { Layout.fillWidth: true }
     }
 }

@@ -43,6 +43,10 @@ Item {
             id: field
             objectName: row.key + "Field"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             placeholderText: row.label
             placeholderTextColor: Theme.secondaryText
             text: row.viewModel.fields[row.key]
@@ -53,7 +57,9 @@ Item {
             leftPadding: 0
             rightPadding: 0
             Accessible.name: row.label
-            onActiveFocusChanged: if (activeFocus) row.focused(row)
+            // Out of editing a long text shows its beginning.
+            Component.onCompleted: cursorPosition = 0
+            onActiveFocusChanged: activeFocus ? row.focused(row) : cursorPosition = 0
         }
         SymbolButton {
             objectName: row.key + "Clear"
