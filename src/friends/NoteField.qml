@@ -13,14 +13,21 @@ Item {
 
     required property CreateNewMemberViewModel viewModel
     readonly property color paper: App.Palette.colorFromHex("FFFF99")
-    readonly property bool isEditingNotes: editor.textArea.activeFocus
-    readonly property alias editor: editor
+    readonly property Item editor: editorLoader.item
+    readonly property bool isEditingNotes: editor !== null && editor.textArea.activeFocus
+    // Set when the editor should take the caret as soon as it is there.
+    property bool focusWhenReady: false
 
     signal focused(Item item)
     signal clearRequested()
 
     Layout.fillWidth: true
-    implicitHeight: viewModel.isNoteEditorVisible ? Math.max(150, editor.implicitHeight + 30) + 20 : addNote.implicitHeight
+    implicitHeight: viewModel.isNoteEditorVisible ? Math.max(150, (editor ? editor.implicitHeight : 0) + 30) + 20 : addNote.implicitHeight
+
+    onEditorChanged: if (editor && focusWhenReady) {
+        focusWhenReady = false
+        editor.textArea.forceActiveFocus()
+    }
 
     ItemDelegate {
         id: addNote
@@ -46,8 +53,8 @@ Item {
             }
         }
         onClicked: {
+            noteField.focusWhenReady = true
             noteField.viewModel.isNoteEditorVisible = true
-            editor.textArea.forceActiveFocus()
         }
     }
 
@@ -57,14 +64,19 @@ Item {
         color: noteField.paper
         radius: 10
 
-        RichTextEditor {
-            id: editor
+        // A long note takes a while to lay out; the rest of the form comes on screen first.
+        Loader {
+            id: editorLoader
             anchors { fill: parent; leftMargin: 15; topMargin: 15; bottomMargin: 15; rightMargin: 30 }
-            interactive: false
-            attributedText: noteField.viewModel.notes
-            onEdited: (note) => noteField.viewModel.notes = note
-            textArea.onActiveFocusChanged: if (textArea.activeFocus) noteField.focused(noteField)
-            textArea.onCursorRectangleChanged: if (textArea.activeFocus) noteField.focused(noteField)
+            active: noteField.viewModel.isNoteEditorVisible
+            asynchronous: true
+            sourceComponent: RichTextEditor {
+                interactive: false
+                attributedText: noteField.viewModel.notes
+                onEdited: (note) => noteField.viewModel.notes = note
+                textArea.onActiveFocusChanged: if (textArea.activeFocus) noteField.focused(noteField)
+                textArea.onCursorRectangleChanged: if (textArea.activeFocus) noteField.focused(noteField)
+            }
         }
 
         SymbolButton {

@@ -15,8 +15,9 @@ Dialog {
     signal settingsRequested()
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 48, 320) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
     modal: true
     closePolicy: Popup.NoAutoClose
     title: prompt.title

@@ -98,7 +98,7 @@ Item {
             }
             // The note, with a bullet list continued by Return.
             click(editor, "addNoteButton")
-            tryCompare(child(editor, "noteTextArea"), "activeFocus", true)
+            tryVerify(() => findChild(editor, "noteTextArea") && findChild(editor, "noteTextArea").activeFocus)
             type("likes jazz")
 
             // A photo from the library, cropped to a circle.
@@ -160,6 +160,7 @@ Item {
             compare(editor.viewModel.viewTitle, "Edit Friend")
             for (const [key, text] of host.typed)
                 compare(child(editor, key + "Field").text, text, key)
+            tryVerify(() => findChild(editor, "noteTextArea") !== null)
             compare(child(editor, "noteTextArea").text, "likes jazz")
             verify(editor.viewModel.hasPhoto)
             compare(child(editor, "frequencyPicker").currentText, "Monthly")
@@ -196,6 +197,7 @@ Item {
             compare(editor.viewModel.fields.nickname, "")
 
             click(editor, "addNoteButton")
+            tryVerify(() => findChild(editor, "noteTextArea") && findChild(editor, "noteTextArea").activeFocus)
             type("x")
             tryCompare(child(editor, "noteClear"), "visible", true)
             mouseClick(child(editor, "noteClear"))
