@@ -1,14 +1,17 @@
 import QtQuick
 import Kithbook
 
-// A group's cover picture on its card: reduced to 120 points, stretched over the tile and
-// rounded like it.
-PictureItem {
+// A group's cover picture on its card, stretched over the tile and rounded like it. The
+// stored picture is read and drawn off the GUI thread; until it is there (or when the group
+// has none) nothing shows and the card's colour stays visible.
+Image {
     id: cover
 
     property GroupEntity group: null
     property real cornerRadius: 6
+    readonly property bool shown: status === Image.Ready
 
-    image: StoredPictures.framed(group && group.hasCover ? group.groupImage : "", 120, Qt.size(width, height),
-                                 cornerRadius, StoredPictures.Stretch)
+    source: group ? StoredPictures.framedAddress(group.pictureAddress, StoredPictures.Stretch, cornerRadius) : ""
+    sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
+    asynchronous: true
 }

@@ -29,7 +29,7 @@ Item {
     CoverPicture {
         id: cover
         anchors.fill: parent
-        visible: tile.group !== null && tile.group.hasCover
+        visible: shown
         group: tile.group
     }
     Rectangle {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // Stored pictures (covers, photos) made ready to show in a frame of a given size.
@@ -23,4 +24,12 @@ public:
     // (0: not reduced), drawn into `frame` points — stretched, or filling it and cut to it —
     // with corners rounded by `cornerRadius`. A null picture when `data` is no picture.
     Q_INVOKABLE QImage framed(const QByteArray &data, qreal maxPoints, QSizeF frame, qreal cornerRadius, Fit fit) const;
+
+    // A stored picture's address (record.pictureAddress) asking the image provider for the
+    // picture drawn as `framed` draws it, into the Image's sourceSize. Empty stays empty.
+    Q_INVOKABLE QUrl framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const;
+
+    // `picture` drawn into `pixels`, stretched or filling it and cut to it, with corners
+    // rounded by `cornerRadius` pixels.
+    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit);
 };

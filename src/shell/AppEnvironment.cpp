@@ -1,5 +1,7 @@
 #include "shell/AppEnvironment.h"
 
+#include "media/StoredPictureProvider.h"
+
 #include <QHash>
 #include <QQmlEngine>
 
@@ -16,6 +18,8 @@ AppEnvironment::AppEnvironment(const Services &services, QObject *parent) : QObj
 void AppEnvironment::publish(QQmlEngine &engine, AppEnvironment &environment)
 {
     published().insert(&engine, &environment);
+    // Stored pictures in lists decode off the GUI thread (record.pictureAddress).
+    engine.addImageProvider(QStringLiteral("stored"), new StoredPictureProvider(environment.viewContext()->storePath()));
     QObject::connect(&engine, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
     QObject::connect(&environment, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
 }

@@ -69,11 +69,14 @@ Item {
         objectName: "sideMenu"
         width: root.menuWidth
         height: root.height
-        x: root.isShowingMenu ? 0 : -width
-        visible: x > -width
+        // How far it is out: animated on its own, so that a change of the window's width
+        // moves the closed menu with the edge instead of sliding it across the screen.
+        property real openness: root.isShowingMenu ? 1 : 0
+        Behavior on openness { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+        x: -width * (1 - openness)
+        visible: openness > 0
         padding: 0
         Material.elevation: 16
-        Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
         Label {
             anchors { left: parent.left; top: parent.top; margins: 24; topMargin: 56 }

@@ -1,6 +1,9 @@
 #include "store/ManagedObject.h"
 
 #include "store/ObjectContext.h"
+#include "store/StoredPictureAddress.h"
+
+#include <atomic>
 
 namespace {
 // Absent text and present-but-empty text are different values here, unlike QString's own
@@ -39,12 +42,20 @@ QVariant emptyValue(ValueKind kind)
     }
     return {};
 }
+
+// One sequence for all records, so an address is never reused, not even by a record that
+// takes the row of a deleted one.
+quint64 nextPictureGeneration()
+{
+    static std::atomic<quint64> generation = 0;
+    return ++generation;
+}
 } // namespace
 
 ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
                              QList<QVariant> &&values)
     : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence),
-      m_values(std::move(values))
+      m_values(std::move(values)), m_pictureGeneration(nextPictureGeneration())
 {
     if (m_values.isEmpty()) {
         m_values.reserve(qsizetype(schema.attributes.size()));
@@ -63,6 +74,16 @@ QString ManagedObject::uriRepresentation() const
     if (m_rowId > 0)
         return QStringLiteral("x-kithbook://%1/%2/p%3").arg(m_context->storeIdentifier(), entityName()).arg(m_rowId);
     return QStringLiteral("x-kithbook:///%1/t%2").arg(entityName(), m_temporaryId.toString(QUuid::WithoutBraces).toUpper());
+}
+
+QUrl ManagedObject::pictureAddress() const
+{
+    return StoredPictureAddress::of(*this, false);
+}
+
+QUrl ManagedObject::thumbnailAddress() const
+{
+    return StoredPictureAddress::of(*this, true);
 }
 
 QString ManagedObject::objectIdDescription() const
@@ -141,7 +162,15 @@ void ManagedObject::replaceWithStored(QList<QVariant> &&values)
     m_pictures[Large] = m_pictures[Thumbnail] = QByteArray();
     m_picturesLoaded = false;
     m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;
+    m_pictureGeneration = nextPictureGeneration();
     storedValuesReplaced();
+    emit changed();
+}
+
+void ManagedObject::storedPicturesWritten()
+{
+    m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;
+    m_pictureGeneration = nextPictureGeneration();
     emit changed();
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
@@ -20,6 +21,9 @@ class ManagedObject : public QObject
     Q_OBJECT
     Q_PROPERTY(QString entityName READ entityName CONSTANT)
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
+    // The stored pictures for QML's Image, decoded off the GUI thread (StoredPictureAddress).
+    Q_PROPERTY(QUrl pictureAddress READ pictureAddress NOTIFY changed)
+    Q_PROPERTY(QUrl thumbnailAddress READ thumbnailAddress NOTIFY changed)
 
 public:
     const EntitySchema &schema() const { return *m_schema; }
@@ -41,6 +45,11 @@ public:
     Q_INVOKABLE QString objectIdDescription() const;
 
     const QVariant &value(int attribute) const { return m_values[attribute]; }
+
+    QUrl pictureAddress() const;
+    QUrl thumbnailAddress() const;
+    // Changes (to a number no record had before) whenever the stored pictures change.
+    quint64 pictureGeneration() const { return m_pictureGeneration; }
 
 signals:
     void changed();
@@ -75,6 +84,8 @@ private:
     void ensurePicturesLoaded() const;
     // Takes the values as stored again, pictures to be read on next access.
     void replaceWithStored(QList<QVariant> &&values);
+    // The save wrote this record's pictures (or the record itself for the first time).
+    void storedPicturesWritten();
 
     const EntitySchema *m_schema;
     ObjectContext *m_context;
@@ -87,4 +98,5 @@ private:
     mutable QByteArray m_pictures[2];
     mutable bool m_picturesLoaded = false;
     bool m_pictureChanged[2] = {false, false};
+    quint64 m_pictureGeneration;
 };

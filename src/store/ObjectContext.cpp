@@ -225,15 +225,22 @@ Result<> ObjectContext::save()
             object->m_rowId = 0; // the rolled-back rows do not exist
         return written;
     }
-    for (ManagedObject *object : inserted)
-        object->m_pictureChanged[0] = object->m_pictureChanged[1] = false;
-    for (ManagedObject *object : updated)
-        object->m_pictureChanged[0] = object->m_pictureChanged[1] = false;
+    // New records have picture addresses from now on; changed pictures get new ones.
+    std::vector<ManagedObject *> picturesWritten = std::move(inserted);
+    std::copy_if(updated.begin(), updated.end(), std::back_inserter(picturesWritten),
+                 [](const ManagedObject *o) { return o->m_pictureChanged[0] || o->m_pictureChanged[1]; });
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
+    for (ManagedObject *object : picturesWritten)
+        object->storedPicturesWritten();
     emit didSave();
     return {};
+}
+
+QString ObjectContext::storePath() const
+{
+    return m_store.path();
 }
 
 QString ObjectContext::storeIdentifier() const

@@ -54,6 +54,8 @@ public:
     Result<> save();
 
     QString storeIdentifier() const;
+    // The store file, for readers of their own (the picture provider's worker threads).
+    QString storePath() const;
 
 signals:
     // After any insert, change or deletion, once per turn of the event loop.
