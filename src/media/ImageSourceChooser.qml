@@ -23,12 +23,12 @@ Dialog {
         spacing: 0
         Repeater {
             model: [
-                { text: qsTr("Photo Library"), source: ImagePicker.PhotoLibrary, name: "photoLibraryChoice" },
-                { text: qsTr("Camera"), source: ImagePicker.Camera, name: "cameraChoice" }
+                { text: qsTr("Photo Library"), source: ImagePicker.PhotoLibrary, choice: "photoLibraryChoice" },
+                { text: qsTr("Camera"), source: ImagePicker.Camera, choice: "cameraChoice" }
             ]
             delegate: Button {
                 required property var modelData
-                objectName: modelData.name
+                objectName: modelData.choice
                 Layout.fillWidth: true
                 flat: true
                 text: modelData.text
