@@ -26,40 +26,14 @@ Page {
         nextGroupOrder: editor.nextGroupOrder
     }
 
-    header: Item {
-        implicitHeight: 52
-        Button {
-            objectName: "cancelButton"
-            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
-            flat: true
-            text: qsTr("Cancel")
-            font.capitalization: Font.MixedCase
-            font.pixelSize: 17
-            Material.foreground: Theme.accent
-            onClicked: {
-                viewModel.cancel()
-                editor.dismissed()
-            }
+    header: SheetHeader {
+        title: editor.viewTitle
+        confirmText: qsTr("Save")
+        onCancelled: {
+            viewModel.cancel()
+            editor.dismissed()
         }
-        Label {
-            anchors.centerIn: parent
-            text: editor.viewTitle
-            color: Theme.text
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
-        }
-        Button {
-            objectName: "saveButton"
-            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-            flat: true
-            text: qsTr("Save")
-            font.capitalization: Font.MixedCase
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            Material.foreground: Theme.accent
-            onClicked: if (viewModel.save()) editor.dismissed()
-        }
+        onConfirmed: if (viewModel.save()) editor.dismissed()
     }
 
     Flickable {
@@ -187,48 +161,11 @@ Page {
         }
     }
 
-    Dialog {
+    ImageSourceChooser {
         id: sourceChooser
-        objectName: "sourceChooser"
-        parent: Overlay.overlay
-        title: qsTr("Choose Image Source")
-        modal: true
-        width: parent ? parent.width - 32 : 0
-        x: 16
-        y: parent ? parent.height - height - 16 : 0
-        ColumnLayout {
-            anchors.fill: parent
-            spacing: 0
-            Repeater {
-                model: [
-                    { text: qsTr("Photo Library"), source: ImagePicker.PhotoLibrary },
-                    { text: qsTr("Camera"), source: ImagePicker.Camera }
-                ]
-                delegate: Button {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    flat: true
-                    text: modelData.text
-                    font.capitalization: Font.MixedCase
-                    font.pixelSize: 17
-                    Material.foreground: Theme.accent
-                    onClicked: {
-                        sourceChooser.close()
-                        picker.source = modelData.source
-                        picker.open()
-                    }
-                }
-            }
-            Button {
-                Layout.fillWidth: true
-                flat: true
-                text: qsTr("Cancel")
-                font.capitalization: Font.MixedCase
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                Material.foreground: Theme.accent
-                onClicked: sourceChooser.close()
-            }
+        onChosen: (source) => {
+            picker.source = source
+            picker.open()
         }
     }
 

@@ -23,9 +23,9 @@ Item {
         // and birthday sheets answer these as their screens are built.
         function onGroupRequested(group) { navigation.push(groupDetailView, {group: group}) }
         function onFriendRequested(contact) { navigation.push(contactProfileView, {contact: contact}) }
-        function onAddFriendRequested(group) {}
-        function onEditFriendRequested(contact) {}
-        function onSettingsRequested() {}
+        function onAddFriendRequested(group) { Navigation.presentSheet(friendEditor, { group: group }) }
+        function onEditFriendRequested(contact) { Navigation.presentSheet(friendEditor, { contact: contact }) }
+        function onSettingsRequested() { navigation.push(settingsPage) }
         function onSearchRequested() { Navigation.presentSheet(searchView) }
         function onUpcomingBirthdaysRequested() { Navigation.presentSheet(upcomingBirthdaysView) }
     }
@@ -50,6 +50,15 @@ Item {
             // Deleted here: back to the page below (without the friend now).
             onDeleted: navigation.pop()
         }
+    }
+
+    Component {
+        id: friendEditor
+        CreateNewMemberView {}
+    }
+    Component {
+        id: settingsPage
+        SettingsView { onDismissed: navigation.pop() }
     }
 
     // Layer 1: the navigation stack with the group list.

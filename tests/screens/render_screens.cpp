@@ -27,6 +27,7 @@
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -278,6 +279,60 @@ People addSamplePeople(PersistenceController &persistence)
     if (!persistence.save().ok())
         qFatal("The sample friends could not be saved");
     return people;
+// A friend with every field filled, a photo, a note with a list, a birthday and a
+// keep-in-touch interval.
+ContactEntity *addSampleFriend(PersistenceController &persistence, GroupEntity *group)
+{
+    ContactEntity *anna = persistence.viewContext()->insertContact();
+    anna->setId(QUuid::createUuid());
+    anna->setGroup(group);
+    anna->setName(QStringLiteral("Anna Lindqvist"));
+    anna->setNickname(QStringLiteral("Annie"));
+    anna->setSpouse(QStringLiteral("Samuel"));
+    anna->setKids(QStringLiteral("Tom, Eva"));
+    anna->setParents(QStringLiteral("Ruth, Karl"));
+    anna->setPets(QStringLiteral("Rex"));
+    anna->setPhone(QStringLiteral("+49 171 5550123"));
+    anna->setEmail(QStringLiteral("anna.lindqvist@example.org"));
+    anna->setAddressLine1(QStringLiteral("Kastanienallee 12"));
+    anna->setAddressLine2(QStringLiteral("Hinterhaus, 3. OG"));
+    anna->setCity(QStringLiteral("Berlin"));
+    anna->setState(QStringLiteral("Berlin"));
+    anna->setPostalCode(QStringLiteral("10435"));
+    anna->setCountry(QStringLiteral("Germany"));
+    anna->setOccupation(QStringLiteral("Paediatric nurse, Charité"));
+    anna->setHobbies(QStringLiteral("Jazz piano, bouldering"));
+    anna->setGiftIdeas(QStringLiteral("Vinyl records, climbing chalk"));
+    anna->setDietaryRestrictions(QStringLiteral("Vegetarian"));
+    anna->setNotes(AttributedText(QStringLiteral("Met at the climbing gym in 2019.\n• Loves Nina Simone\n• Allergic to cats")));
+    anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
+    anna->setReminderFrequency(4);
+    const QImage photo = downscaledImage(testpictures::scene({800, 800}), 200, 1);
+    anna->setProfileImageData(jpegData(photo, 0.7));
+    anna->setThumbnailImageData(jpegData(downscaledImage(photo, 50, 1), 0.7));
+    if (!persistence.save().ok())
+        std::fprintf(stderr, "the sample friend could not be saved\n");
+    return anna;
+}
+
+// The friend editor's view model on screen.
+QObject *friendEditor(QQuickWindow *window)
+{
+    QObject *view = child(window, "createNewMemberView");
+    return view ? view->property("viewModel").value<QObject *>() : nullptr;
+}
+
+// Scrolls the form so that `name` is near the top, or to the end without a name.
+void scrollForm(QQuickWindow *window, const char *name = nullptr)
+{
+    auto *scroller = qobject_cast<QQuickItem *>(child(window, "formScroller"));
+    if (!scroller)
+        return;
+    const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+    qreal y = end;
+    if (auto *item = name ? qobject_cast<QQuickItem *>(child(window, name)) : nullptr)
+        y = std::min(end, item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 60);
+    scroller->setProperty("contentY", std::max<qreal>(0, y));
 }
 
 } // namespace
@@ -312,6 +367,11 @@ int main(int argc, char *argv[])
     addSampleFriends(sample);
     GroupEntity *family = static_cast<GroupEntity *>(
         sample.viewContext()->fetch(FetchRequest::all<GroupEntity>(GroupEntity::Order)).first());
+    ContactEntity *anna = addSampleFriend(sample, family);
+    const auto setAuthorization = [&home](const char *status) {
+        QSettings file(home.filePath(QStringLiteral("Notifications.conf")), QSettings::IniFormat);
+        file.setValue(QStringLiteral("authorizationStatus"), QLatin1String(status));
+    };
     AppEnvironment emptyEnvironment({empty.viewContext(), &settings, &center, &app});
     AppEnvironment sampleEnvironment({sample.viewContext(), &settings, &center, &app});
 
@@ -432,6 +492,59 @@ int main(int argc, char *argv[])
     renderer.use(peopleEnvironment);
     renderer.render(QStringLiteral("profile-missing-friend"), false, "PageWindow.qml",
                     {{QStringLiteral("page"), QStringLiteral("wrapper")}, {QStringLiteral("contactId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    renderer.use(sampleEnvironment);
+    const QVariantMap filled{{QStringLiteral("contact"), QVariant::fromValue(anna)}};
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+        const QString suffix = QStringLiteral("-%1").arg(size.width());
+        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()}, {QStringLiteral("windowHeight"), size.height()}};
+        const auto with = [&window](QVariantMap properties) {
+            properties.insert(window);
+            return properties;
+        };
+        for (const bool dark : {false, true}) {
+            renderer.render(QStringLiteral("friend-editor-empty") + suffix, dark, "FriendEditorWindow.qml",
+                            with({{QStringLiteral("group"), QVariant::fromValue(family)}}));
+            renderer.render(QStringLiteral("friend-editor-filled") + suffix, dark, "FriendEditorWindow.qml", with(filled));
+            renderer.render(QStringLiteral("friend-editor-filled-details") + suffix, dark, "FriendEditorWindow.qml",
+                            with(filled), [](QQuickWindow *w) { scrollForm(w, "memberPhoneRow"); });
+            renderer.render(QStringLiteral("friend-editor-filled-end") + suffix, dark, "FriendEditorWindow.qml",
+                            with(filled), [](QQuickWindow *w) { scrollForm(w); });
+            renderer.render(QStringLiteral("friend-editor-wheels") + suffix, dark, "FriendEditorWindow.qml", with(filled),
+                            [](QQuickWindow *w) {
+                                if (QObject *editor = friendEditor(w))
+                                    QMetaObject::invokeMethod(editor, "showDatePicker");
+                                settle(300);
+                                scrollForm(w, "birthdayRow");
+                            });
+            renderer.render(QStringLiteral("settings") + suffix, dark, "SettingsWindow.qml", window);
+        }
+        // The three prompts: notifications never asked for, then declined.
+        setAuthorization("notDetermined");
+        renderer.render(QStringLiteral("prompt-birthday") + suffix, false, "FriendEditorWindow.qml", with({}),
+                        [](QQuickWindow *w) {
+                            if (QObject *editor = friendEditor(w)) {
+                                QMetaObject::invokeMethod(editor, "showDatePicker");
+                                QMetaObject::invokeMethod(editor, "confirmBirthday");
+                            }
+                        });
+        renderer.render(QStringLiteral("prompt-keep-in-touch") + suffix, true, "FriendEditorWindow.qml", with({}),
+                        [](QQuickWindow *w) {
+                            if (QObject *editor = friendEditor(w))
+                                editor->setProperty("selectedFrequency", 2);
+                        });
+        setAuthorization("denied");
+        renderer.render(QStringLiteral("prompt-declined-before") + suffix, false, "FriendEditorWindow.qml", with({}),
+                        [](QQuickWindow *w) {
+                            QObject *editor = friendEditor(w);
+                            if (!editor)
+                                return;
+                            QMetaObject::invokeMethod(editor, "confirmBirthday");
+                            settle(500);
+                            if (auto *prompt = editor->property("prompt").value<QObject *>())
+                                QMetaObject::invokeMethod(prompt, "accept");
+                        });
+        setAuthorization("notDetermined");
+    }
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 void TestStoreHelper::reset()
@@ -63,6 +64,35 @@ ContactEntity *TestStoreHelper::addFriend(GroupEntity *group, const QString &nam
 bool TestStoreHelper::save()
 {
     return m_persistence.save().ok();
+}
+
+QVariantList TestStoreHelper::friends() const
+{
+    QVariantList friends;
+    for (ContactEntity *contact : m_persistence.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()))
+        friends.append(QVariant::fromValue(contact));
+    return friends;
+}
+
+QStringList TestNotifications::pendingIdentifiers() const
+{
+    std::optional<QStringList> identifiers;
+    m_center.getPendingNotificationRequests([&](const QList<NotificationRequest> &pending) {
+        QStringList answer;
+        for (const NotificationRequest &request : pending)
+            answer.append(request.identifier);
+        answer.sort();
+        identifiers = answer;
+    });
+    if (!QTest::qWaitFor([&] { return identifiers.has_value(); }, 5000))
+        qWarning("The notification centre did not list its pending requests");
+    return identifiers.value_or(QStringList());
+}
+
+void TestNotifications::setAuthorization(const QString &status) const
+{
+    QSettings file(m_settingsFile, QSettings::IniFormat);
+    file.setValue(QStringLiteral("authorizationStatus"), status);
 }
 
 QUrl TestPictureFiles::writeJpeg(const QString &name, int width, int height, int orientation) const

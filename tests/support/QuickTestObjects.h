@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/notifications/NotificationCenter.h"
 #include "store/PersistenceController.h"
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantList>
 
 class ContactEntity;
 class GroupEntity;
@@ -30,6 +32,8 @@ public:
     Q_INVOKABLE ContactEntity *addFriend(GroupEntity *group, const QString &name);
     // Saves what the test changed on records; false when the save failed.
     Q_INVOKABLE bool save();
+    // Every friend in the store's main context.
+    Q_INVOKABLE QVariantList friends() const;
 
 private:
     PersistenceController &m_persistence;
@@ -62,6 +66,29 @@ private:
     QUrl write(const QString &name, const QByteArray &bytes) const;
 
     QString m_folder;
+};
+
+// The notification centre the screens schedule into, over a file of the test's own: what
+// is pending there, and what the person answered about notifications.
+class TestNotifications : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestNotifications(NotificationCenter &center, QString settingsFile)
+        : m_center(center), m_settingsFile(std::move(settingsFile))
+    {
+    }
+
+    // The identifiers pending in the centre's file, sorted.
+    Q_INVOKABLE QStringList pendingIdentifiers() const;
+    // "notDetermined", "denied", "authorized", ...
+    Q_INVOKABLE void setAuthorization(const QString &status) const;
+    Q_INVOKABLE bool isAskingPermission() const { return m_center.isAskingPermission(); }
+
+private:
+    NotificationCenter &m_center;
+    QString m_settingsFile;
 };
 
 // Makes stored notes and reads the notes the note components hand back.

@@ -2,8 +2,9 @@
 // objects over a store and settings of its own, and `testPictures`, which writes picture
 // files of the test's own making into a temporary folder, and `testNotes`, which makes
 // stored notes and reads the notes the note components hand back, and `testMaps`, the map
-// services over a local stand-in server, and `testHandOffs`, the apps on the device that
-// calls, mail, maps and messages are handed to.
+// services over a local stand-in server, `testHandOffs`, the apps on the device that
+// calls, mail, maps and messages are handed to, and `testNotifications`, the notification
+// centre the screens schedule into.
 #include "reminders/NotificationDelegate.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
@@ -13,6 +14,8 @@
 #include "support/QuickTestObjects.h"
 #include "support/RecordingUrlHandOff.h"
 #include "platform/HandOffs.h"
+#include "support/RecordingPresenter.h"
+#include "common/Clock.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -40,8 +43,12 @@ public slots:
         m_delegate = std::make_unique<NotificationDelegate>();
         m_settings = std::make_unique<Settings>(*m_defaults);
         m_app = std::make_unique<Kithbook_2App>(*m_settings, *m_delegate);
+        const NotificationCenter::Files notificationFiles{m_folder->filePath(QStringLiteral("notifications.sqlite")),
+                                                          m_folder->filePath(QStringLiteral("Notifications.conf"))};
+        m_center = std::make_unique<NotificationCenter>(m_clock, m_presenter, notificationFiles);
+        m_notifications = std::make_unique<TestNotifications>(*m_center, notificationFiles.settings);
         m_environment = std::make_unique<AppEnvironment>(
-            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), nullptr, m_app.get(), nullptr,
+            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), m_center.get(), m_app.get(), nullptr,
                                      &m_handOffs});
         AppEnvironment::publish(*engine, *m_environment);
         m_storeHelper = std::make_unique<TestStoreHelper>(*m_persistence);
@@ -56,6 +63,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testPictures"), m_pictures.get());
         context->setContextProperty(QStringLiteral("testNotes"), &m_notes);
         context->setContextProperty(QStringLiteral("testHandOffs"), &m_apps);
+        context->setContextProperty(QStringLiteral("testNotifications"), m_notifications.get());
         m_maps = std::make_unique<TestMaps>();
         context->setContextProperty(QStringLiteral("testMaps"), m_maps.get());
     }
@@ -67,6 +75,10 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<NotificationDelegate> m_delegate;
     std::unique_ptr<Kithbook_2App> m_app;
+    SystemClock m_clock;
+    RecordingPresenter m_presenter;
+    std::unique_ptr<NotificationCenter> m_center;
+    std::unique_ptr<TestNotifications> m_notifications;
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<TestStoreHelper> m_storeHelper;
     std::unique_ptr<TestPictureFiles> m_pictures;

@@ -193,12 +193,7 @@ void NotificationCenter::answerPermission(bool allow)
 {
     if (!isAskingPermission())
         return;
-    const auto status = allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
-    m_settings.setValue(kStatusKey, QLatin1String(kStatusNames[int(status)]));
-    m_settings.sync();
-    const QString error = m_settings.status() == QSettings::NoError
-                              ? QString()
-                              : QStringLiteral("The answer couldn't be saved in %1.").arg(m_settings.fileName());
+    const QString error = writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
     std::vector<std::function<void(bool, const QString &)>> waiters;
     waiters.swap(m_permissionWaiters);
     emit isAskingPermissionChanged();
@@ -206,6 +201,28 @@ void NotificationCenter::answerPermission(bool allow)
         completion(allow && error.isEmpty(), error);
     // What came due while the question was open is shown (or withheld) now.
     QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
+}
+
+void NotificationCenter::setNotificationsAllowed(bool allow)
+{
+    if (isAskingPermission()) {
+        answerPermission(allow);
+        return;
+    }
+    const QString error = writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+    if (!error.isEmpty())
+        logLine(QStringLiteral("Error changing the notification setting: ") + error);
+    QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
+}
+
+QString NotificationCenter::writeAuthorizationStatus(AuthorizationStatus status)
+{
+    m_settings.setValue(kStatusKey, QLatin1String(kStatusNames[int(status)]));
+    m_settings.sync();
+    emit authorizationChanged();
+    return m_settings.status() == QSettings::NoError
+               ? QString()
+               : QStringLiteral("The answer couldn't be saved in %1.").arg(m_settings.fileName());
 }
 
 void NotificationCenter::add(const NotificationRequest &request, std::function<void(const QString &)> completion)

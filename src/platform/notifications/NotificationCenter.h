@@ -80,9 +80,15 @@ public:
     bool isAskingPermission() const { return !m_permissionWaiters.empty(); }
     // The user's answer in the permission dialog.
     Q_INVOKABLE void answerPermission(bool allow);
+    // The user changed Kithbook's own notification setting: from now on notifications are
+    // allowed or not, whatever was answered before. An open permission dialog takes this
+    // as its answer.
+    void setNotificationsAllowed(bool allow);
 
 signals:
     void isAskingPermissionChanged();
+    // The permission was answered or changed.
+    void authorizationChanged();
     void needsReschedulingChanged();
     void openNotificationsChanged();
     // A tap came in with no delegate registered; it waits in the file for the app.
@@ -115,6 +121,8 @@ private:
     void finishShow(const std::optional<PendingNotificationStore::Claim> &claim, const NotificationRequest &request,
                     const std::optional<QDateTime> &markedDelivered, const ShowOutcome &outcome);
     AuthorizationStatus authorizationStatus();
+    // Keeps `status`; the reason when it could not be written.
+    QString writeAuthorizationStatus(AuthorizationStatus status);
 
     const Clock &m_clock;
     NotificationPresenter &m_presenter;

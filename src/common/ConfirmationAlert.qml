@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
+
+// A question before something is destroyed: a title, an optional message, a red button
+// that does it and "Cancel".
+Dialog {
+    id: alert
+
+    property string message: ""
+    property string destructiveText: qsTr("Delete")
+
+    signal confirmed()
+
+    parent: Overlay.overlay
+    width: parent ? Math.min(parent.width - 48, 320) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    modal: true
+
+    contentItem: Label {
+        visible: alert.message !== ""
+        text: alert.message
+        wrapMode: Text.WordWrap
+        color: Theme.text
+    }
+
+    footer: DialogFooter {
+        Button {
+            objectName: "cancelConfirmation"
+            flat: true
+            text: qsTr("Cancel")
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.accent
+            onClicked: alert.reject()
+        }
+        Button {
+            objectName: "destructiveButton"
+            flat: true
+            text: alert.destructiveText
+            font.capitalization: Font.MixedCase
+            font.weight: Font.DemiBold
+            Material.foreground: Theme.destructive
+            onClicked: alert.accept()
+        }
+    }
+    onAccepted: confirmed()
+}

@@ -1,0 +1,333 @@
+#include "friends/CreateNewMemberViewModel.h"
+
+#include "common/Clock.h"
+#include "common/Log.h"
+#include "friends/BirthdayEntry.h"
+#include "friends/FriendTextFields.h"
+#include "media/PictureOps.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/ReminderFrequency.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const SystemClock kSystemClock;
+
+// The photo as the form's circle shows it, at most this many points across.
+constexpr qreal kPreviewPoints = 120;
+// Stored photo and thumbnail: longer side at most this many points, JPEG quality.
+constexpr qreal kPhotoPoints = 200;
+constexpr qreal kThumbnailPoints = 50;
+constexpr qreal kPhotoQuality = 0.7;
+
+// `image` filling a circle `kPreviewPoints` across, transparent outside it: a stored photo
+// is a JPEG, whose corners outside the cropped circle are black.
+QImage circlePreview(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const qreal scale = displayScale();
+    QImage circle(QSize(qRound(kPreviewPoints * scale), qRound(kPreviewPoints * scale)), QImage::Format_ARGB32_Premultiplied);
+    circle.fill(Qt::transparent);
+    QPainter painter(&circle);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF target(QPointF(0, 0), QSizeF(circle.size()));
+    QPainterPath clip;
+    clip.addEllipse(target);
+    painter.setClipPath(clip);
+    const QSizeF source = QSizeF(image.size());
+    const QSizeF covered = target.size().scaled(source, Qt::KeepAspectRatio);
+    painter.drawImage(target, image,
+                      QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered));
+    painter.end();
+    circle.setDevicePixelRatio(scale);
+    return circle;
+}
+
+// Text is stored as typed, and an empty field as empty text, never as absent.
+QString storedText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+} // namespace
+
+CreateNewMemberViewModel::CreateNewMemberViewModel(QObject *parent)
+    : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()),
+      m_prompt([this] { if (m_service) m_service->requestPermission(); })
+{
+    for (const FriendTextField &field : friendTextFields())
+        m_fields.insert(QLatin1String(field.key), QStringLiteral(""));
+}
+
+CreateNewMemberViewModel::CreateNewMemberViewModel(ObjectContext &context, NotificationCenter *center,
+                                                   const Clock &clock, ContactEntity *contact, GroupEntity *group,
+                                                   QObject *parent)
+    : CreateNewMemberViewModel(parent)
+{
+    m_context = &context;
+    m_contact = contact;
+    m_group = group;
+    m_clock = &clock;
+    setNotificationCenter(center);
+    ready();
+}
+
+CreateNewMemberViewModel::~CreateNewMemberViewModel() = default;
+
+void CreateNewMemberViewModel::setNotificationCenter(NotificationCenter *center)
+{
+    if (m_center == center)
+        return;
+    m_center = center;
+    m_service = center ? std::make_unique<NotificationService>(*m_clock, *center) : nullptr;
+    m_prompt.setCenter(center);
+    emit setupChanged();
+}
+
+void CreateNewMemberViewModel::setClock(const Clock &clock)
+{
+    m_clock = &clock;
+    if (m_center)
+        m_service = std::make_unique<NotificationService>(clock, *m_center);
+}
+
+QString CreateNewMemberViewModel::viewTitle() const
+{
+    return isEditing() ? tr("Edit Friend") : tr("Add Friend");
+}
+
+QString CreateNewMemberViewModel::text(const char *key) const
+{
+    return m_fields.value(QLatin1String(key)).toString();
+}
+
+void CreateNewMemberViewModel::setText(const char *key, const QString &value)
+{
+    m_fields.insert(QLatin1String(key), value);
+}
+
+void CreateNewMemberViewModel::ready()
+{
+    const QDate today = m_clock->now().toLocalTime().date();
+    m_monthIndex = today.month() - 1;
+    m_day = today.day();
+    if (!m_contact)
+        return;
+    const ContactEntity &contact = *m_contact;
+    for (const FriendTextField &field : friendTextFields())
+        m_fields.insert(QLatin1String(field.key), storedText((contact.*field.read)()));
+    m_notes = contact.notes().value_or(AttributedText());
+    m_noteEditorVisible = !m_notes.text().isEmpty();
+    m_birthday = contact.birthday();
+    m_frequency = ReminderFrequencies::fromRawValue(contact.reminderFrequency()).value_or(ReminderFrequency::never);
+    // An undecodable photo shows the placeholder and stays stored as it is.
+    const QByteArray photo = contact.profileImageData();
+    if (!photo.isEmpty())
+        m_photoPreview = circlePreview(decodeUpright(photo, kPreviewPoints, displayScale()).image);
+    emit notesChanged();
+    emit noteEditorVisibleChanged();
+    emit birthdayChanged();
+    emit selectedFrequencyChanged();
+    emit photoChanged();
+}
+
+void CreateNewMemberViewModel::setNotes(const QVariant &notes)
+{
+    const AttributedText note = notes.canConvert<AttributedText>() ? notes.value<AttributedText>() : AttributedText();
+    if (note == m_notes)
+        return;
+    m_notes = note;
+    emit notesChanged();
+}
+
+void CreateNewMemberViewModel::setNoteEditorVisible(bool visible)
+{
+    if (visible == m_noteEditorVisible)
+        return;
+    m_noteEditorVisible = visible;
+    emit noteEditorVisibleChanged();
+}
+
+void CreateNewMemberViewModel::clearNote()
+{
+    setNotes(QVariant::fromValue(AttributedText()));
+}
+
+void CreateNewMemberViewModel::setPickedImage(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    m_pickedImage = image;
+    m_photoPreview = circlePreview(downscaledImage(image, kPreviewPoints));
+    emit photoChanged();
+}
+
+QString CreateNewMemberViewModel::birthdayText() const
+{
+    return m_birthday.isValid() ? birthdayEntry::birthdayText(m_birthday) : QString();
+}
+
+QList<int> CreateNewMemberViewModel::days() const
+{
+    return birthdayEntry::dayNumbers();
+}
+
+void CreateNewMemberViewModel::setBirthday(const QDateTime &birthday)
+{
+    if (birthday == m_birthday && birthday.isValid() == m_birthday.isValid())
+        return;
+    m_birthday = birthday;
+    emit birthdayChanged();
+}
+
+void CreateNewMemberViewModel::updateBirthday()
+{
+    const QDateTime birthday = birthdayEntry::birthdayFromWheels(*m_clock, m_monthIndex, m_day);
+    if (birthday.isValid())
+        setBirthday(birthday);
+}
+
+void CreateNewMemberViewModel::setSelectedMonthIndex(int index)
+{
+    if (index < 0 || index > 11 || index == m_monthIndex)
+        return;
+    m_monthIndex = index;
+    emit wheelsChanged();
+    if (m_datePickerVisible)
+        updateBirthday();
+}
+
+void CreateNewMemberViewModel::setSelectedDay(int day)
+{
+    if (day < 1 || day > 31 || day == m_day)
+        return;
+    m_day = day;
+    emit wheelsChanged();
+    if (m_datePickerVisible)
+        updateBirthday();
+}
+
+void CreateNewMemberViewModel::showDatePicker()
+{
+    if (m_datePickerVisible)
+        return;
+    const QDate shown = (m_birthday.isValid() ? m_birthday : m_clock->now()).toLocalTime().date();
+    m_monthIndex = shown.month() - 1;
+    m_day = shown.day();
+    emit wheelsChanged();
+    m_datePickerVisible = true;
+    if (!m_birthday.isValid())
+        updateBirthday();
+    emit birthdayChanged();
+}
+
+void CreateNewMemberViewModel::confirmBirthday()
+{
+    updateBirthday();
+    m_datePickerVisible = false;
+    emit birthdayChanged();
+    m_prompt.showIfNeeded(NotificationPrompt::BirthdayReminder);
+}
+
+void CreateNewMemberViewModel::clearBirthday()
+{
+    m_datePickerVisible = false;
+    m_birthday = QDateTime();
+    emit birthdayChanged();
+}
+
+void CreateNewMemberViewModel::setSelectedFrequency(int rawValue)
+{
+    const std::optional<ReminderFrequency> frequency = ReminderFrequencies::fromRawValue(qint16(rawValue));
+    if (!frequency || rawValue != qint16(rawValue) || *frequency == m_frequency)
+        return;
+    m_frequency = *frequency;
+    emit selectedFrequencyChanged();
+    if (m_frequency != ReminderFrequency::never)
+        m_prompt.showIfNeeded(NotificationPrompt::ContactReminder);
+}
+
+QStringList CreateNewMemberViewModel::frequencyNames() const
+{
+    QStringList names;
+    for (ReminderFrequency frequency : ReminderFrequencies::allCases)
+        names.append(ReminderFrequencies::displayName(frequency));
+    return names;
+}
+
+void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
+{
+    for (const FriendTextField &field : friendTextFields())
+        (contact.*field.write)(storedText(text(field.key)));
+    contact.setNotes(m_notes);
+    contact.setReminderFrequency(ReminderFrequencies::rawValue(m_frequency));
+    contact.setBirthday(m_birthday);
+    // Only a newly picked picture is encoded: the stored photo would lose a little
+    // quality with every "Done" otherwise.
+    if (!m_pickedImage.isNull()) {
+        const QByteArray photo = jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality);
+        const QByteArray thumbnail = jpegData(downscaledImage(m_pickedImage, kThumbnailPoints), kPhotoQuality);
+        contact.setProfileImageData(photo);
+        contact.setThumbnailImageData(thumbnail);
+    }
+}
+
+bool CreateNewMemberViewModel::done()
+{
+    ContactEntity *contact = m_contact ? m_contact.data() : m_unsavedNewContact.data();
+    const bool created = !m_contact;
+    if (!contact) {
+        contact = m_context->insertContact();
+        contact->setId(QUuid::createUuid());
+        contact->setGroup(m_group);
+        m_unsavedNewContact = contact;
+    }
+    writeAttributes(*contact);
+    if (!saveContext(QStringLiteral("Error saving context: "))) {
+        m_saveFailed = true;
+        return false;
+    }
+    m_unsavedNewContact = nullptr;
+    m_saveFailed = false;
+    m_pickedImage = QImage();
+    m_savedContact = contact;
+    scheduleReminders(*contact, created);
+    return true;
+}
+
+void CreateNewMemberViewModel::scheduleReminders(const ContactEntity &contact, bool created)
+{
+    if (!m_service)
+        return;
+    if (contact.birthday().isValid())
+        m_service->scheduleBirthdayReminders(contact);
+    else if (!created)
+        m_service->removeReminders(contact);
+    m_service->scheduleContactReminder(contact);
+}
+
+bool CreateNewMemberViewModel::deleteContact()
+{
+    if (!m_contact)
+        return true;
+    if (!m_contact->isDeleted()) {
+        m_context->remove(m_contact);
+        if (m_service)
+            m_service->removeReminders(*m_contact);
+    }
+    return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
+}
+
+void CreateNewMemberViewModel::cancel()
+{
+    if (m_unsavedNewContact)
+        m_context->remove(m_unsavedNewContact);
+    m_unsavedNewContact = nullptr;
+    if (m_saveFailed && m_contact) {
+        const Result<> discarded = m_context->discardChanges(m_contact);
+        if (!discarded.ok())
+            logLine(QStringLiteral("Couldn't undo the friend's changes: ") + discarded.error());
+    }
+    m_saveFailed = false;
+}

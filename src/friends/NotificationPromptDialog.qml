@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kithbook
+
+// The friend editor's question about notifications, as its prompt says: "OK" and, except
+// for the instructions, "No Thanks". The instructions also offer Kithbook's settings.
+Dialog {
+    id: dialog
+    objectName: "notificationPrompt"
+
+    required property NotificationPrompt prompt
+
+    signal settingsRequested()
+
+    parent: Overlay.overlay
+    width: parent ? Math.min(parent.width - 48, 320) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    title: prompt.title
+
+    // Opened and closed by the prompt alone: a binding to `visible` would break when the
+    // dialog closes itself.
+    Connections {
+        target: dialog.prompt
+        function onShowingChanged() { dialog.prompt.showing ? dialog.open() : dialog.close() }
+    }
+
+    contentItem: Label {
+        text: dialog.prompt.message
+        wrapMode: Text.WordWrap
+        color: Theme.text
+    }
+
+    footer: DialogFooter {
+        Button {
+            objectName: "promptSettings"
+            visible: dialog.prompt.activeAlert === NotificationPrompt.ManualInstruction
+            flat: true
+            text: qsTr("Settings")
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.accent
+            onClicked: {
+                dialog.prompt.dismiss()
+                dialog.settingsRequested()
+            }
+        }
+        Button {
+            objectName: "promptDecline"
+            visible: dialog.prompt.declineText !== ""
+            flat: true
+            text: dialog.prompt.declineText
+            font.capitalization: Font.MixedCase
+            Material.foreground: Theme.accent
+            onClicked: dialog.prompt.dismiss()
+        }
+        Button {
+            objectName: "promptOk"
+            flat: true
+            text: qsTr("OK")
+            font.capitalization: Font.MixedCase
+            font.weight: Font.DemiBold
+            Material.foreground: Theme.accent
+            onClicked: dialog.prompt.accept()
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#include "settings/NotificationSettingsViewModel.h"
+
+#include "common/Clock.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
+#include "reminders/RescheduleReminders.h"
+
+namespace {
+const SystemClock kSystemClock;
+} // namespace
+
+NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock) {}
+
+NotificationSettingsViewModel::NotificationSettingsViewModel(ObjectContext &context, NotificationCenter &center,
+                                                             const Clock &clock, QObject *parent)
+    : ViewModel(context, parent), m_clock(&clock)
+{
+    setNotificationCenter(&center);
+    ready();
+}
+
+void NotificationSettingsViewModel::setNotificationCenter(NotificationCenter *center)
+{
+    if (m_center == center)
+        return;
+    if (m_center)
+        disconnect(m_center, nullptr, this, nullptr);
+    m_center = center;
+    if (center)
+        connect(center, &NotificationCenter::authorizationChanged, this, &NotificationSettingsViewModel::readSetting);
+    emit allowedChanged();
+}
+
+void NotificationSettingsViewModel::readSetting()
+{
+    if (!m_center)
+        return;
+    QPointer<NotificationSettingsViewModel> self(this);
+    m_center->getNotificationSettings([self](const NotificationSettings &settings) {
+        if (!self)
+            return;
+        self->m_allowed = settings.authorizationStatus == AuthorizationStatus::authorized;
+        self->m_known = true;
+        emit self->allowedChanged();
+    });
+}
+
+void NotificationSettingsViewModel::setAllowed(bool allowed)
+{
+    if (!m_center || !m_context || (m_known && allowed == m_allowed))
+        return;
+    m_allowed = allowed;
+    m_known = true;
+    emit allowedChanged();
+    NotificationCenter &center = *m_center;
+    center.setNotificationsAllowed(allowed);
+    if (allowed) {
+        NotificationService service(*m_clock, center);
+        rescheduleAllReminders(*m_context, service);
+        return;
+    }
+    QPointer<NotificationSettingsViewModel> self(this);
+    center.getPendingNotificationRequests([self, &center](const QList<NotificationRequest> &pending) {
+        // Switched on again meanwhile: the requests listed may be the ones just scheduled.
+        if (!self || self->m_allowed)
+            return;
+        QStringList identifiers;
+        for (const NotificationRequest &request : pending)
+            identifiers.append(request.identifier);
+        if (!identifiers.isEmpty())
+            center.removePendingNotificationRequests(identifiers);
+    });
+}

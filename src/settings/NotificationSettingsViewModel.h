@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/ViewModel.h"
+#include "platform/notifications/NotificationCenter.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class Clock;
+
+// Kithbook's own notification setting: the one place where the permission to notify is
+// changed once it was answered. Switching it on allows notifications and schedules every
+// friend's reminders again from the store; switching it off withdraws every pending one.
+class NotificationSettingsViewModel : public ViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter WRITE setNotificationCenter NOTIFY allowedChanged)
+    Q_PROPERTY(bool allowed READ allowed WRITE setAllowed NOTIFY allowedChanged)
+    // False until the centre has said what the setting is.
+    Q_PROPERTY(bool known READ known NOTIFY allowedChanged)
+
+public:
+    explicit NotificationSettingsViewModel(QObject *parent = nullptr);
+    NotificationSettingsViewModel(ObjectContext &context, NotificationCenter &center, const Clock &clock,
+                                  QObject *parent = nullptr);
+
+    NotificationCenter *notificationCenter() const { return m_center; }
+    void setNotificationCenter(NotificationCenter *center);
+    bool allowed() const { return m_allowed; }
+    void setAllowed(bool allowed);
+    bool known() const { return m_known; }
+
+signals:
+    void allowedChanged();
+
+protected:
+    void ready() override { readSetting(); }
+
+private:
+    void readSetting();
+
+    QPointer<NotificationCenter> m_center;
+    const Clock *m_clock = nullptr;
+    bool m_allowed = false;
+    bool m_known = false;
+};

@@ -1,0 +1,236 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kithbook
+
+// The friend editor as the app shows it (asked for through Navigation, in the sheet host),
+// over the real store and notification centre.
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    ContentView { id: content; anchors.fill: parent }
+    SheetHost { id: sheetHost }
+
+    // The form's text rows: key, what is typed.
+    readonly property var typed: [
+        ["memberName", "anna lee"], ["nickname", "annie"], ["spouse", "sam"], ["kids", "tom, eva"],
+        ["parents", "ruth"], ["pets", "rex"], ["memberPhone", "0171 555"], ["memberEmail", "anna@example.org"],
+        ["addressLine1", "1 main st"], ["addressLine2", "flat 2"], ["city", "berlin"], ["state", "be"],
+        ["postalCode", "10115"], ["country", "germany"], ["occupation", "nurse"], ["hobbies", "jazz"],
+        ["giftIdeas", "records"], ["dietaryRestrictions", "vegan"]
+    ]
+
+    TestCase {
+        id: testCase
+        name: "CreateNewMemberView"
+        when: windowShown
+
+        function init() {
+            testStore.reset()
+            testNotifications.setAuthorization("notDetermined")
+        }
+
+        function cleanup() {
+            Navigation.dismissSheet()
+            tryVerify(() => !sheetHost.visible)
+        }
+
+        function openEditor(request) {
+            request()
+            tryVerify(() => sheetHost.opened && sheetHost.current !== null)
+            const editor = sheetHost.current
+            compare(editor.objectName, "createNewMemberView")
+            waitForRendering(editor)
+            return editor
+        }
+
+        function child(item, name) {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+
+        function click(item, name) {
+            const target = child(item, name)
+            tryCompare(target, "visible", true)
+            // Rows that just came in are laid out first.
+            waitForItemPolished(sheetHost.current)
+            wait(20)
+            // Out of sight rows are scrolled in first, as a person would.
+            const scroller = findChild(sheetHost.current, "formScroller")
+            if (scroller && target.mapToItem(scroller, 0, 0).y + target.height > scroller.height
+                    || scroller && target.mapToItem(scroller, 0, 0).y < 0) {
+                scroller.contentY = Math.max(0, Math.min(target.mapToItem(scroller.contentItem, 0, 0).y - 100,
+                                                         scroller.contentHeight - scroller.height))
+                waitForRendering(scroller)
+            }
+            mouseClick(target)
+        }
+
+        function type(text) {
+            for (const character of text)
+                keyClick(character)
+        }
+
+        function decline(editor) {
+            const prompt = child(editor, "notificationPrompt")
+            tryCompare(prompt, "opened", true)
+            mouseClick(child(prompt, "promptDecline"))
+            tryCompare(prompt, "visible", false)
+        }
+
+        function test_newFriendEditedAndDeleted() {
+            const group = testStore.addGroup("Family", "Blue", 0)
+            let editor = openEditor(() => Navigation.addFriend(group))
+            compare(editor.viewModel.viewTitle, "Add Friend")
+            verify(!child(editor, "deleteFriendButton").visible)
+            verify(!child(editor, "addressBlock").visible)
+
+            // Every text field, typed.
+            click(editor, "addAddressButton")
+            tryCompare(child(editor, "addressBlock"), "visible", true)
+            for (const [key, text] of host.typed) {
+                click(editor, key + "Field")
+                tryCompare(child(editor, key + "Field"), "activeFocus", true)
+                type(text)
+            }
+            // The note, with a bullet list continued by Return.
+            click(editor, "addNoteButton")
+            tryVerify(() => findChild(editor, "noteTextArea") && findChild(editor, "noteTextArea").activeFocus)
+            type("likes jazz")
+
+            // A photo from the library, cropped to a circle.
+            const picker = child(editor, "imagePicker")
+            child(picker, "photoLibraryDialog").selectedFile = testPictures.writeJpeg("anna.jpg", 800, 600, 1)
+            click(editor, "photoControl")
+            const chooser = child(editor, "sourceChooser")
+            tryCompare(chooser, "opened", true)
+            mouseClick(child(chooser.contentItem, "photoLibraryChoice"))
+            tryCompare(child(picker, "photoLibraryDialog"), "visible", true)
+            child(picker, "photoLibraryDialog").accept()
+            tryCompare(picker, "step", "cropping")
+            waitForRendering(child(picker, "cropView"))
+            mouseClick(child(picker, "cropDoneButton"))
+            tryCompare(picker, "visible", false)
+            verify(editor.viewModel.hasPhoto)
+
+            // 14 June on the wheels; no notifications asked for yet, so the prompt comes.
+            click(editor, "birthdayText")
+            child(editor, "monthWheel").currentIndex = 5
+            child(editor, "dayWheel").currentIndex = 13
+            click(editor, "birthdayOk")
+            decline(editor)
+            compare(child(editor, "birthdayText").text, editor.viewModel.birthdayText)
+            verify(child(editor, "birthdayText").text.indexOf("14") >= 0)
+
+            // "Monthly" from the keep-in-touch menu.
+            const picker2 = child(editor, "frequencyPicker")
+            click(editor, "frequencyPicker")
+            tryCompare(picker2.popup, "opened", true)
+            const monthly = picker2.popup.contentItem.itemAtIndex(4)
+            verify(monthly)
+            compare(monthly.text, "Monthly")
+            mouseClick(monthly)
+            decline(editor)
+            compare(picker2.currentText, "Monthly")
+
+            mouseClick(child(editor, "confirmButton"))
+            tryVerify(() => !sheetHost.visible)
+
+            // The record, and its three reminders in the centre's file.
+            const friends = testStore.friends()
+            compare(friends.length, 1)
+            const anna = friends[0]
+            compare(anna.name, "anna lee")
+            compare(anna.postalCode, "10115")
+            compare(anna.dietaryRestrictions, "vegan")
+            compare(anna.notesText, "likes jazz")
+            compare(anna.reminderFrequency, 4)
+            compare(anna.birthday.getMonth(), 5)
+            compare(anna.birthday.getDate(), 14)
+            compare(anna.birthday.getFullYear(), new Date().getFullYear())
+            compare(anna.group, group)
+            verify(anna.idText !== "")
+            compare(testNotifications.pendingIdentifiers().length, 3)
+
+            // Opened again: every field as stored.
+            editor = openEditor(() => Navigation.editFriend(anna))
+            compare(editor.viewModel.viewTitle, "Edit Friend")
+            for (const [key, text] of host.typed)
+                compare(child(editor, key + "Field").text, text, key)
+            tryVerify(() => findChild(editor, "noteTextArea") !== null)
+            compare(child(editor, "noteTextArea").text, "likes jazz")
+            verify(editor.viewModel.hasPhoto)
+            compare(child(editor, "frequencyPicker").currentText, "Monthly")
+            compare(child(editor, "birthdayText").text, editor.viewModel.birthdayText)
+
+            // Deleted: the record and its reminders go.
+            click(editor, "deleteFriendButton")
+            const alert = child(editor, "deleteFriendAlert")
+            tryCompare(alert, "opened", true)
+            mouseClick(child(alert, "destructiveButton"))
+            tryVerify(() => !sheetHost.visible)
+            compare(testStore.friends().length, 0)
+            compare(testNotifications.pendingIdentifiers().length, 0)
+        }
+
+        function test_cancelLeavesNothing() {
+            const group = testStore.addGroup("Work", "Red", 0)
+            const editor = openEditor(() => Navigation.addFriend(group))
+            click(editor, "memberNameField")
+            type("ben")
+            mouseClick(child(editor, "cancelButton"))
+            tryVerify(() => !sheetHost.visible)
+            compare(testStore.friends().length, 0)
+        }
+
+        function test_clearButtonEmptiesTheFieldAndTheNoteAsks() {
+            const editor = openEditor(() => Navigation.addFriend(null))
+            click(editor, "nicknameField")
+            verify(!child(editor, "nicknameClear").visible)
+            type("bo")
+            tryCompare(child(editor, "nicknameClear"), "visible", true)
+            mouseClick(child(editor, "nicknameClear"))
+            compare(child(editor, "nicknameField").text, "")
+            compare(editor.viewModel.fields.nickname, "")
+
+            click(editor, "addNoteButton")
+            tryVerify(() => findChild(editor, "noteTextArea") && findChild(editor, "noteTextArea").activeFocus)
+            type("x")
+            tryCompare(child(editor, "noteClear"), "visible", true)
+            mouseClick(child(editor, "noteClear"))
+            const alert = child(editor, "deleteNoteAlert")
+            tryCompare(alert, "opened", true)
+            mouseClick(child(alert, "destructiveButton"))
+            tryCompare(child(editor, "noteTextArea"), "text", "")
+            verify(child(editor, "noteField").viewModel.isNoteEditorVisible)
+        }
+
+        function test_declinedBeforeLeadsToTheSettings() {
+            testNotifications.setAuthorization("denied")
+            const editor = openEditor(() => Navigation.addFriend(null))
+            click(editor, "birthdayText")
+            click(editor, "birthdayOk")
+            const prompt = child(editor, "notificationPrompt")
+            tryCompare(prompt, "opened", true)
+            mouseClick(child(prompt, "promptOk"))
+            tryCompare(editor.viewModel.prompt, "activeAlert", NotificationPrompt.ManualInstruction)
+            tryCompare(prompt, "opened", true)
+            verify(!child(prompt, "promptDecline").visible)
+            mouseClick(child(prompt, "promptSettings"))
+            const sheet = child(editor, "settingsSheet")
+            tryCompare(sheet, "opened", true)
+            const toggle = findChild(sheet.contentItem, "allowNotificationsSwitch")
+            verify(toggle)
+            tryCompare(toggle, "enabled", true)
+            verify(!toggle.checked)
+            mouseClick(toggle)
+            tryCompare(toggle, "checked", true)
+            mouseClick(findChild(sheet.contentItem, "settingsBack"))
+            tryCompare(sheet, "visible", false)
+            testNotifications.setAuthorization("notDetermined")
+        }
+    }
+}
