@@ -141,7 +141,8 @@ Item {
         function test_deleteAsksFirst() {
             const page = createTemporaryObject(profileComponent, host)
             const deleted = createTemporaryObject(signalSpy, host, {target: page, signalName: "deleted"})
-            findChild(page, "profileScroller").contentY = 1000
+            const scroller = findChild(page, "profileScroller")
+            scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
             wait(50)
             mouseClick(findChild(page, "deleteFriendButton"))
             const confirmation = findChild(page, "deleteConfirmation")

@@ -279,6 +279,8 @@ People addSamplePeople(PersistenceController &persistence)
     if (!persistence.save().ok())
         qFatal("The sample friends could not be saved");
     return people;
+}
+
 // A friend with every field filled, a photo, a note with a list, a birthday and a
 // keep-in-touch interval.
 ContactEntity *addSampleFriend(PersistenceController &persistence, GroupEntity *group)

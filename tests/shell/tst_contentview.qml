@@ -47,7 +47,8 @@ Item {
             view.isShowingMenu = true
             const menu = findChild(view, "sideMenu")
             tryCompare(menu, "x", 0)
-            mouseClick(view, 100, 400)
+            // Beside the heading, where no row is.
+            mouseClick(view, menu.width - 20, 12)
             verify(view.isShowingMenu)
         }
 
