@@ -85,7 +85,8 @@ Item {
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
 
-        TapHandler { onTapped: root.isShowingMenu = false }
+        // Only beside the menu: a tap on the menu's own empty space reaches this layer too.
+        TapHandler { onTapped: if (point.position.x > menu.x + menu.width) root.isShowingMenu = false }
     }
 
     // Layer 2: the side menu, drawn above the dimming layer.
