@@ -37,7 +37,9 @@ test-sanitize: deps
 
 screens: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens
-	@echo "screens written to $(BUILD)/screens"
+	@# The README's screenshots are copied straight from this render, so they never go stale.
+	@for f in $$(grep -o 'docs/screens/[a-z0-9-]*\.png' README.md | sort -u); do cp $(BUILD)/screens/$$(basename $$f) $$f; done
+	@echo "screens written to $(BUILD)/screens; the README's in docs/screens"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && { echo "== $$b"; $$b; }; done; true
