@@ -14,6 +14,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("doc.on.doc.fill"), QStringLiteral("copy-fill")},
         {QStringLiteral("envelope.circle.fill"), QStringLiteral("envelope-fill")},
         {QStringLiteral("envelope.fill"), QStringLiteral("envelope-fill")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("exclamation-triangle-fill")},
         {QStringLiteral("figure.and.child.holdinghands"), QStringLiteral("balloon-fill")},
         {QStringLiteral("gearshape.fill"), QStringLiteral("gear-fill")},
         {QStringLiteral("gift"), QStringLiteral("gift")},

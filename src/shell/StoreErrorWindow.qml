@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Kithbook
 
 // Shown instead of the app when the store file cannot be opened. It says what happened and
 // where the file is; the file itself is left exactly as it was. When there is a backup, it
@@ -20,6 +21,10 @@ ApplicationWindow {
     height: 844
     visible: true
     title: qsTr("Kithbook")
+    // The app's own look, light or dark, though the app itself didn't start.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    color: Theme.background
 
     ColumnLayout {
         anchors { fill: parent; margins: 24 }
@@ -27,11 +32,13 @@ ApplicationWindow {
 
         Item { Layout.fillHeight: true }
 
-        Label {
-            text: "⚠"
-            font.pixelSize: 56
+        SymbolIcon {
+            name: "exclamationmark.triangle.fill"
             color: Material.color(Material.Orange)
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
             Layout.alignment: Qt.AlignHCenter
+            Accessible.name: qsTr("Warning")
         }
         Label {
             text: qsTr("Kithbook can't open your notebook")
@@ -55,13 +62,17 @@ ApplicationWindow {
             opacity: 0.8
             Layout.fillWidth: true
         }
-        TextArea {
+        // Selectable, to be copied, but plainly not a field to type in.
+        TextEdit {
             objectName: "storePath"
             text: window.storePath
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
+            horizontalAlignment: TextEdit.AlignHCenter
             font.family: "monospace"
+            color: Theme.text
+            selectionColor: Theme.accent
             Layout.fillWidth: true
             Accessible.name: qsTr("Store file")
         }
@@ -87,6 +98,7 @@ ApplicationWindow {
             text: window.latestBackup
                   ? qsTr("Restore the Backup of %1").arg(window.latestBackup.made.toLocaleDateString(Qt.locale(), "d MMMM yyyy"))
                   : ""
+            font.capitalization: Font.MixedCase
             Layout.fillWidth: true
             onClicked: window.restoreProblem = window.backups.restoreAtNextStart(window.latestBackup.path)
         }
@@ -94,6 +106,7 @@ ApplicationWindow {
             objectName: "quitButton"
             text: qsTr("Quit")
             highlighted: true
+            font.capitalization: Font.MixedCase
             Layout.fillWidth: true
             onClicked: window.close()
         }
