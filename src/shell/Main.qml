@@ -21,12 +21,18 @@ ApplicationWindow {
     Material.accent: Theme.accent
     color: Theme.background
 
-    Component.onCompleted: app.rootAppeared()
+    // The walkthrough is decided before the root content is made, so a first launch does
+    // not build the group list only to throw it away.
+    Component.onCompleted: {
+        app.rootAppeared()
+        root.active = true
+    }
 
     Loader {
         id: root
         objectName: "rootContent"
         anchors.fill: parent
+        active: false
         sourceComponent: {
             switch (window.app.rootContent) {
             case Kithbook_2App.FriendProfile:
