@@ -17,7 +17,7 @@ Item {
     signal editingEnded()
 
     Layout.fillWidth: true
-    implicitHeight: viewModel.isDatePickerVisible ? wheels.implicitHeight + 16 : 48
+    implicitHeight: wheels.item ? wheels.item.implicitHeight + 16 : 48
 
     SymbolIcon {
         id: cake
@@ -62,42 +62,45 @@ Item {
         }
     }
 
-    RowLayout {
+    // The wheels are made when they are wanted: most visits to the form never open them.
+    Loader {
         id: wheels
-        visible: row.viewModel.isDatePickerVisible
+        active: row.viewModel.isDatePickerVisible
         anchors { left: parent.left; leftMargin: 46; right: parent.right; rightMargin: 6; top: parent.top; topMargin: 8 }
-        spacing: 0
-        BirthdayWheel {
-            objectName: "monthWheel"
-            // 140 wide where there is room; narrower on a narrow phone, so "OK" stays.
-            Layout.fillWidth: true
-            Layout.maximumWidth: 140
-            Layout.minimumWidth: 100
-            label: qsTr("Month")
-            model: row.viewModel.months
-            index: row.viewModel.selectedMonthIndex
-            onMoved: (index) => row.viewModel.selectedMonthIndex = index
+        sourceComponent: RowLayout {
+            spacing: 0
+            BirthdayWheel {
+                objectName: "monthWheel"
+                // 140 wide where there is room; narrower on a narrow phone, so "OK" stays.
+                Layout.fillWidth: true
+                Layout.maximumWidth: 140
+                Layout.minimumWidth: 100
+                label: qsTr("Month")
+                model: row.viewModel.months
+                index: row.viewModel.selectedMonthIndex
+                onMoved: (index) => row.viewModel.selectedMonthIndex = index
+            }
+            BirthdayWheel {
+                objectName: "dayWheel"
+                Layout.preferredWidth: 80
+                Layout.minimumWidth: 56
+                label: qsTr("Day")
+                model: row.viewModel.days
+                index: row.viewModel.selectedDay - 1
+                onMoved: (index) => row.viewModel.selectedDay = index + 1
+            }
+            Button {
+                objectName: "birthdayOk"
+                Layout.leftMargin: 15
+                flat: true
+                text: qsTr("OK")
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                Material.foreground: Theme.accent
+                onClicked: row.viewModel.confirmBirthday()
+            }
+            Item { Layout.fillWidth: true }
         }
-        BirthdayWheel {
-            objectName: "dayWheel"
-            Layout.preferredWidth: 80
-            Layout.minimumWidth: 56
-            label: qsTr("Day")
-            model: row.viewModel.days
-            index: row.viewModel.selectedDay - 1
-            onMoved: (index) => row.viewModel.selectedDay = index + 1
-        }
-        Button {
-            objectName: "birthdayOk"
-            Layout.leftMargin: 15
-            flat: true
-            text: qsTr("OK")
-            font.capitalization: Font.MixedCase
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            Material.foreground: Theme.accent
-            onClicked: row.viewModel.confirmBirthday()
-        }
-        Item { Layout.fillWidth: true }
     }
 }

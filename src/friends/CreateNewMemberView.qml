@@ -232,57 +232,81 @@ Page {
         }
     }
 
-    ImageSourceChooser {
+    // The form's popups are made when first needed, so that they cost its first frame nothing.
+    OnDemandPopup {
         id: sourceChooser
-        onChosen: (source) => {
-            picker.source = source
-            picker.open()
+        popup: ImageSourceChooser {
+            // The picker is made while the person chooses, so it opens without a pause.
+            onAboutToShow: picker.get()
+            onChosen: (source) => {
+                const imagePicker = picker.get()
+                imagePicker.source = source
+                imagePicker.open()
+            }
         }
     }
 
-    ImagePicker {
+    OnDemandPopup {
         id: picker
-        objectName: "imagePicker"
-        shape: CropGeometry.Circle
-        onPicked: (image) => viewModel.setPickedImage(image)
+        popup: ImagePicker {
+            objectName: "imagePicker"
+            shape: CropGeometry.Circle
+            onPicked: (image) => viewModel.setPickedImage(image)
+        }
     }
 
-    ConfirmationAlert {
+    OnDemandPopup {
         id: deleteFriendAlert
-        objectName: "deleteFriendAlert"
-        title: qsTr("Are you sure you want to delete this friend?")
-        destructiveText: qsTr("Yes")
-        onConfirmed: {
-            saveAlert.heading = qsTr("Couldn't delete this friend")
-            if (viewModel.deleteContact())
-                editor.dismissed()
+        popup: ConfirmationAlert {
+            objectName: "deleteFriendAlert"
+            title: qsTr("Are you sure you want to delete this friend?")
+            destructiveText: qsTr("Yes")
+            onConfirmed: {
+                saveAlert.heading = qsTr("Couldn't delete this friend")
+                if (viewModel.deleteContact())
+                    editor.dismissed()
+            }
         }
     }
 
-    ConfirmationAlert {
+    OnDemandPopup {
         id: deleteNoteAlert
-        objectName: "deleteNoteAlert"
-        title: qsTr("Delete note?")
-        message: qsTr("Are you sure you want to delete this note?")
-        onConfirmed: viewModel.clearNote()
-    }
-
-    NotificationPromptDialog {
-        prompt: viewModel.prompt
-        onSettingsRequested: settingsSheet.open()
-    }
-
-    Sheet {
-        id: settingsSheet
-        objectName: "settingsSheet"
-        contentItem: Loader {
-            active: settingsSheet.visible
-            sourceComponent: SettingsView { onDismissed: settingsSheet.close() }
+        popup: ConfirmationAlert {
+            objectName: "deleteNoteAlert"
+            title: qsTr("Delete note?")
+            message: qsTr("Are you sure you want to delete this note?")
+            onConfirmed: viewModel.clearNote()
         }
     }
 
-    SaveErrorAlert {
+    OnDemandPopup {
+        needed: viewModel.prompt.showing
+        popup: NotificationPromptDialog {
+            prompt: viewModel.prompt
+            onSettingsRequested: settingsSheet.open()
+        }
+    }
+
+    OnDemandPopup {
+        id: settingsSheet
+        popup: Sheet {
+            id: sheet
+            objectName: "settingsSheet"
+            contentItem: Loader {
+                active: sheet.visible
+                sourceComponent: SettingsView { onDismissed: sheet.close() }
+            }
+        }
+    }
+
+    OnDemandPopup {
         id: saveAlert
-        viewModel: viewModel
+        // Said before a delete, so that its failure is headed as one.
+        property string heading: qsTr("Couldn't save your changes")
+        needed: viewModel.saveError !== ""
+        popup: SaveErrorAlert {
+            viewModel: viewModel
+            heading: saveAlert.heading
+        }
     }
 }

@@ -28,6 +28,8 @@ Dialog {
         target: dialog.prompt
         function onShowingChanged() { dialog.prompt.showing ? dialog.open() : dialog.close() }
     }
+    // Made while its question is already asked.
+    Component.onCompleted: if (prompt.showing) open()
 
     contentItem: Label {
         text: dialog.prompt.message

@@ -74,8 +74,14 @@ Item {
                 keyClick(character)
         }
 
+        // A popup, made when it is first needed.
+        function popup(item, name) {
+            tryVerify(() => findChild(item, name) !== null, 5000, name)
+            return findChild(item, name)
+        }
+
         function decline(editor) {
-            const prompt = child(editor, "notificationPrompt")
+            const prompt = popup(editor, "notificationPrompt")
             tryCompare(prompt, "opened", true)
             mouseClick(child(prompt, "promptDecline"))
             tryCompare(prompt, "visible", false)
@@ -102,11 +108,11 @@ Item {
             type("likes jazz")
 
             // A photo from the library, cropped to a circle.
-            const picker = child(editor, "imagePicker")
-            child(picker, "photoLibraryDialog").selectedFile = testPictures.writeJpeg("anna.jpg", 800, 600, 1)
             click(editor, "photoControl")
             const chooser = child(editor, "sourceChooser")
             tryCompare(chooser, "opened", true)
+            const picker = child(editor, "imagePicker")
+            child(picker, "photoLibraryDialog").selectedFile = testPictures.writeJpeg("anna.jpg", 800, 600, 1)
             mouseClick(child(chooser.contentItem, "photoLibraryChoice"))
             tryCompare(child(picker, "photoLibraryDialog"), "visible", true)
             child(picker, "photoLibraryDialog").accept()
@@ -213,7 +219,7 @@ Item {
             const editor = openEditor(() => Navigation.addFriend(null))
             click(editor, "birthdayText")
             click(editor, "birthdayOk")
-            const prompt = child(editor, "notificationPrompt")
+            const prompt = popup(editor, "notificationPrompt")
             tryCompare(prompt, "opened", true)
             mouseClick(child(prompt, "promptOk"))
             tryCompare(editor.viewModel.prompt, "activeAlert", NotificationPrompt.ManualInstruction)
