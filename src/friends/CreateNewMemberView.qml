@@ -35,6 +35,7 @@ Page {
     }
 
     Component.onCompleted: if (autoImportContacts) contactPickerRequested()
+    onContactPickerRequested: contactPicker.open()
 
     header: SheetHeader {
         title: viewModel.viewTitle
@@ -245,6 +246,11 @@ Page {
         objectName: "imagePicker"
         shape: CropGeometry.Circle
         onPicked: (image) => viewModel.setPickedImage(image)
+    }
+
+    ContactPicker {
+        id: contactPicker
+        onPicked: (entry) => viewModel.importContact(entry)
     }
 
     ConfirmationAlert {
