@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -71,5 +70,3 @@ struct AddressBookEntry
     // organisation, else the first e-mail address or phone number; empty when there is none.
     QString displayName() const;
 };
-
-Q_DECLARE_METATYPE(AddressBookEntry)
