@@ -6,12 +6,13 @@
 // BM_ReadLineByLine reads the export line by line with QFile::readLine into one buffer and
 // nothing else: the yardstick. BM_ReadExport reads every entry of it (readAddressBook);
 // BM_ListInPicker does all the picker waits for: reading on a worker thread, ordering by
-// name and handing the entries back to the main thread. Both report times_line_reading,
-// their time divided by the yardstick's from the same run (the target is at most 3, and
-// under 1 s), and BM_ReadExport peak_extra_MB, how far one reading raises the peak resident
-// memory. BM_SearchKeystroke is one keystroke in the picker's search field over the 5,000
-// entries that cannot narrow the previous search, so every name is searched (the target is
-// under 4 ms). BM_ReadFolder reads the 20,000-file folder.
+// name, handing the entries back to the main thread and the picker's list taking them.
+// Both report times_line_reading, their time divided by the yardstick's from the same run
+// (the target is at most 3, and under 1 s), and BM_ReadExport peak_extra_MB, how far one
+// reading raises the peak resident memory. BM_SearchKeystroke is one keystroke in the
+// picker's search field over the 5,000 entries that cannot narrow the previous search, so
+// every name is searched (the target is under 4 ms). BM_ReadFolder reads the 20,000-file
+// folder.
 
 #include "PeakMemory.h"
 #include "support/TestPictures.h"
@@ -175,8 +176,10 @@ void BM_ListInPicker(benchmark::State &state)
 {
     const double nanoseconds = timedLoop(state, [] {
         AddressBook book;
+        AddressBookFilterModel list;
+        list.setAddressBook(&book);
         listInPicker(book, g_export);
-        if (book.count() != kEntries)
+        if (list.rowCount() != kEntries)
             std::abort();
     });
     reportShareOfLineReading(state, nanoseconds);

@@ -11,6 +11,7 @@ const QString kMapTileAddress = QStringLiteral("mapTileAddress");
 const QString kMapAttribution = QStringLiteral("mapAttribution");
 const QString kFeedbackFormAddress = QStringLiteral("feedbackFormAddress");
 const QString kStorePageAddress = QStringLiteral("storePageAddress");
+const QString kAddressBookSource = QStringLiteral("addressBookSource");
 const QString kDefault = QStringLiteral("default");
 const QString kCustom = QStringLiteral("custom");
 } // namespace
@@ -28,6 +29,8 @@ Settings::Settings(UserDefaults &defaults, QObject *parent) : QObject(parent), m
             emit mapSettingsChanged();
         else if (key == kFeedbackFormAddress || key == kStorePageAddress)
             emit webAddressesChanged();
+        else if (key == kAddressBookSource)
+            emit addressBookSourceChanged();
     });
 }
 
@@ -141,6 +144,17 @@ QString Settings::storePageAddress() const
 void Settings::setStorePageAddress(const QString &address)
 {
     m_defaults.setString(kStorePageAddress, address);
+}
+
+QString Settings::addressBookSource() const
+{
+    return textOr(kAddressBookSource, QString());
+}
+
+void Settings::setAddressBookSource(const QString &path)
+{
+    if (path != addressBookSource())
+        m_defaults.setString(kAddressBookSource, path);
 }
 
 QString Settings::textOr(const QString &key, const QString &fallback) const

@@ -19,6 +19,7 @@ class Settings : public QObject
     Q_PROPERTY(QString mapAttribution READ mapAttribution WRITE setMapAttribution NOTIFY mapSettingsChanged)
     Q_PROPERTY(QString feedbackFormAddress READ feedbackFormAddress WRITE setFeedbackFormAddress NOTIFY webAddressesChanged)
     Q_PROPERTY(QString storePageAddress READ storePageAddress WRITE setStorePageAddress NOTIFY webAddressesChanged)
+    Q_PROPERTY(QString addressBookSource READ addressBookSource WRITE setAddressBookSource NOTIFY addressBookSourceChanged)
 
 public:
     // How a list is ordered: by name, or in the order the user arranged by hand. Stored as
@@ -69,6 +70,11 @@ public:
     QString storePageAddress() const;
     void setStorePageAddress(const QString &address);
 
+    // The vCard file or folder of vCards the contact picker lists, as the user last chose
+    // it; empty until one is chosen.
+    QString addressBookSource() const;
+    void setAddressBookSource(const QString &path);
+
     UserDefaults &defaults() { return m_defaults; }
 
 signals:
@@ -77,6 +83,7 @@ signals:
     void contactSortOrderPreferenceChanged(const QString &groupUri);
     void mapSettingsChanged();
     void webAddressesChanged();
+    void addressBookSourceChanged();
 
 private:
     SortOrder sortOrderFor(const QString &key) const;

@@ -35,6 +35,7 @@ Page {
     }
 
     Component.onCompleted: if (autoImportContacts) contactPickerRequested()
+    onContactPickerRequested: contactPicker.open()
 
     header: SheetHeader {
         title: viewModel.viewTitle
@@ -252,6 +253,13 @@ Page {
             objectName: "imagePicker"
             shape: CropGeometry.Circle
             onPicked: (image) => viewModel.setPickedImage(image)
+        }
+    }
+
+    OnDemandPopup {
+        id: contactPicker
+        popup: ContactPicker {
+            onPicked: (entry) => viewModel.importContact(entry)
         }
     }
 

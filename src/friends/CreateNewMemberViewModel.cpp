@@ -159,8 +159,55 @@ void CreateNewMemberViewModel::setPickedImage(const QImage &image)
     if (image.isNull())
         return;
     m_pickedImage = image;
+    m_photoRemoved = false;
     m_photoPreview = circlePreview(downscaledImage(image, kPreviewPoints));
     emit photoChanged();
+}
+
+void CreateNewMemberViewModel::importContact(const QVariant &entry)
+{
+    if (entry.metaType() == QMetaType::fromType<AddressBookEntry>())
+        applyImport(::importContact(entry.value<AddressBookEntry>()));
+}
+
+void CreateNewMemberViewModel::applyImport(const ImportedContact &imported)
+{
+    const auto replace = [this](const char *key, const std::optional<QString> &value) {
+        if (value)
+            setText(key, *value);
+    };
+    setText("memberName", imported.memberName);
+    replace("memberEmail", imported.memberEmail);
+    replace("memberPhone", imported.memberPhone);
+    replace("nickname", imported.nickname);
+    replace("occupation", imported.occupation);
+    if (imported.address) {
+        setText("addressLine1", imported.address->addressLine1);
+        setText("addressLine2", imported.address->addressLine2);
+        setText("city", imported.address->city);
+        setText("state", imported.address->state);
+        setText("postalCode", imported.address->postalCode);
+        setText("country", imported.address->country);
+    }
+    if (imported.imageData) {
+        // Decoded only as far as the stored photo needs (see writeAttributes).
+        const QImage photo = decodeUpright(*imported.imageData, kPhotoPoints, displayScale()).image;
+        m_pickedImage = photo;
+        m_photoRemoved = photo.isNull();
+        m_photoPreview = circlePreview(downscaledImage(photo, kPreviewPoints));
+        emit photoChanged();
+    }
+    setNotes(QVariant::fromValue(imported.notes));
+    setText("spouse", imported.spouse);
+    setText("kids", imported.kids);
+    if (imported.birthday) {
+        setBirthday(*imported.birthday);
+        const QDate date = imported.birthday->date();
+        m_monthIndex = date.month() - 1;
+        m_day = date.day();
+        emit wheelsChanged();
+        m_prompt.showIfNeeded(NotificationPrompt::BirthdayReminder);
+    }
 }
 
 QString CreateNewMemberViewModel::birthdayText() const
@@ -270,6 +317,9 @@ void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
         const QByteArray thumbnail = jpegData(downscaledImage(m_pickedImage, kThumbnailPoints), kPhotoQuality);
         contact.setProfileImageData(photo);
         contact.setThumbnailImageData(thumbnail);
+    } else if (m_photoRemoved) {
+        contact.setProfileImageData({});
+        contact.setThumbnailImageData({});
     }
 }
 
@@ -291,6 +341,7 @@ bool CreateNewMemberViewModel::done()
     m_unsavedNewContact = nullptr;
     m_saveFailed = false;
     m_pickedImage = QImage();
+    m_photoRemoved = false;
     m_savedContact = contact;
     scheduleReminders(*contact, created);
     return true;

@@ -3,6 +3,7 @@
 #include "common/AttributedText.h"
 #include "common/ViewModel.h"
 #include "friends/NotificationPrompt.h"
+#include "platform/addressbook/ImportContact.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
@@ -98,6 +99,14 @@ public:
 
     // A picture chosen and cropped in the picker; the stored photo changes at "Done".
     Q_INVOKABLE void setPickedImage(const QImage &image);
+    // The entry chosen in the contact picker (a variant holding an AddressBookEntry) fills the
+    // form as applyImport says; anything else changes nothing.
+    Q_INVOKABLE void importContact(const QVariant &entry);
+    // Puts an imported entry into the form: the fields it carries replace the form's, the
+    // photo as it is (not cropped; one that doesn't decode removes the form's photo), and a
+    // birthday becomes the form's, the wheels move to it, and the birthday prompt comes up
+    // unless notifications are allowed. Nothing is stored until "Done".
+    void applyImport(const ImportedContact &imported);
     // The birthday row: shows the wheels, at the birthday's month and day when there is one
     // (the birthday stays as it is until a wheel moves), otherwise at today's, which then
     // become the birthday.
@@ -153,6 +162,7 @@ private:
     AttributedText m_notes;
     bool m_noteEditorVisible = false;
     QImage m_pickedImage; // null unless a picture was picked while the form is open
+    bool m_photoRemoved = false; // an import brought a photo that doesn't decode
     QImage m_photoPreview;
     QDateTime m_birthday;
     bool m_datePickerVisible = false;

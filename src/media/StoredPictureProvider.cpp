@@ -1,17 +1,12 @@
 #include "media/StoredPictureProvider.h"
 
 #include "common/SqliteDatabase.h"
-#include "media/PictureOps.h"
+#include "media/PictureResponse.h"
 #include "media/StoredPictures.h"
 #include "store/EntitySchema.h"
 #include "store/StoredPictureAddress.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QMutex>
-#include <QRecursiveMutex>
 #include <QUrlQuery>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -33,29 +28,7 @@ Result<QByteArray> readStoredPicture(const QString &storePath, const StoredPictu
     return found.value() ? query->bytes(0) : QByteArray();
 }
 
-// The longer side to decode to so that the picture covers `size` whichever way it is turned.
-qreal coveringLongSide(const QByteArray &data, const QSize &size)
-{
-    if (size.isEmpty())
-        return 0;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize stored = QImageReader(&buffer).size();
-    if (stored.isEmpty())
-        return qMax(size.width(), size.height());
-    const qreal longSide = qMax(stored.width(), stored.height());
-    const qreal shortSide = qMin(stored.width(), stored.height());
-    return std::ceil(qMax(size.width(), size.height()) * longSide / shortSide);
-}
-
-struct Decoded
-{
-    QImage image;
-    QString error;
-};
-
-Decoded decodeStored(const QString &storePath, const QString &id, const QSize &requestedSize)
+DecodedPicture decodeStored(const QString &storePath, const QString &id, const QSize &requestedSize)
 {
     const std::optional<StoredPictureAddress> address = StoredPictureAddress::parse(id);
     if (!address)
@@ -63,12 +36,9 @@ Decoded decodeStored(const QString &storePath, const QString &id, const QSize &r
     const Result<QByteArray> data = readStoredPicture(storePath, *address);
     if (!data.ok())
         return {{}, data.failure().message};
-    if (data->isEmpty())
-        return {{}, QStringLiteral("No picture")};
-    const qreal limit = coveringLongSide(data.value(), requestedSize);
-    PictureDecoding decoded = limit > 0 ? decodeUpright(data.value(), limit, 1.0) : decodeUpright(data.value());
+    DecodedPicture decoded = decodeCovering(data.value(), requestedSize);
     if (decoded.image.isNull())
-        return {{}, decoded.problem.isEmpty() ? QStringLiteral("The picture can't be read") : decoded.problem};
+        return decoded;
 
     // Framed as the address asks (StoredPictures::framedAddress), into exactly the requested size.
     const QUrlQuery query(id.mid(id.indexOf(QLatin1Char('?')) + 1));
@@ -78,48 +48,8 @@ Decoded decodeStored(const QString &storePath, const QString &id, const QSize &r
         const qreal radius = query.queryItemValue(QStringLiteral("radius")).toDouble();
         return {StoredPictures::frame(decoded.image, requestedSize, qMax(0.0, radius), fit), {}};
     }
-    return {std::move(decoded.image), {}};
+    return decoded;
 }
-
-class StoredPictureResponse;
-
-// What the worker and the response share: the engine may delete a response (a row scrolled
-// away) while its worker still runs, so the worker hands its result over only to a live one.
-struct Handover
-{
-    QRecursiveMutex mutex;
-    StoredPictureResponse *response = nullptr;
-};
-
-class StoredPictureResponse : public QQuickImageResponse
-{
-public:
-    explicit StoredPictureResponse(std::shared_ptr<Handover> handover) : m_handover(std::move(handover))
-    {
-        m_handover->response = this;
-    }
-    ~StoredPictureResponse() override
-    {
-        QMutexLocker locker(&m_handover->mutex);
-        m_handover->response = nullptr;
-    }
-
-    QQuickTextureFactory *textureFactory() const override
-    {
-        return QQuickTextureFactory::textureFactoryForImage(m_decoded.image);
-    }
-    QString errorString() const override { return m_decoded.error; }
-
-    void finish(Decoded decoded)
-    {
-        m_decoded = std::move(decoded);
-        emit finished();
-    }
-
-private:
-    std::shared_ptr<Handover> m_handover;
-    Decoded m_decoded;
-};
 
 } // namespace
 
@@ -131,18 +61,7 @@ StoredPictureProvider::StoredPictureProvider(QString storePath) : m_storePath(st
 
 QQuickImageResponse *StoredPictureProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    auto handover = std::make_shared<Handover>();
-    auto *response = new StoredPictureResponse(handover);
-    m_workers.start([handover, storePath = m_storePath, id, requestedSize] {
-        {
-            QMutexLocker locker(&handover->mutex);
-            if (!handover->response)
-                return; // nobody waits for it any more
-        }
-        Decoded decoded = decodeStored(storePath, id, requestedSize);
-        QMutexLocker locker(&handover->mutex);
-        if (handover->response)
-            handover->response->finish(std::move(decoded));
+    return pictureResponse(m_workers, [storePath = m_storePath, id, requestedSize] {
+        return decodeStored(storePath, id, requestedSize);
     });
-    return response;
 }

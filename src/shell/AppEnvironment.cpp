@@ -1,6 +1,7 @@
 #include "shell/AppEnvironment.h"
 
 #include "media/StoredPictureProvider.h"
+#include "platform/addressbook/AddressBookPhotoProvider.h"
 
 #include <QHash>
 #include <QQmlEngine>
@@ -20,6 +21,8 @@ void AppEnvironment::publish(QQmlEngine &engine, AppEnvironment &environment)
     published().insert(&engine, &environment);
     // Stored pictures in lists decode off the GUI thread (record.pictureAddress).
     engine.addImageProvider(QStringLiteral("stored"), new StoredPictureProvider(environment.viewContext()->storePath()));
+    // So do the contact picker's photos (AddressBookFilterModel's photoAddress).
+    engine.addImageProvider(QStringLiteral("addressbook"), new AddressBookPhotoProvider);
     QObject::connect(&engine, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
     QObject::connect(&environment, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
 }

@@ -18,6 +18,7 @@
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
 #include "shell/AppEnvironment.h"
+#include "SampleAddressBook.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,11 +29,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
@@ -337,6 +342,76 @@ void scrollForm(QQuickWindow *window, const char *name = nullptr)
     scroller->setProperty("contentY", std::max<qreal>(0, y));
 }
 
+// The contact picker over the friend editor: listing an export, searching it, an empty and a
+// missing file, a reading still under way, and the form after picking someone.
+void renderContactPicker(Renderer &renderer, Settings &settings, const QString &folder,
+                         const std::function<void(const char *)> &setAuthorization)
+{
+    QDir(folder).mkpath(QStringLiteral("loading"));
+    const QString contacts = QDir(folder).filePath(QStringLiteral("contacts.vcf"));
+    const QString empty = QDir(folder).filePath(QStringLiteral("empty.vcf"));
+    const QString missing = QDir(folder).filePath(QStringLiteral("old-contacts.vcf"));
+    // A pipe nobody writes to: its reading waits, so the picker shows its progress.
+    const QString pending = QDir(folder).filePath(QStringLiteral("loading/contacts.vcf"));
+    QSaveFile file(contacts);
+    QSaveFile emptyFile(empty);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sampleAddressBook()) < 0 || !file.commit()
+        || !emptyFile.open(QIODevice::WriteOnly) || !emptyFile.commit() || mkfifo(QFile::encodeName(pending), 0600) != 0) {
+        std::fprintf(stderr, "the sample address books could not be written\n");
+        return;
+    }
+    const auto openPicker = [](QQuickWindow *window) {
+        if (QObject *view = child(window, "createNewMemberView"))
+            QMetaObject::invokeMethod(view, "contactPickerRequested");
+    };
+    const auto pickFirst = [openPicker](QQuickWindow *window) {
+        openPicker(window);
+        settle(500);
+        QQuickItem *row = nullptr;
+        if (QObject *list = child(window, "contactList"))
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        if (row)
+            QMetaObject::invokeMethod(row, "clicked");
+    };
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+        const QString suffix = QStringLiteral("-%1").arg(size.width());
+        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()}, {QStringLiteral("windowHeight"), size.height()}};
+        for (const bool dark : {false, true}) {
+            settings.setAddressBookSource(contacts);
+            renderer.render(QStringLiteral("contact-picker") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            renderer.render(QStringLiteral("contact-picker-search") + suffix, dark, "FriendEditorWindow.qml", window,
+                            [openPicker](QQuickWindow *w) {
+                                openPicker(w);
+                                settle(300);
+                                if (QObject *field = child(w, "searchField"))
+                                    field->setProperty("text", QStringLiteral("an"));
+                            });
+            setAuthorization("authorized");
+            renderer.render(QStringLiteral("friend-editor-imported") + suffix, dark, "FriendEditorWindow.qml", window, pickFirst);
+            renderer.render(QStringLiteral("friend-editor-imported-details") + suffix, dark, "FriendEditorWindow.qml", window,
+                            [pickFirst](QQuickWindow *w) {
+                                pickFirst(w);
+                                settle(400);
+                                scrollForm(w, "memberPhoneRow");
+                            });
+            setAuthorization("notDetermined");
+            settings.setAddressBookSource(empty);
+            renderer.render(QStringLiteral("contact-picker-empty") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            settings.setAddressBookSource(missing);
+            renderer.render(QStringLiteral("contact-picker-unreadable") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            settings.setAddressBookSource(QString());
+            renderer.render(QStringLiteral("contact-picker-unchosen") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            settings.setAddressBookSource(pending);
+            renderer.render(QStringLiteral("contact-picker-loading") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            // Ends the waiting reading (the picker is gone): the pipe is opened and closed.
+            const int writer = ::open(QFile::encodeName(pending).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    settings.setAddressBookSource(QString());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -547,6 +622,7 @@ int main(int argc, char *argv[])
                         });
         setAuthorization("notDetermined");
     }
+    renderContactPicker(renderer, settings, home.filePath(QStringLiteral("addressbooks")), setAuthorization);
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);

@@ -1,5 +1,6 @@
 #include "platform/addressbook/AddressBook.h"
 
+#include "platform/addressbook/AddressBookPhotos.h"
 #include "platform/addressbook/AddressBookReading.h"
 
 #include <QCollator>
@@ -62,6 +63,7 @@ AddressBook::~AddressBook()
 {
     if (m_watcher)
         m_watcher->future().cancel();
+    addressBookPhotos::withdraw(m_photosKey);
 }
 
 void AddressBook::setSource(const QString &path)
@@ -84,6 +86,20 @@ QString AddressBook::unreadableText() const
         return {};
     return m_unreadableCount == 1 ? tr("1 entry could not be read")
                                   : tr("%1 entries could not be read").arg(m_unreadableCount);
+}
+
+QUrl AddressBook::folderAround(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    const QDir folder = info.absoluteDir();
+    return QUrl::fromLocalFile(!path.isEmpty() && folder.exists() ? folder.path() : QDir::homePath());
+}
+
+QUrl AddressBook::photoAddress(qsizetype index) const
+{
+    if (index < 0 || index >= m_entries.size() || m_entries.at(index).photo.isNull())
+        return {};
+    return addressBookPhotos::address(m_photosKey, index);
 }
 
 void AddressBook::reload()
@@ -123,6 +139,12 @@ void AddressBook::setContents(AddressBookContents contents)
     m_entries = std::move(contents.entries);
     m_unreadableCount = contents.unreadableCount;
     m_errorMessage = std::move(contents.errorMessage);
+    addressBookPhotos::withdraw(m_photosKey);
+    QList<PhotoReference> photos;
+    photos.reserve(m_entries.size());
+    for (const AddressBookEntry &entry : std::as_const(m_entries))
+        photos.append(entry.photo);
+    m_photosKey = addressBookPhotos::publish(std::move(photos));
     emit entriesChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 template <typename T>
@@ -51,6 +52,16 @@ public:
     // Why the source could not be read, in words for the user; empty when it could.
     QString errorMessage() const { return m_errorMessage; }
 
+    // The address of entry `index`'s photo for QML's Image (read and decoded only when shown);
+    // empty when the entry has none.
+    QUrl photoAddress(qsizetype index) const;
+
+    // The path of a file or folder chosen in a file dialog, to set as the source.
+    Q_INVOKABLE static QString localPath(const QUrl &chosen) { return chosen.toLocalFile(); }
+    // Where a file dialog for another source opens: the folder holding `path`, else the
+    // home folder.
+    Q_INVOKABLE static QUrl folderAround(const QString &path);
+
     // Reads the source again.
     Q_INVOKABLE void reload();
 
@@ -71,4 +82,5 @@ private:
     QList<AddressBookEntry> m_entries;
     int m_unreadableCount = 0;
     QString m_errorMessage;
+    quint64 m_photosKey = 0; // addressBookPhotos' key of the entries' photos
 };

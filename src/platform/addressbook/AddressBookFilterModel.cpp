@@ -45,6 +45,13 @@ const AddressBookEntry &AddressBookFilterModel::entryAt(int row) const
     return m_entries.at(m_rows.at(row));
 }
 
+QVariant AddressBookFilterModel::entry(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return QVariant::fromValue(entryAt(row));
+}
+
 int AddressBookFilterModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -63,6 +70,8 @@ QVariant AddressBookFilterModel::data(const QModelIndex &index, int role) const
         return !m_entries.at(entry).photo.isNull();
     case EntryIndexRole:
         return entry;
+    case PhotoAddressRole:
+        return m_addressBook ? m_addressBook->photoAddress(entry) : QUrl();
     default:
         return {};
     }
@@ -70,7 +79,8 @@ QVariant AddressBookFilterModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AddressBookFilterModel::roleNames() const
 {
-    return {{DisplayNameRole, "displayName"}, {HasPhotoRole, "hasPhoto"}, {EntryIndexRole, "entryIndex"}};
+    return {{DisplayNameRole, "displayName"}, {HasPhotoRole, "hasPhoto"}, {EntryIndexRole, "entryIndex"},
+            {PhotoAddressRole, "photoAddress"}};
 }
 
 void AddressBookFilterModel::takeEntries()

@@ -25,6 +25,7 @@ public:
         DisplayNameRole = Qt::UserRole + 1,
         HasPhotoRole,
         EntryIndexRole,  // the row's index in the address book's entries
+        PhotoAddressRole, // the photo's address for an Image; empty without a photo
     };
     Q_ENUM(Role)
 
@@ -37,6 +38,9 @@ public:
 
     // The entry a row shows.
     const AddressBookEntry &entryAt(int row) const;
+    // The same for QML, as a variant holding a copy of the AddressBookEntry; null for a row
+    // that isn't there.
+    Q_INVOKABLE QVariant entry(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
