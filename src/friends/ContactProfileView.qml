@@ -336,44 +336,26 @@ Page {
         Navigation.presentSheet(noteSheet, {contact: page.contact})
     }
 
-    Dialog {
+    // Made when first wanted, so that they cost the page's first frame nothing.
+    OnDemandPopup {
         id: deleteConfirmation
-        objectName: "deleteConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: parent ? Math.min(parent.width - 64, 300) : 0
-        modal: true
-        title: qsTr("Are you sure you want to delete this friend?")
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmDeleteButton"
-                text: qsTr("Yes")
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.destructive
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    deleteConfirmation.close()
-                    if (viewModel.deleteFriend())
-                        page.deleted()
-                }
-            }
-            Button {
-                text: qsTr("Cancel")
-                flat: true
-                font.capitalization: Font.MixedCase
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: deleteConfirmation.close()
-            }
+        popup: ConfirmationAlert {
+            objectName: "deleteConfirmation"
+            title: qsTr("Are you sure you want to delete this friend?")
+            destructiveText: qsTr("Yes")
+            onConfirmed: if (viewModel.deleteFriend()) page.deleted()
         }
     }
 
     // A delete that could not be saved stays pending; once the person has read why, the
     // page goes as it would have.
-    SaveErrorAlert {
-        viewModel: viewModel
-        heading: qsTr("Couldn't delete this friend")
-        onClosed: if (viewModel.isDeleted) page.deleted()
+    OnDemandPopup {
+        needed: viewModel.saveError !== ""
+        popup: SaveErrorAlert {
+            viewModel: viewModel
+            heading: qsTr("Couldn't delete this friend")
+            onClosed: if (viewModel.isDeleted) page.deleted()
+        }
     }
 
     Component {

@@ -212,9 +212,12 @@ Page {
         }
     }
 
-    SaveErrorAlert {
-        viewModel: viewModel
-        heading: qsTr("Couldn't change the group's members")
+    OnDemandPopup {
+        needed: viewModel.saveError !== ""
+        popup: SaveErrorAlert {
+            viewModel: viewModel
+            heading: qsTr("Couldn't change the group's members")
+        }
     }
 
     Component {

@@ -77,7 +77,8 @@ Item {
         }
 
         function decline(editor) {
-            const prompt = child(editor, "notificationPrompt")
+            tryVerify(() => findChild(editor, "notificationPrompt") !== null, 5000, "the prompt is made")
+            const prompt = findChild(editor, "notificationPrompt")
             tryCompare(prompt, "opened", true)
             mouseClick(child(prompt, "promptDecline"))
             tryCompare(prompt, "visible", false)
@@ -162,7 +163,8 @@ Item {
             compare(editor.viewModel.fields.memberEmail, "")
             verify(!editor.viewModel.hasPhoto)
             verify(!editor.viewModel.birthday || isNaN(editor.viewModel.birthday.getTime()))
-            verify(!child(editor, "notificationPrompt").visible)
+            const prompt = findChild(editor, "notificationPrompt")
+            verify(!prompt || !prompt.visible)
         }
 
         function test_sourcesWithoutEntriesSayWhy_data() {

@@ -145,10 +145,11 @@ Item {
             scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
             wait(50)
             mouseClick(findChild(page, "deleteFriendButton"))
+            tryVerify(() => findChild(page, "deleteConfirmation") !== null)
             const confirmation = findChild(page, "deleteConfirmation")
             tryVerify(() => confirmation.opened)
             compare(confirmation.title, "Are you sure you want to delete this friend?")
-            mouseClick(findChild(confirmation, "confirmDeleteButton"))
+            mouseClick(findChild(confirmation, "destructiveButton"))
             compare(deleted.count, 1)
             verify(host.contact.isDeleted)
         }
