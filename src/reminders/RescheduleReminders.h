@@ -1,12 +1,25 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 class NotificationCenter;
 class NotificationService;
 class ObjectContext;
 
+// GUI-thread work of one slice of rescheduling; the centre's writes of what a slice asked
+// for follow in a turn of their own, so neither keeps the event loop from a frame.
+constexpr std::chrono::milliseconds kRescheduleSlice{3};
+
 // Schedules every saved friend's reminders anew, exactly as saving each of them does: the
-// birthday reminders of those with a birthday, then the keep-in-touch reminder.
-void rescheduleAllReminders(ObjectContext &context, NotificationService &service);
+// birthday reminders of those with a birthday, then the keep-in-touch reminder. The friends
+// are taken in slices of about `slice` (at least one friend each), the first one before this
+// returns and each further one in a later turn of the event loop; a friend deleted meanwhile
+// is left out. `done` is called once every friend's requests have been handed to the centre
+// (which answers later calls only after writing them). The work stops, without `done`, when
+// the context goes away.
+void rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done = {},
+                            std::chrono::milliseconds slice = kRescheduleSlice);
 
 // Whenever the centre has lost its pending requests (a new notifications file, or a damaged
 // one set aside), now or later, every friend's reminders are scheduled again from the store.
