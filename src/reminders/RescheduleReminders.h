@@ -7,9 +7,9 @@ class NotificationCenter;
 class NotificationService;
 class ObjectContext;
 
-// GUI-thread work of one slice of rescheduling; the centre's writes of what a slice asked
-// for follow in a turn of their own, so neither keeps the event loop from a frame.
-constexpr std::chrono::milliseconds kRescheduleSlice{3};
+// GUI-thread work of one slice of rescheduling. With the centre's writing in the same turn
+// of the event loop (a few milliseconds and their commit), a turn stays within a frame.
+constexpr std::chrono::milliseconds kRescheduleSlice{2};
 
 // Schedules every saved friend's reminders anew, exactly as saving each of them does: the
 // birthday reminders of those with a birthday, then the keep-in-touch reminder. The friends
