@@ -6,6 +6,8 @@
 #include "store/ObjectContext.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -55,18 +57,22 @@ private:
 
 } // namespace
 
-void rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done,
-                            std::chrono::milliseconds slice)
+QObject *rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done,
+                                std::chrono::milliseconds slice)
 {
-    (new RescheduleRun(context, service, std::move(done), slice))->runSlice();
+    auto *run = new RescheduleRun(context, service, std::move(done), slice);
+    run->runSlice();
+    return run;
 }
 
 void keepRemindersScheduled(NotificationCenter &center, ObjectContext &context, NotificationService &service)
 {
-    const auto rescheduleIfNeeded = [&center, &context, &service] {
+    auto running = std::make_shared<QPointer<QObject>>();
+    const auto rescheduleIfNeeded = [&center, &context, &service, running] {
         if (!center.needsRescheduling())
             return;
-        rescheduleAllReminders(context, service, [&center] { center.markRescheduled(); });
+        delete running->data();
+        *running = rescheduleAllReminders(context, service, [&center] { center.markRescheduled(); });
     };
     rescheduleIfNeeded();
     QObject::connect(&center, &NotificationCenter::needsReschedulingChanged, &context, rescheduleIfNeeded);
