@@ -5,6 +5,14 @@
 //
 // The scheduler's log lines are counted, not printed, so that the speed of the terminal is
 // not what is measured.
+//
+// BM_ScheduleTenThousandFriends measures, in each iteration and side by side, the floor:
+// the same 30,000 rows written straight through SQLite's C API, in one transaction with one
+// prepared statement and every value ready beforehand, into a file of its own with the
+// notifications file's schema and settings, already holding those rows as the notifications
+// file does. Its counters give the medians of both (schedule_ms, plain_insert_ms), their
+// ratio, and the longest turn of the event loop while scheduling, in wall-clock time and in
+// the thread's processor time (longest_turn_ms, longest_turn_cpu_ms).
 
 #include "common/Clock.h"
 #include "store/ContactEntity.h"
@@ -20,12 +28,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,7 +80,7 @@ struct Notebook
             return saved.error();
         // Every benchmark, run alone or not, finds the 30,000 requests in the file, as the
         // notifier does after the app's first start.
-        rescheduleAllReminders(context, service);
+        rescheduleEveryone();
         center.markRescheduled();
         settle();
         return {};
@@ -77,7 +92,49 @@ struct Notebook
         bool answered = false;
         center.getNotificationSettings([&](const NotificationSettings &) { answered = true; });
         while (!answered)
-            QCoreApplication::processEvents();
+            turnOfTheEventLoop();
+    }
+
+    // Every friend's reminders scheduled again and written; the time that took, in ms.
+    double rescheduleEveryone()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        bool done = false;
+        measuringTurn([&] { rescheduleAllReminders(*store->viewContext(), service, [&done] { done = true; }); });
+        while (!done)
+            turnOfTheEventLoop();
+        settle();
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    void turnOfTheEventLoop()
+    {
+        measuringTurn([] { QCoreApplication::processEvents(); });
+    }
+
+    // Runs `work`, keeping the longest such stretch of work so far in wall-clock time and in
+    // this thread's processor time (which other programs on the machine don't stretch).
+    template <class Work> void measuringTurn(Work work)
+    {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = threadCpuMs();
+        work();
+        longestTurnCpuMs = std::max(longestTurnCpuMs, threadCpuMs() - cpuBefore);
+        longestTurnMs = std::max(longestTurnMs, double(wall.nsecsElapsed()) / 1e6);
+    }
+
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    QString notificationsFile() const
+    {
+        return QDir(dataFolder()).filePath(QStringLiteral("Kithbook/") + QLatin1String(PendingNotificationStore::kFileName));
     }
 
     QTemporaryDir folder;
@@ -86,17 +143,156 @@ struct Notebook
     NotificationCenter center;
     NotificationService service;
     std::unique_ptr<PersistenceController> store;
+    double longestTurnMs = 0;
+    double longestTurnCpuMs = 0;
 };
 Notebook *g_notebook = nullptr;
 qint64 g_logLines = 0;
 
+// The rows of the notifications file, ready to be bound, and a file of their own with the
+// same schema and settings to write them to.
+class PlainInsert
+{
+public:
+    // Columns as the file lists them; these are text, every other one is an integer.
+    static constexpr std::array<int, 4> kTextColumns = {0, 1, 2, 4};
+
+    ~PlainInsert() { sqlite3_close(m_target); }
+
+    // Reads every row of `source` and makes `target` with its schema; empty when that worked.
+    QString prepare(const QString &source, const QString &target)
+    {
+        sqlite3 *from = nullptr;
+        const bool opened = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        QString error = opened ? readRows(from) : QStringLiteral("can't open the notifications file");
+        if (error.isEmpty())
+            error = makeTarget(from, target);
+        sqlite3_close(from);
+        return error;
+    }
+
+    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+
+    // Writes every row (replacing the one with the same identifier); the time it took, in ms,
+    // or a negative number when it failed.
+    double write()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray sql = "INSERT OR REPLACE INTO requests VALUES(" + QByteArray("?, ").repeated(m_columns - 1) + "?)";
+        sqlite3_stmt *insert = nullptr;
+        if (sqlite3_exec(m_target, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(m_target, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+            return -1;
+        bool ok = true;
+        for (const Row &row : m_rows) {
+            for (int column = 0, text = 0, number = 0; column < m_columns; ++column) {
+                if (std::find(kTextColumns.begin(), kTextColumns.end(), column) != kTextColumns.end()) {
+                    const QString &value = row.texts[size_t(text++)];
+                    sqlite3_bind_text16(insert, column + 1, value.utf16(), int(value.size() * 2), SQLITE_STATIC);
+                } else if (column < m_columns - 2) {
+                    sqlite3_bind_int64(insert, column + 1, row.numbers[size_t(number++)]);
+                } else {
+                    sqlite3_bind_null(insert, column + 1); // the claim's two columns
+                }
+            }
+            ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        ok = sqlite3_exec(m_target, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+        return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    }
+
+private:
+    struct Row
+    {
+        std::array<QString, kTextColumns.size()> texts;
+        std::vector<qint64> numbers;
+    };
+
+    QString readRows(sqlite3 *from)
+    {
+        sqlite3_stmt *select = nullptr;
+        if (sqlite3_prepare_v2(from, "SELECT * FROM requests", -1, &select, nullptr) != SQLITE_OK)
+            return QStringLiteral("can't read the notifications file");
+        m_columns = sqlite3_column_count(select);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            Row row;
+            // Every column but the claim's two, which are empty in a file nobody delivers from.
+            for (int column = 0, text = 0; column < m_columns - 2; ++column) {
+                if (std::find(kTextColumns.begin(), kTextColumns.end(), column) != kTextColumns.end())
+                    row.texts[size_t(text++)] = QString(static_cast<const QChar *>(sqlite3_column_text16(select, column)),
+                                                        sqlite3_column_bytes16(select, column) / 2);
+                else
+                    row.numbers.push_back(sqlite3_column_int64(select, column));
+            }
+            m_rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(select);
+        return {};
+    }
+
+    QString makeTarget(sqlite3 *from, const QString &target)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(target).constData(), &m_target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return QStringLiteral("can't make the file for the plain insert");
+        // The notifications file's own settings, then its tables and indexes as it has them.
+        QByteArray setup = "PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                           "PRAGMA cache_size=-16384;";
+        sqlite3_stmt *schema = nullptr;
+        if (sqlite3_prepare_v2(from, "SELECT sql FROM sqlite_master WHERE tbl_name = 'requests' AND sql IS NOT NULL", -1,
+                               &schema, nullptr) != SQLITE_OK)
+            return QStringLiteral("can't read the notifications file's schema");
+        while (sqlite3_step(schema) == SQLITE_ROW)
+            setup += QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(schema, 0))) + ';';
+        sqlite3_finalize(schema);
+        if (sqlite3_exec(m_target, setup.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return QStringLiteral("can't make the schema for the plain insert");
+        // Filled once, so that every timed write replaces rows, as rescheduling does.
+        return write() < 0 ? QStringLiteral("the plain insert failed") : QString();
+    }
+
+    std::vector<Row> m_rows;
+    int m_columns = 0;
+    sqlite3 *m_target = nullptr;
+};
+
 void BM_ScheduleTenThousandFriends(benchmark::State &state)
 {
     Notebook &notebook = *g_notebook;
-    for (auto _ : state) {
-        rescheduleAllReminders(*notebook.store->viewContext(), notebook.service);
-        notebook.settle();
+    PlainInsert plain;
+    if (const QString error = plain.prepare(notebook.notificationsFile(), QDir(notebook.folder.path()).filePath(QStringLiteral("plain.sqlite")));
+        !error.isEmpty() || plain.rowCount() != kRequestCount) {
+        state.SkipWithError(error.isEmpty() ? "the notifications file lacks requests" : qPrintable(error));
+        return;
     }
+    // Both, side by side in every iteration, so that the machine's load weighs on both alike.
+    std::vector<double> scheduled;
+    std::vector<double> inserted;
+    notebook.longestTurnMs = notebook.longestTurnCpuMs = 0;
+    for (auto _ : state) {
+        scheduled.push_back(notebook.rescheduleEveryone());
+        // The log's copy into the file, begun aside by the scheduling, is not left to weigh
+        // on the plain insert.
+        QThreadPool::globalInstance()->waitForDone();
+        inserted.push_back(plain.write());
+        if (inserted.back() < 0) {
+            state.SkipWithError("the plain insert failed");
+            return;
+        }
+        state.SetIterationTime(scheduled.back() / 1e3);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["plain_insert_ms"] = median(inserted);
+    state.counters["ratio"] = median(scheduled) / median(inserted);
+    state.counters["schedule_ms"] = median(scheduled);
+    state.counters["longest_turn_ms"] = notebook.longestTurnMs;
+    state.counters["longest_turn_cpu_ms"] = notebook.longestTurnCpuMs;
     std::optional<qsizetype> pending;
     notebook.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) { pending = requests.size(); });
     while (!pending)
@@ -105,7 +301,7 @@ void BM_ScheduleTenThousandFriends(benchmark::State &state)
         state.SkipWithError("not every friend got three requests");
     state.counters["requests"] = double(*pending);
 }
-BENCHMARK(BM_ScheduleTenThousandFriends)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScheduleTenThousandFriends)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ScheduleOneFriend(benchmark::State &state)
 {
@@ -123,7 +319,7 @@ BENCHMARK(BM_ScheduleOneFriend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // What the centre asks the file each time it looks: is anything due, and when to look again.
 void BM_NextDueAmongThirtyThousand(benchmark::State &state)
 {
-    PendingNotificationStore file(QDir(g_notebook->dataFolder()).filePath(QStringLiteral("Kithbook/notifications.sqlite")));
+    PendingNotificationStore file(g_notebook->notificationsFile());
     if (!file.open().result.ok()) {
         state.SkipWithError("the notifications file didn't open");
         return;

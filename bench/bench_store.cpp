@@ -83,6 +83,14 @@ int loadAndReport(const QString &folder)
     return 0;
 }
 
+void waitForDamageCheck(PersistenceController &controller)
+{
+    bool checked = false;
+    QObject::connect(&controller, &PersistenceController::damageChecked, [&checked] { checked = true; });
+    while (!checked)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_OpenAndLoadStore(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -92,6 +100,9 @@ void BM_OpenAndLoadStore(benchmark::State &state)
             break;
         }
         state.PauseTiming(); // closing is not part of opening
+        // Nor is the damage check, which runs on a thread of its own once the store is
+        // open; left running, it would read the file during the next opening.
+        waitForDamageCheck(*controller);
         controller.reset();
         state.ResumeTiming();
     }

@@ -1,6 +1,9 @@
 #include "common/SqliteDatabase.h"
 
 #include <QFile>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3_stmt *statement, const SqliteDatabase *database)
@@ -213,4 +216,40 @@ Failure SqliteDatabase::failure(int code) const
 {
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
     return {m_describe(code, detail)};
+}
+
+// The state a pool task shares with the connection that started it, so that either may go
+// first.
+struct SqliteDatabase::BackgroundCheckpoint : std::enable_shared_from_this<BackgroundCheckpoint>
+{
+    QByteArray path;
+    int pages = 0;
+    std::atomic<bool> running = false;
+
+    static int committed(void *context, sqlite3 *, const char *, int frames)
+    {
+        auto *self = static_cast<BackgroundCheckpoint *>(context);
+        if (frames >= self->pages && !self->running.exchange(true))
+            QThreadPool::globalInstance()->start([checkpoint = self->shared_from_this()] { checkpoint->run(); });
+        return SQLITE_OK;
+    }
+
+    void run()
+    {
+        sqlite3 *db = nullptr;
+        // Passive: it copies what no reader still needs and never waits for anyone.
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(db);
+        running = false;
+    }
+};
+
+void SqliteDatabase::checkpointInBackground(int pages)
+{
+    // A new one for each connection: a task still running keeps the one it was started with.
+    m_checkpoint = std::make_shared<BackgroundCheckpoint>();
+    m_checkpoint->path = sqlite3_db_filename(m_db, "main");
+    m_checkpoint->pages = pages;
+    sqlite3_wal_hook(m_db, &BackgroundCheckpoint::committed, m_checkpoint.get());
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -85,6 +86,10 @@ public:
     // time, so that others may go on writing meanwhile (the copy starts over when they do).
     Result<> copyInto(SqliteDatabase &target);
 
+    // From now on a write-ahead log that a commit grows past `pages` is checkpointed on a
+    // thread of the global pool, over a connection of its own, not within the commit.
+    void checkpointInBackground(int pages);
+
     qint64 lastInsertRowId() const;
     // Rows changed by the last statement run.
     int changes() const;
@@ -92,7 +97,10 @@ public:
     Failure failure(int code) const;
 
 private:
+    struct BackgroundCheckpoint;
+
     Describe m_describe;
     sqlite3 *m_db = nullptr;
+    std::shared_ptr<BackgroundCheckpoint> m_checkpoint;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
 };

@@ -1,13 +1,30 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
+class QObject;
+
 class NotificationCenter;
 class NotificationService;
 class ObjectContext;
 
+// GUI-thread work of one slice of rescheduling. With the centre's writing in the same turn
+// of the event loop (a few milliseconds and their commit), a turn stays within a frame.
+constexpr std::chrono::milliseconds kRescheduleSlice{2};
+
 // Schedules every saved friend's reminders anew, exactly as saving each of them does: the
-// birthday reminders of those with a birthday, then the keep-in-touch reminder.
-void rescheduleAllReminders(ObjectContext &context, NotificationService &service);
+// birthday reminders of those with a birthday, then the keep-in-touch reminder. The friends
+// are taken in slices of about `slice` (at least one friend each), the first one before this
+// returns and each further one in a later turn of the event loop; a friend deleted meanwhile
+// is left out. `done` is called once every friend's requests have been handed to the centre
+// (which answers later calls only after writing them). The work stops, without `done`, when
+// the context goes away, or when the returned run (which deletes itself once done) is deleted.
+QObject *rescheduleAllReminders(ObjectContext &context, const NotificationService &service,
+                                std::function<void()> done = {}, std::chrono::milliseconds slice = kRescheduleSlice);
 
 // Whenever the centre has lost its pending requests (a new notifications file, or a damaged
 // one set aside), now or later, every friend's reminders are scheduled again from the store.
+// A run still going when they are lost again gives way to a new one, so that only a run
+// that scheduled everyone after the loss marks the centre rescheduled.
 void keepRemindersScheduled(NotificationCenter &center, ObjectContext &context, NotificationService &service);

@@ -19,6 +19,8 @@ class TestReschedule : public QObject
 private slots:
     void everyFriendIsScheduledAgain_data();
     void everyFriendIsScheduledAgain();
+    void manyFriendsAreScheduledOverSeveralTurns();
+    void reschedulingEndsWithTheStore();
 };
 
 void TestReschedule::everyFriendIsScheduledAgain_data()
@@ -76,6 +78,76 @@ void TestReschedule::everyFriendIsScheduledAgain()
     CenterFixture next(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(16, 0)));
     QVERIFY(!next.center.needsRescheduling());
     QCOMPARE(next.pending().size(), 4);
+}
+
+namespace {
+// `count` saved friends, each with a weekly keep-in-touch reminder.
+QList<ContactEntity *> weeklyFriends(TestStore &store, int count)
+{
+    QList<ContactEntity *> friends;
+    for (int i = 0; i < count; ++i) {
+        ContactEntity *contact = store.context().insertContact();
+        contact->setName(u"Friend %1"_s.arg(i));
+        contact->setReminderFrequency(2);
+        contact->setId(QUuid::createUuid());
+        friends.append(contact);
+    }
+    return store.context().save().ok() ? friends : QList<ContactEntity *>();
+}
+} // namespace
+
+// However many friends there are, rescheduling takes a slice at a time and lets the event
+// loop run in between: with no time to a slice, one friend each. A friend deleted before
+// its turn is left out.
+void TestReschedule::manyFriendsAreScheduledOverSeveralTurns()
+{
+    TestStore store;
+    const QList<ContactEntity *> friends = weeklyFriends(store, 5);
+    QCOMPARE(friends.size(), 5);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
+    NotificationService service(centre.clock, centre.center);
+
+    bool done = false;
+    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
+    QVERIFY(!done);
+    store.context().remove(friends[3]);
+    int turns = 0;
+    while (!done && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    QVERIFY(done);
+    // The first friend before the call returned, then (at least) a turn each.
+    QVERIFY2(turns >= 4, qPrintable(u"done after %1 turns"_s.arg(turns)));
+
+    QStringList identifiers;
+    for (const NotificationRequest &request : centre.pending())
+        identifiers.append(request.identifier);
+    identifiers.sort();
+    QStringList expected;
+    for (int i : {0, 1, 2, 4})
+        expected.append(NotificationService::contactReminderIdentifier(*friends[i]));
+    expected.sort();
+    QCOMPARE(identifiers, expected);
+}
+
+// A store closed while its friends are being rescheduled ends the work; nothing more is
+// scheduled and nothing is left to run.
+void TestReschedule::reschedulingEndsWithTheStore()
+{
+    TestStore store;
+    QCOMPARE(weeklyFriends(store, 3).size(), 3);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
+    NotificationService service(centre.clock, centre.center);
+
+    bool done = false;
+    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
+    store.close();
+    QTest::qWait(50);
+    QVERIFY(!done);
+    QCOMPARE(centre.pending().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestReschedule)

@@ -7,6 +7,7 @@
 #include "platform/notifications/NotificationSummary.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 
 namespace {
@@ -23,6 +24,11 @@ constexpr int kMostInFlight = 3;
 // oldest few are shown, and one notification counts the rest.
 constexpr int kMostShownSeparately = 5;
 constexpr int kShownBeforeASummary = 3;
+// Changes written at a time, and the time after which the centre commits what it wrote
+// in this turn of the event loop and goes on in the next one (the commit takes about as
+// long again).
+constexpr size_t kWriteChunk = 40;
+constexpr qint64 kWritingPerTurnMs = 3;
 // The centre looks again at least this often, so that a suspended machine or a change of
 // time zone delays nothing for long.
 constexpr int kLongestWaitMs = 60 * 1000;
@@ -127,39 +133,69 @@ void NotificationCenter::enqueue(Operation operation)
     QMetaObject::invokeMethod(this, &NotificationCenter::flush, Qt::QueuedConnection);
 }
 
-// Writes the changes made since the last turn of the event loop, as few transactions as
-// their order allows, and answers each call after what came before it is written.
+// Writes the changes asked for since the last turn of the event loop, in one transaction,
+// and answers each call after what came before it is written. A long queue (every friend's
+// reminders scheduled at once) is written over several turns, each a few milliseconds of
+// work and a transaction of its own, so that the event loop keeps running meanwhile.
 void NotificationCenter::flush()
 {
     m_flushQueued = false;
+    QElapsedTimer turn;
+    turn.start();
     std::deque<Operation> operations;
     operations.swap(m_queue);
 
     std::vector<PendingNotificationStore::Change> changes;
-    std::vector<std::function<void(const QString &)>> written;
+    std::vector<std::function<void(const QString &)>> unwritten; // of the changes in `changes`
+    std::vector<std::function<void(const QString &)>> uncommitted;
+    Result<> outcome;
     const auto write = [&] {
-        if (changes.empty())
-            return;
-        const Result<> applied = m_store.apply(changes);
-        check(applied);
-        for (const auto &done : written)
-            if (done)
-                done(applied.error());
+        if (!changes.empty() && outcome.ok())
+            outcome = m_store.write(changes);
         changes.clear();
-        written.clear();
+        std::move(unwritten.begin(), unwritten.end(), std::back_inserter(uncommitted));
+        unwritten.clear();
     };
-    for (Operation &operation : operations) {
+    const auto commit = [&] {
+        write();
+        if (outcome.ok())
+            outcome = m_store.commit();
+        check(outcome);
+        for (const auto &done : uncommitted)
+            if (done)
+                done(outcome.error());
+        uncommitted.clear();
+        outcome = {};
+    };
+    while (!operations.empty()) {
+        Operation operation = std::move(operations.front());
+        operations.pop_front();
         if (operation.change) {
             changes.push_back(std::move(*operation.change));
-            written.push_back(std::move(operation.written));
+            unwritten.push_back(std::move(operation.written));
+            if (changes.size() == kWriteChunk) {
+                write();
+                if (turn.elapsed() >= kWritingPerTurnMs)
+                    break;
+            }
             continue;
         }
-        write();
+        commit();
         if (operation.answer)
             operation.answer();
     }
-    write();
-    armTimer();
+    commit();
+    if (operations.empty()) {
+        armTimer();
+        return;
+    }
+    // The rest goes first in the next turn, ahead of anything asked for meanwhile.
+    std::move(m_queue.begin(), m_queue.end(), std::back_inserter(operations));
+    m_queue.swap(operations);
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &NotificationCenter::flush, Qt::QueuedConnection);
+    }
 }
 
 void NotificationCenter::armTimer()

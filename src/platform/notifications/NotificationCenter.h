@@ -19,7 +19,9 @@ class NotificationCenterDelegate;
 // beside the store, asks the user once whether notifications may be shown (its own dialog,
 // NotificationPermissionDialog.qml, answered through `answerPermission`), shows each request
 // when it falls due and hands taps to its delegate. Every call returns at once and answers
-// later, on the main thread; changes made in one turn of the event loop are written together.
+// later, on the main thread, in the order of the calls. Changes made in one turn of the event
+// loop are written together; many thousands at once (every friend's reminders scheduled
+// again) are written over several turns, so that the event loop is never held up for long.
 //
 // The app and `kithbook-notifier` (run every minute when the app is closed) each have a
 // centre over the same file. A due request is claimed in one transaction before it is

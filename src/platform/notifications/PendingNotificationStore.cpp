@@ -14,6 +14,8 @@ namespace {
 // "Kthn": marks the file as Kithbook's notifications file.
 constexpr int kApplicationId = 0x4B74686E;
 constexpr int kSchemaVersion = 1;
+// The size of write-ahead log at which it is copied back into the file (SQLite's own).
+constexpr int kCheckpointPages = 1000;
 
 const char *const kSchema = R"(
 CREATE TABLE IF NOT EXISTS requests (
@@ -84,9 +86,42 @@ QDateTime momentOfKey(qint64 key)
         .date();
 }
 
+// `text` as a JSON string, quotes included.
+void appendJsonString(QString &json, const QString &text)
+{
+    json += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            json += QLatin1Char('\\');
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += QLatin1Char('"');
+}
+
+// The user info as a JSON object. Every request has text values only, written straight
+// out (thousands are written when every friend's reminders are scheduled again); anything
+// else goes through Qt's JSON writer.
 QString userInfoText(const QVariantMap &userInfo)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
+    QString json;
+    json.reserve(128);
+    json += QLatin1Char('{');
+    for (auto entry = userInfo.cbegin(); entry != userInfo.cend(); ++entry) {
+        if (entry->metaType().id() != QMetaType::QString)
+            return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        appendJsonString(json, entry.key());
+        json += QLatin1Char(':');
+        appendJsonString(json, *static_cast<const QString *>(entry->constData()));
+    }
+    json += QLatin1Char('}');
+    return json;
 }
 
 QVariantMap userInfoOf(const QString &text)
@@ -207,6 +242,7 @@ Result<> PendingNotificationStore::openFile()
 {
     m_db.close();
     m_damaged = false;
+    m_writing = false;
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         return Failure{QStringLiteral("Kithbook can't create the folder %1.").arg(folder)};
@@ -232,6 +268,9 @@ Result<> PendingNotificationStore::openFile()
     for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-16384"})
         if (Result<> set = m_db.exec(setting); !set.ok())
             return set;
+    // Copying a large log back into the file (after every friend's reminders were written)
+    // takes far longer than a frame; it is done aside.
+    m_db.checkpointInBackground(kCheckpointPages);
     if (version.value() == kSchemaVersion)
         return {};
     // Text kept in UTF-16, Qt's own form, so nothing is converted on the way in or out. The
@@ -255,6 +294,7 @@ Result<> PendingNotificationStore::createSchema()
 QString PendingNotificationStore::setAside()
 {
     m_db.close();
+    m_writing = false;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = m_path + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
@@ -267,9 +307,14 @@ QString PendingNotificationStore::setAside()
     return target;
 }
 
-Result<> PendingNotificationStore::apply(const std::vector<Change> &changes)
+Result<> PendingNotificationStore::write(const std::vector<Change> &changes)
 {
-    return m_db.inTransaction([&]() -> Result<> {
+    if (!m_writing) {
+        if (Result<> begun = m_db.exec("BEGIN IMMEDIATE"); !begun.ok())
+            return begun;
+        m_writing = true;
+    }
+    const Result<> written = [&]() -> Result<> {
         Result<SqliteStatement> insert = m_db.prepare(kInsertRequest);
         if (!insert.ok())
             return insert.failure();
@@ -294,7 +339,23 @@ Result<> PendingNotificationStore::apply(const std::vector<Change> &changes)
             }
         }
         return {};
-    });
+    }();
+    if (!written.ok()) {
+        m_writing = false;
+        (void)m_db.exec("ROLLBACK"); // what failed is what is reported
+    }
+    return written;
+}
+
+Result<> PendingNotificationStore::commit()
+{
+    if (!m_writing)
+        return {};
+    m_writing = false;
+    const Result<> kept = m_db.exec("COMMIT");
+    if (!kept.ok())
+        (void)m_db.exec("ROLLBACK"); // what failed is what is reported
+    return kept;
 }
 
 Result<QList<NotificationRequest>> PendingNotificationStore::pendingRequests()

@@ -44,8 +44,13 @@ public:
         NotificationRequest request;  // Add
         QStringList identifiers;      // Remove
     };
-    // Applies the changes, in order, in one transaction: all of them or, on failure, none.
-    Result<> apply(const std::vector<Change> &changes);
+    // Applies the changes, in order, in the write transaction that is open, opening one when
+    // none is. Nothing is kept for good before `commit`; on failure, nothing of the whole
+    // open transaction is. Every other use of the file comes after `commit`, in the same
+    // turn of the event loop.
+    Result<> write(const std::vector<Change> &changes);
+    // Keeps what `write` wrote since the last commit: all of it or, on failure, none.
+    Result<> commit();
     Result<QList<NotificationRequest>> pendingRequests();
 
     // A request taken for delivery. Its claim lapses after the lease, so a request that could
@@ -90,5 +95,6 @@ private:
 
     QString m_path;
     bool m_damaged = false;
+    bool m_writing = false; // a write transaction is open
     SqliteDatabase m_db;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,9 @@ class TestNotificationCenter : public QObject
 private slots:
     void answersComeLaterInCallOrder();
     void requestsSurviveAReopen();
+    void userInfoSurvivesAReopen_data();
+    void userInfoSurvivesAReopen();
+    void thousandsOfChangesAreWrittenOverSeveralTurnsInCallOrder();
     void addReplacesByIdentifierAndRemoveTakesIdentifiers();
     void damagedFileIsSetAsideAndTheCentreStartsEmpty_data();
     void damagedFileIsSetAsideAndTheCentreStartsEmpty();
@@ -156,6 +160,66 @@ void TestNotificationCenter::requestsSurviveAReopen()
         QCOMPARE(reopened.pendingWithIdentifier(each.identifier), std::optional(each));
     // Listed by due time.
     QCOMPARE(identifiersOf(read), (QStringList{added[1].identifier, added[0].identifier, added[2].identifier}));
+}
+
+void TestNotificationCenter::userInfoSurvivesAReopen_data()
+{
+    QTest::addColumn<QVariantMap>("userInfo");
+    QTest::newRow("none") << QVariantMap();
+    QTest::newRow("a friend's") << QVariantMap{{u"contactId"_s, uuidText(kAnnaId)}, {u"kind"_s, u"birthday"_s}};
+    QTest::newRow("quotes and backslashes") << QVariantMap{{u"say \"hi\""_s, u"C:\\notes\\\"x\""_s}};
+    QTest::newRow("control characters") << QVariantMap{{u"lines"_s, u"one\ntwo\tthree\r\u0001\u001f"_s}};
+    QTest::newRow("beyond ASCII") << QVariantMap{{u"name"_s, u"Zoë 🌻 حبيبة"_s}, {u"ключ"_s, u""_s}};
+    QTest::newRow("not only text") << QVariantMap{{u"count"_s, 3}, {u"list"_s, QVariantList{u"a"_s, true}}};
+}
+
+void TestNotificationCenter::userInfoSurvivesAReopen()
+{
+    QFETCH(QVariantMap, userInfo);
+    QTemporaryDir folder;
+    NotificationRequest added = request(u"a"_s, at(2025, 4, 1, 9));
+    added.content.userInfo = userInfo;
+    {
+        CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+        centre.center.add(added);
+        QCOMPARE(centre.pending().size(), 1);
+    }
+    CenterFixture reopened(folder.path(), at(2025, 3, 28, 15));
+    const std::optional<NotificationRequest> read = reopened.pendingWithIdentifier(u"a"_s);
+    QVERIFY(read);
+    // As JSON keeps it: numbers come back as numbers, not necessarily of the same type.
+    QCOMPARE(QJsonObject::fromVariantMap(read->content.userInfo), QJsonObject::fromVariantMap(userInfo));
+}
+
+// Scheduling every friend's reminders asks for tens of thousands of changes at once; they
+// are written over several turns of the event loop, and every answer still comes after
+// what was asked before it.
+void TestNotificationCenter::thousandsOfChangesAreWrittenOverSeveralTurnsInCallOrder()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 3, 28, 15));
+    constexpr int kCount = 10000;
+    int added = 0;
+    QStringList events;
+    for (int i = 0; i < kCount; ++i)
+        centre.center.add(request(u"r%1"_s.arg(i, 5, 10, QLatin1Char('0')), at(2025, 4, 1, 9)), [&](const QString &error) {
+            QVERIFY(error.isEmpty());
+            ++added;
+        });
+    centre.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) {
+        events.append(u"listed %1 after %2 added"_s.arg(requests.size()).arg(added));
+    });
+    centre.center.removePendingNotificationRequests({u"r00000"_s});
+    centre.center.getPendingNotificationRequests(
+        [&](const QList<NotificationRequest> &requests) { events.append(u"listed %1"_s.arg(requests.size())); });
+
+    int turns = 0;
+    while (events.size() < 2 && turns < 100000) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    QCOMPARE(events, (QStringList{u"listed %1 after %1 added"_s.arg(kCount), u"listed %1"_s.arg(kCount - 1)}));
+    QVERIFY2(turns > 2, qPrintable(u"written in %1 turns"_s.arg(turns)));
 }
 
 void TestNotificationCenter::addReplacesByIdentifierAndRemoveTakesIdentifiers()
