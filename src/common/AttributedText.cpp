@@ -25,11 +25,21 @@ QJsonObject runToJson(const TextRun &run)
     return json;
 }
 
-TextRun runFromJson(const QJsonObject &json)
+// A place in a text of `limit` code units. A damaged archive may hold any number here, one
+// too large to convert even; what it styles is kept inside the text.
+qsizetype placeFromJson(const QJsonValue &value, qsizetype limit)
+{
+    const double place = value.toDouble();
+    if (!(place > 0)) // negative, or not a number
+        return 0;
+    return place >= double(limit) ? limit : qsizetype(place);
+}
+
+TextRun runFromJson(const QJsonObject &json, qsizetype textLength)
 {
     TextRun run;
-    run.start = qsizetype(json.value(QStringLiteral("s")).toDouble());
-    run.length = qsizetype(json.value(QStringLiteral("l")).toDouble());
+    run.start = placeFromJson(json.value(QStringLiteral("s")), textLength);
+    run.length = placeFromJson(json.value(QStringLiteral("l")), textLength - run.start);
     run.fontFamily = json.value(QStringLiteral("f")).toString();
     run.pointSize = json.value(QStringLiteral("p")).toDouble();
     run.weight = json.value(QStringLiteral("w")).toInt(400);
@@ -77,6 +87,6 @@ Result<AttributedText> AttributedText::unarchived(const QByteArray &bytes)
     const QJsonArray runs = json.value(QStringLiteral("r")).toArray();
     text.m_runs.reserve(runs.size());
     for (const QJsonValue &run : runs)
-        text.m_runs.append(runFromJson(run.toObject()));
+        text.m_runs.append(runFromJson(run.toObject(), text.m_text.size()));
     return text;
 }

@@ -35,6 +35,8 @@ private slots:
     void roundTrip();
     void rejectsWhatItCannotRead_data();
     void rejectsWhatItCannotRead();
+    void runsOutsideTheTextAreKeptInside_data();
+    void runsOutsideTheTextAreKeptInside();
 };
 
 void TestAttributedText::roundTrip_data()
@@ -178,6 +180,38 @@ void TestAttributedText::rejectsWhatItCannotRead()
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
 }
 
+void TestAttributedText::runsOutsideTheTextAreKeptInside_data()
+{
+    QTest::addColumn<QByteArray>("runJson");
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<qsizetype>("length");
+
+    // The text is "Gift ideas", 10 code units.
+    QTest::newRow("inside") << QByteArray(R"({"s":5,"l":5})") << qsizetype(5) << qsizetype(5);
+    QTest::newRow("past the end") << QByteArray(R"({"s":8,"l":5})") << qsizetype(8) << qsizetype(2);
+    QTest::newRow("starting after the end") << QByteArray(R"({"s":12,"l":1})") << qsizetype(10) << qsizetype(0);
+    QTest::newRow("negative") << QByteArray(R"({"s":-3,"l":-1})") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("fraction") << QByteArray(R"({"s":1.75,"l":2.5})") << qsizetype(1) << qsizetype(2);
+    QTest::newRow("too large for any integer") << QByteArray(R"({"s":7e46,"l":-1e300})") << qsizetype(10) << qsizetype(0);
+    QTest::newRow("length too large") << QByteArray(R"({"s":0,"l":1e19})") << qsizetype(0) << qsizetype(10);
+    QTest::newRow("not numbers") << QByteArray(R"({"s":"4","l":true})") << qsizetype(0) << qsizetype(0);
+}
+
+// A damaged archive's run still reads, styling only characters the text has.
+void TestAttributedText::runsOutsideTheTextAreKeptInside()
+{
+    QFETCH(QByteArray, runJson);
+    QFETCH(qsizetype, start);
+    QFETCH(qsizetype, length);
+
+    const Result<AttributedText> restored =
+        AttributedText::unarchived(R"({"v":1,"t":"Gift ideas","r":[)" + runJson + "]}");
+    QVERIFY2(restored.ok(), qPrintable(restored.failure().message));
+    QCOMPARE(restored->text(), u"Gift ideas"_s);
+    QCOMPARE(restored->runs().size(), 1);
+    QCOMPARE(restored->runs().first().start, start);
+    QCOMPARE(restored->runs().first().length, length);
+}
 
 QTEST_GUILESS_MAIN(TestAttributedText)
 #include "tst_attributedtext.moc"
