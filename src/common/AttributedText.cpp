@@ -25,21 +25,23 @@ QJsonObject runToJson(const TextRun &run)
     return json;
 }
 
-// A place in a text of `limit` code units. A damaged archive may hold any number here, one
-// too large to convert even; what it styles is kept inside the text.
-qsizetype placeFromJson(const QJsonValue &value, qsizetype limit)
+// A place in the text as stored. A damaged archive may hold any number here, some too
+// large to convert to an integer at all: those read as a place beyond any text, negative
+// ones and non-numbers as 0.
+qsizetype placeFromJson(const QJsonValue &value)
 {
+    constexpr qsizetype kBeyondAnyText = qsizetype(1) << 53; // doubles are exact up to here
     const double place = value.toDouble();
     if (!(place > 0)) // negative, or not a number
         return 0;
-    return place >= double(limit) ? limit : qsizetype(place);
+    return place >= double(kBeyondAnyText) ? kBeyondAnyText : qsizetype(place);
 }
 
-TextRun runFromJson(const QJsonObject &json, qsizetype textLength)
+TextRun runFromJson(const QJsonObject &json)
 {
     TextRun run;
-    run.start = placeFromJson(json.value(QStringLiteral("s")), textLength);
-    run.length = placeFromJson(json.value(QStringLiteral("l")), textLength - run.start);
+    run.start = placeFromJson(json.value(QStringLiteral("s")));
+    run.length = placeFromJson(json.value(QStringLiteral("l")));
     run.fontFamily = json.value(QStringLiteral("f")).toString();
     run.pointSize = json.value(QStringLiteral("p")).toDouble();
     run.weight = json.value(QStringLiteral("w")).toInt(400);
@@ -87,6 +89,6 @@ Result<AttributedText> AttributedText::unarchived(const QByteArray &bytes)
     const QJsonArray runs = json.value(QStringLiteral("r")).toArray();
     text.m_runs.reserve(runs.size());
     for (const QJsonValue &run : runs)
-        text.m_runs.append(runFromJson(run.toObject(), text.m_text.size()));
+        text.m_runs.append(runFromJson(run.toObject()));
     return text;
 }

@@ -35,8 +35,8 @@ private slots:
     void roundTrip();
     void rejectsWhatItCannotRead_data();
     void rejectsWhatItCannotRead();
-    void runsOutsideTheTextAreKeptInside_data();
-    void runsOutsideTheTextAreKeptInside();
+    void runPlacesOfAnyNumberRead_data();
+    void runPlacesOfAnyNumberRead();
 };
 
 void TestAttributedText::roundTrip_data()
@@ -180,25 +180,24 @@ void TestAttributedText::rejectsWhatItCannotRead()
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
 }
 
-void TestAttributedText::runsOutsideTheTextAreKeptInside_data()
+void TestAttributedText::runPlacesOfAnyNumberRead_data()
 {
     QTest::addColumn<QByteArray>("runJson");
     QTest::addColumn<qsizetype>("start");
     QTest::addColumn<qsizetype>("length");
 
-    // The text is "Gift ideas", 10 code units.
-    QTest::newRow("inside") << QByteArray(R"({"s":5,"l":5})") << qsizetype(5) << qsizetype(5);
-    QTest::newRow("past the end") << QByteArray(R"({"s":8,"l":5})") << qsizetype(8) << qsizetype(2);
-    QTest::newRow("starting after the end") << QByteArray(R"({"s":12,"l":1})") << qsizetype(10) << qsizetype(0);
-    QTest::newRow("negative") << QByteArray(R"({"s":-3,"l":-1})") << qsizetype(0) << qsizetype(0);
-    QTest::newRow("fraction") << QByteArray(R"({"s":1.75,"l":2.5})") << qsizetype(1) << qsizetype(2);
-    QTest::newRow("too large for any integer") << QByteArray(R"({"s":7e46,"l":-1e300})") << qsizetype(10) << qsizetype(0);
-    QTest::newRow("length too large") << QByteArray(R"({"s":0,"l":1e19})") << qsizetype(0) << qsizetype(10);
+    constexpr qsizetype beyondAnyText = qsizetype(1) << 53;
+    QTest::newRow("whole numbers") << QByteArray(R"({"s":5,"l":5})") << qsizetype(5) << qsizetype(5);
+    QTest::newRow("fractions") << QByteArray(R"({"s":1.75,"l":2.5})") << qsizetype(1) << qsizetype(2);
+    QTest::newRow("negative") << QByteArray(R"({"s":-3,"l":-1e300})") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("too large for any integer")
+        << QByteArray(R"({"s":7e46,"l":1e19})") << beyondAnyText << beyondAnyText;
     QTest::newRow("not numbers") << QByteArray(R"({"s":"4","l":true})") << qsizetype(0) << qsizetype(0);
 }
 
-// A damaged archive's run still reads, styling only characters the text has.
-void TestAttributedText::runsOutsideTheTextAreKeptInside()
+// A damaged archive's runs read as defined places, whatever numbers it holds; the note's
+// text is kept.
+void TestAttributedText::runPlacesOfAnyNumberRead()
 {
     QFETCH(QByteArray, runJson);
     QFETCH(qsizetype, start);
