@@ -1,11 +1,12 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 # `make test-sanitize` runs every test under the sanitizers. `make screens` renders the
 # screens to PNG in a virtual X server (with OpenGL, as on a device); `make bench` runs the
-# benchmarks.
+# benchmarks. `make fuzz` builds the libFuzzer targets with clang (build-fuzz/) and runs each for
+# FUZZ_SECONDS seconds.
 BUILD := build
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test test-sanitize screens bench install clean
+.PHONY: all deps configure build run test test-sanitize fuzz screens bench install clean
 
 PREFIX ?= $(HOME)/.local
 
@@ -34,6 +35,15 @@ test-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize $(CTEST_ARGS)
+
+# Not part of `make test`: see scripts/run-fuzzers for what a run reports and keeps.
+FUZZ_SECONDS ?= 60
+export FUZZ_SECONDS
+fuzz:
+	@scripts/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target fuzz_vcard fuzz_attributed_text fuzz_picture fuzz_identifiers
+	scripts/run-fuzzers
 
 screens: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens

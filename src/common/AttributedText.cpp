@@ -25,11 +25,23 @@ QJsonObject runToJson(const TextRun &run)
     return json;
 }
 
+// A place in the text as stored. A damaged archive may hold any number here, some too
+// large to convert to an integer at all: those read as a place beyond any text, negative
+// ones and non-numbers as 0.
+qsizetype placeFromJson(const QJsonValue &value)
+{
+    constexpr qsizetype kBeyondAnyText = qsizetype(1) << 53; // doubles are exact up to here
+    const double place = value.toDouble();
+    if (!(place > 0)) // negative, or not a number
+        return 0;
+    return place >= double(kBeyondAnyText) ? kBeyondAnyText : qsizetype(place);
+}
+
 TextRun runFromJson(const QJsonObject &json)
 {
     TextRun run;
-    run.start = qsizetype(json.value(QStringLiteral("s")).toDouble());
-    run.length = qsizetype(json.value(QStringLiteral("l")).toDouble());
+    run.start = placeFromJson(json.value(QStringLiteral("s")));
+    run.length = placeFromJson(json.value(QStringLiteral("l")));
     run.fontFamily = json.value(QStringLiteral("f")).toString();
     run.pointSize = json.value(QStringLiteral("p")).toDouble();
     run.weight = json.value(QStringLiteral("w")).toInt(400);

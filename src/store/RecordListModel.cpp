@@ -59,7 +59,8 @@ ManagedObject *RecordListModel::recordAt(int row) const
 
 void RecordListModel::setRecords(const QList<ManagedObject *> &next)
 {
-    if (next == m_records)
+    // Not QList's ==: Qt 6.4's hands memcmp a null pointer when both lists are empty.
+    if (std::equal(next.cbegin(), next.cend(), m_records.cbegin(), m_records.cend()))
         return;
     const int countBefore = count();
     applyDifference(next);

@@ -35,6 +35,8 @@ private slots:
     void roundTrip();
     void rejectsWhatItCannotRead_data();
     void rejectsWhatItCannotRead();
+    void runPlacesOfAnyNumberRead_data();
+    void runPlacesOfAnyNumberRead();
 };
 
 void TestAttributedText::roundTrip_data()
@@ -178,6 +180,37 @@ void TestAttributedText::rejectsWhatItCannotRead()
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
 }
 
+void TestAttributedText::runPlacesOfAnyNumberRead_data()
+{
+    QTest::addColumn<QByteArray>("runJson");
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<qsizetype>("length");
+
+    constexpr qsizetype beyondAnyText = qsizetype(1) << 53;
+    QTest::newRow("whole numbers") << QByteArray(R"({"s":5,"l":5})") << qsizetype(5) << qsizetype(5);
+    QTest::newRow("fractions") << QByteArray(R"({"s":1.75,"l":2.5})") << qsizetype(1) << qsizetype(2);
+    QTest::newRow("negative") << QByteArray(R"({"s":-3,"l":-1e300})") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("too large for any integer")
+        << QByteArray(R"({"s":7e46,"l":1e19})") << beyondAnyText << beyondAnyText;
+    QTest::newRow("not numbers") << QByteArray(R"({"s":"4","l":true})") << qsizetype(0) << qsizetype(0);
+}
+
+// A damaged archive's runs read as defined places, whatever numbers it holds; the note's
+// text is kept.
+void TestAttributedText::runPlacesOfAnyNumberRead()
+{
+    QFETCH(QByteArray, runJson);
+    QFETCH(qsizetype, start);
+    QFETCH(qsizetype, length);
+
+    const Result<AttributedText> restored =
+        AttributedText::unarchived(R"({"v":1,"t":"Gift ideas","r":[)" + runJson + "]}");
+    QVERIFY2(restored.ok(), qPrintable(restored.failure().message));
+    QCOMPARE(restored->text(), u"Gift ideas"_s);
+    QCOMPARE(restored->runs().size(), 1);
+    QCOMPARE(restored->runs().first().start, start);
+    QCOMPARE(restored->runs().first().length, length);
+}
 
 QTEST_GUILESS_MAIN(TestAttributedText)
 #include "tst_attributedtext.moc"

@@ -15,6 +15,9 @@ Q_DECLARE_METATYPE(MapFixture::Fault)
 
 namespace {
 constexpr auto kTimeout = 400ms;
+// For tests that expect a map: a busy machine or a sanitizer build may take longer than
+// kTimeout to fetch one.
+constexpr auto kTimeToShowAMap = 3000ms; // within QTRY_VERIFY's 5 s
 
 bool settled(const MapSnapshotViewModel &view)
 {
@@ -31,7 +34,7 @@ private slots:
 
     void loadingThenTheMap()
     {
-        MapFixture maps(kTimeout);
+        MapFixture maps(kTimeToShowAMap);
         MapSnapshotViewModel view(*maps.services, QStringLiteral("Pariser Platz 1, 10117 Berlin"));
         QCOMPARE(view.content(), MapSnapshotViewModel::Loading);
         QCOMPARE(view.statusText(), QStringLiteral("Loading map..."));
@@ -58,7 +61,7 @@ private slots:
     // Loaded each time the view comes on screen, also with a map shown; not while off it.
     void loadsEachTimeItComesOnScreen()
     {
-        MapFixture maps(kTimeout);
+        MapFixture maps(kTimeToShowAMap);
         MapSnapshotViewModel view(*maps.services, QStringLiteral("Berlin"));
         QCOMPARE(maps.server.requestCount(), 0);
         view.setOnScreen(true);
@@ -144,7 +147,7 @@ private slots:
 
     void laterMapReplacesFailure()
     {
-        MapFixture maps(kTimeout);
+        MapFixture maps(kTimeToShowAMap);
         maps.geocoderFault = MapFixture::Fault::ServerError;
         MapSnapshotViewModel view(*maps.services, QStringLiteral("Berlin"));
         view.loadSnapshot();
@@ -157,7 +160,7 @@ private slots:
 
     void laterFailureKeepsTheMap()
     {
-        MapFixture maps(kTimeout);
+        MapFixture maps(kTimeToShowAMap);
         MapSnapshotViewModel view(*maps.services, QStringLiteral("Berlin"));
         view.loadSnapshot();
         QTRY_COMPARE(view.content(), MapSnapshotViewModel::Snapshot);

@@ -572,10 +572,13 @@ void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
     const QString path = store.storePath();
     {
         RawDatabase raw(path);
+        // Every page into the file itself, in case a write-ahead log was left beside it.
+        raw.column("PRAGMA wal_checkpoint(TRUNCATE)");
         const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
         const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_picture'").value(0).toLongLong();
         QVERIFY(pageSize > 0 && root > 1);
         QByteArray bytes = readFile(path);
+        QVERIFY(bytes.size() >= root * pageSize);
         for (qint64 i = 0; i < pageSize; ++i)
             bytes[(root - 1) * pageSize + i] = char(0xA5 ^ i);
         writeFile(path, bytes);
