@@ -19,6 +19,7 @@ Dialog {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     modal: true
+    header: DialogTitle { text: alert.title }
 
     contentItem: Label {
         visible: alert.message !== ""

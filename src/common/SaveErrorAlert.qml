@@ -17,6 +17,7 @@ Dialog {
     modal: true
     visible: viewModel.saveError !== ""
     title: heading
+    header: DialogTitle { text: alert.title }
     standardButtons: Dialog.Ok
     onClosed: viewModel.clearSaveError()
 

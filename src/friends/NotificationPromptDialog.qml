@@ -21,6 +21,7 @@ Dialog {
     modal: true
     closePolicy: Popup.NoAutoClose
     title: prompt.title
+    header: DialogTitle { text: dialog.title }
 
     // Opened and closed by the prompt alone: a binding to `visible` would break when the
     // dialog closes itself.

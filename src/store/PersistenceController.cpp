@@ -34,7 +34,15 @@ PersistenceController::PersistenceController(const QString &folder, QObject *par
             reportDamage(checked.error());
         emit damageChecked();
     });
-    watcher->setFuture(QtConcurrent::run(&SqliteStore::quickCheck, storePath()));
+    m_damageCheck = QtConcurrent::run(&SqliteStore::quickCheck, storePath());
+    watcher->setFuture(m_damageCheck);
+}
+
+// The store's last connection is the one that folds the write-ahead log back into the file
+// when it closes, so the damage check's connection is not left open behind it.
+PersistenceController::~PersistenceController()
+{
+    m_damageCheck.waitForFinished();
 }
 
 void PersistenceController::reportDamage(const QString &detail)

@@ -3,6 +3,7 @@
 #include "store/BackupService.h"
 #include "store/PersistentContainer.h"
 
+#include <QFuture>
 #include <QObject>
 
 // Owns the program's one store, "Kithbook_2", and its main context for the life of the
@@ -25,6 +26,7 @@ public:
 
     // A controller whose store lives in `folder`.
     explicit PersistenceController(const QString &folder, QObject *parent = nullptr);
+    ~PersistenceController() override;
 
     PersistentContainer &container() { return m_container; }
     ObjectContext *viewContext() { return m_container.viewContext(); }
@@ -65,4 +67,6 @@ private:
     QString m_damage;
     bool m_restoredBackup = false;
     QString m_restoreError;
+    // The damage check's run on a worker thread, with its own read-only connection.
+    QFuture<Result<>> m_damageCheck;
 };
