@@ -54,9 +54,12 @@ void NotificationSettingsViewModel::setAllowed(bool allowed)
     emit allowedChanged();
     NotificationCenter &center = *m_center;
     center.setNotificationsAllowed(allowed);
+    // A run still scheduling from an earlier switching on would add requests after the
+    // withdrawal below, or twice beside a new run.
+    delete m_rescheduling.data();
     if (allowed) {
         NotificationService service(*m_clock, center);
-        rescheduleAllReminders(*m_context, service);
+        m_rescheduling = rescheduleAllReminders(*m_context, service);
         return;
     }
     QPointer<NotificationSettingsViewModel> self(this);

@@ -20,6 +20,7 @@ private slots:
     void showsTheCurrentAnswer_data();
     void showsTheCurrentAnswer();
     void switchingOffWithdrawsEveryPendingReminder();
+    void switchingOffStopsASchedulingRun();
     void switchingOnAfterDeclineSchedulesEveryFriendAgain();
     void switchingOnAnswersAnOpenPermissionDialog();
 
@@ -110,6 +111,30 @@ void TestNotificationSettings::switchingOffWithdrawsEveryPendingReminder()
     QTRY_COMPARE(f.centre.pending().size(), 6);
     QTest::qWait(50);
     QCOMPARE(f.centre.pending().size(), 6);
+}
+
+void TestNotificationSettings::switchingOffStopsASchedulingRun()
+{
+    Fixture f;
+    f.setStatus(u"denied"_s);
+    // Enough friends that scheduling them all takes many turns of the event loop.
+    for (int i = 0; i < 2000; ++i)
+        f.addFriend(u"Friend %1"_s.arg(i));
+    QVERIFY(f.store.controller().save().ok());
+
+    auto settings = f.settings();
+    settings->setAllowed(true);
+    settings->setAllowed(false);
+    QTRY_COMPARE(f.centre.pending().size(), 0);
+    // Long enough for the rest of a run that went on to reach the file.
+    QTest::qWait(500);
+    QCOMPARE(f.centre.pending().size(), 0);
+
+    // On again: every friend once, not once per switching on.
+    settings->setAllowed(true);
+    settings->setAllowed(false);
+    settings->setAllowed(true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.centre.pending().size(), 3 * 2000, 30000);
 }
 
 void TestNotificationSettings::switchingOnAfterDeclineSchedulesEveryFriendAgain()

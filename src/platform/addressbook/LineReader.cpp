@@ -1,11 +1,13 @@
 #include "platform/addressbook/LineReader.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr qsizetype kBlockSize = 1024 * 1024;
+constexpr qsizetype kSmallestBlock = 4096;
 
 } // namespace
 
@@ -66,9 +68,10 @@ bool LineReader::fill()
         m_start = 0;
         m_end = kept;
     }
-    if (m_buffer.size() < kept + kBlockSize)
-        m_buffer.resize(kept + kBlockSize);
-    const qint64 read = m_device.read(m_buffer.data() + m_end, kBlockSize);
+    const qsizetype block = nextBlockSize();
+    if (m_buffer.size() < kept + block)
+        m_buffer.resize(kept + block);
+    const qint64 read = m_device.read(m_buffer.data() + m_end, block);
     if (read <= 0) {
         m_readError = read < 0;
         m_atEnd = true;
@@ -76,6 +79,16 @@ bool LineReader::fill()
     }
     m_end += read;
     return true;
+}
+
+qsizetype LineReader::nextBlockSize() const
+{
+    // A file smaller than a block gets a buffer of its own size: a folder of a thousand small
+    // cards would otherwise allocate a thousand megabytes, one after another.
+    if (m_device.isSequential())
+        return kBlockSize;
+    const qint64 left = m_device.size() - m_device.pos();
+    return qsizetype(std::clamp<qint64>(left, kSmallestBlock, kBlockSize));
 }
 
 void LineReader::skipByteOrderMark()

@@ -34,6 +34,7 @@ public:
 private:
     // Reads the next block behind what is buffered; false when there was nothing left.
     bool fill();
+    qsizetype nextBlockSize() const;
     // Windows tools start UTF-8 files with a byte order mark, which is no part of the first line.
     void skipByteOrderMark();
     // Passes over the rest of an overlong line, up to its line break or the end of the file.
