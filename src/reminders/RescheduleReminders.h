@@ -11,7 +11,7 @@ class ObjectContext;
 
 // GUI-thread work of one slice of rescheduling. With the centre's writing in the same turn
 // of the event loop (a few milliseconds and their commit), a turn stays within a frame.
-constexpr std::chrono::milliseconds kRescheduleSlice{2};
+constexpr std::chrono::milliseconds kRescheduleSlice{1};
 
 // Schedules every saved friend's reminders anew, exactly as saving each of them does: the
 // birthday reminders of those with a birthday, then the keep-in-touch reminder. The friends

@@ -28,7 +28,7 @@ constexpr int kShownBeforeASummary = 3;
 // in this turn of the event loop and goes on in the next one (the commit takes about as
 // long again).
 constexpr size_t kWriteChunk = 40;
-constexpr qint64 kWritingPerTurnMs = 3;
+constexpr qint64 kWritingPerTurnMs = 2;
 // The centre looks again at least this often, so that a suspended machine or a change of
 // time zone delays nothing for long.
 constexpr int kLongestWaitMs = 60 * 1000;
