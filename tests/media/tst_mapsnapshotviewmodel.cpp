@@ -208,7 +208,7 @@ private slots:
     // A profile opened again draws its map from the cache.
     void mapShownAgainWithoutTheNetwork()
     {
-        MapFixture maps(kTimeout);
+        MapFixture maps(kTimeToShowAMap);
         QImage first;
         {
             MapSnapshotViewModel view(*maps.services, QStringLiteral("Pariser Platz 1, Berlin"));
