@@ -25,20 +25,7 @@ QImage StoredPictures::roundedTop(const QImage &picture, QSizeF frame, qreal cor
     if (picture.isNull() || frame.isEmpty())
         return {};
     const qreal scale = displayScale();
-    QImage result((frame * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF(0, 0), QSizeF(result.size()));
-    const qreal radius = cornerRadius * scale;
-    // Rounded all round, with the lower half squared off again.
-    QPainterPath clip;
-    clip.addRoundedRect(target, radius, radius);
-    clip.addRect(target.adjusted(0, target.height() / 2, 0, 0));
-    clip.setFillRule(Qt::WindingFill);
-    painter.setClipPath(clip);
-    painter.drawImage(target, picture);
-    painter.end();
+    QImage result = StoredPictures::frame(picture, (frame * scale).toSize(), cornerRadius * scale, Stretch, TopCorners);
     result.setDevicePixelRatio(scale);
     return result;
 }
@@ -55,7 +42,7 @@ QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRad
     return framed;
 }
 
-QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit)
+QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit, Corners rounded)
 {
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
@@ -64,6 +51,11 @@ QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRa
     const QRectF target(QPointF(0, 0), QSizeF(result.size()));
     QPainterPath clip;
     clip.addRoundedRect(target, cornerRadius, cornerRadius);
+    if (rounded == TopCorners) {
+        // The lower half squared off again.
+        clip.addRect(target.adjusted(0, target.height() / 2, 0, 0));
+        clip.setFillRule(Qt::WindingFill);
+    }
     painter.setClipPath(clip);
     QRectF source(QPointF(0, 0), QSizeF(picture.size()));
     if (fit == Fill) {

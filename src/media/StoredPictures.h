@@ -33,7 +33,9 @@ public:
     // a picture at the top of a rounded form section.
     Q_INVOKABLE QImage roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const;
 
-    // `picture` drawn into `pixels`, stretched or filling it and cut to it, with corners
-    // rounded by `cornerRadius` pixels.
-    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit);
+    enum Corners { AllCorners, TopCorners };
+    // `picture` drawn into `pixels`, stretched or filling it and cut to it, with its corners
+    // (all, or the top two) rounded by `cornerRadius` pixels.
+    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit,
+                        Corners rounded = AllCorners);
 };
