@@ -131,8 +131,11 @@ Page {
         text: viewModel.searchText === "" ? qsTr("No friends yet") : qsTr("No friends match “%1”").arg(viewModel.searchText)
     }
 
-    SaveErrorAlert {
-        viewModel: viewModel
-        heading: qsTr("Couldn't delete")
+    OnDemandPopup {
+        needed: viewModel.saveError !== ""
+        popup: SaveErrorAlert {
+            viewModel: viewModel
+            heading: qsTr("Couldn't delete")
+        }
     }
 }

@@ -106,6 +106,24 @@ Item {
             compare(friendRequests.count, 0)
         }
 
+        function test_failedDeleteSaysWhy() {
+            testStore.addFriendNamed("Anna", new Date(NaN))
+            const view = openSearch()
+            type(view, "Anna")
+            mouseClick(findChild(view, "trailingButton"))
+            const list = findChild(view, "searchResults")
+            testStore.setLocked(true)
+            mouseClick(list.itemAtIndex(0), 38, list.itemAtIndex(0).height / 2)
+            const alert = findChild(view, "saveErrorAlert")
+            verify(alert)
+            tryCompare(alert, "opened", true)
+            compare(alert.title, "Couldn't delete")
+            verify(alert.contentChildren[0].text.length > 0)
+            testStore.setLocked(false)
+            alert.accept()
+            tryCompare(alert, "visible", false)
+        }
+
         function test_cancelCloses() {
             const view = openSearch()
             const dismissed = createTemporaryObject(spyComponent, host, {target: view, signalName: "dismissed"})

@@ -14,6 +14,7 @@
 
 void TestStoreHelper::reset()
 {
+    m_lock.reset();
     ObjectContext *context = m_persistence.viewContext();
     for (const FetchRequest &all : {FetchRequest::all<ContactEntity>(), FetchRequest::all<GroupEntity>()})
         for (ManagedObject *record : context->fetch(all))
@@ -64,6 +65,11 @@ ContactEntity *TestStoreHelper::addFriend(GroupEntity *group, const QString &nam
 bool TestStoreHelper::save()
 {
     return m_persistence.save().ok();
+}
+
+void TestStoreHelper::setLocked(bool locked)
+{
+    m_lock = locked ? std::make_unique<StoreLock>(m_persistence.storePath()) : nullptr;
 }
 
 QVariantList TestStoreHelper::friends() const

@@ -4,6 +4,7 @@
 #include "store/PersistenceController.h"
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
+#include "support/StoreLock.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 class ContactEntity;
 class GroupEntity;
@@ -34,9 +36,12 @@ public:
     Q_INVOKABLE bool save();
     // Every friend in the store's main context.
     Q_INVOKABLE QVariantList friends() const;
+    // While locked, another program holds the store's write lock, so every save fails.
+    Q_INVOKABLE void setLocked(bool locked);
 
 private:
     PersistenceController &m_persistence;
+    std::unique_ptr<StoreLock> m_lock;
 };
 
 // Writes picture files of the test's own making into a folder and reads the pictures the
