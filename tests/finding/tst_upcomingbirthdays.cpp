@@ -39,8 +39,8 @@ private slots:
     void nextBirthday();
     void localDatesAgreeWithQDateTime_data();
     void localDatesAgreeWithQDateTime();
-    void listedSoonestFirstTodayLeading();
-    void sameDayKeepsTheStoredOrder();
+    void listedInOrder_data();
+    void listedInOrder();
     void noFriendWithABirthdayGivesAnEmptyList();
     void followsTheStore();
     void dateBlock_data();
@@ -119,34 +119,37 @@ void TestUpcomingBirthdays::localDatesAgreeWithQDateTime()
     QCOMPARE(narrow.dateOf(msecs), QDateTime::fromMSecsSinceEpoch(msecs).date());
 }
 
-void TestUpcomingBirthdays::listedSoonestFirstTodayLeading()
+using Birthdays = QList<std::pair<QString, QDateTime>>;
+
+void TestUpcomingBirthdays::listedInOrder_data()
 {
-    TestStore store;
-    addFriend(store, u"New Year"_s, at(1970, 1, 1));
-    addFriend(store, u"Tomorrow"_s, at(1990, 6, 15));
-    addFriend(store, u"No birthday"_s, {});
-    addFriend(store, u"Today"_s, at(2001, 6, 14));
-    addFriend(store, u"Next week"_s, at(1985, 6, 20));
-    addFriend(store, u"Leap day"_s, at(1992, 2, 29));
-    FixedClock clock(kJune14);
-    const UpcomingBirthdaysViewModel birthdays(store.context(), clock);
-    QCOMPARE(namesOf(birthdays.friends()),
-             (QStringList{u"Today"_s, u"Tomorrow"_s, u"Next week"_s, u"New Year"_s, u"Leap day"_s}));
+    QTest::addColumn<Birthdays>("friends"); // in the order they are made
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("soonest first, today leading")
+        << Birthdays{{u"New Year"_s, at(1970, 1, 1)},   {u"Tomorrow"_s, at(1990, 6, 15)},
+                     {u"No birthday"_s, {}},            {u"Today"_s, at(2001, 6, 14)},
+                     {u"Next week"_s, at(1985, 6, 20)}, {u"Leap day"_s, at(1992, 2, 29)}}
+        << QStringList{u"Today"_s, u"Tomorrow"_s, u"Next week"_s, u"New Year"_s, u"Leap day"_s};
+    // Made younger first, so only the stored birthdays can put the older first.
+    QTest::newRow("same day in the stored order")
+        << Birthdays{{u"Younger"_s, at(1995, 7, 3)},
+                     {u"Older"_s, at(1980, 7, 3, 8)},
+                     {u"Middle"_s, at(1988, 7, 3)},
+                     {u"Today, younger"_s, at(2000, 6, 14)},
+                     {u"Today, older"_s, at(1960, 6, 14)}}
+        << QStringList{u"Today, older"_s, u"Today, younger"_s, u"Older"_s, u"Middle"_s, u"Younger"_s};
 }
 
-void TestUpcomingBirthdays::sameDayKeepsTheStoredOrder()
+void TestUpcomingBirthdays::listedInOrder()
 {
+    QFETCH(Birthdays, friends);
+    QFETCH(QStringList, listed);
     TestStore store;
-    // Made younger first, so only the stored birthdays can put the older first.
-    addFriend(store, u"Younger"_s, at(1995, 7, 3));
-    addFriend(store, u"Older"_s, at(1980, 7, 3, 8));
-    addFriend(store, u"Middle"_s, at(1988, 7, 3));
-    addFriend(store, u"Today, younger"_s, at(2000, 6, 14));
-    addFriend(store, u"Today, older"_s, at(1960, 6, 14));
+    for (const auto &[name, birthday] : friends)
+        addFriend(store, name, birthday);
     FixedClock clock(kJune14);
     const UpcomingBirthdaysViewModel birthdays(store.context(), clock);
-    QCOMPARE(namesOf(birthdays.friends()),
-             (QStringList{u"Today, older"_s, u"Today, younger"_s, u"Older"_s, u"Middle"_s, u"Younger"_s}));
+    QCOMPARE(namesOf(birthdays.friends()), listed);
 }
 
 void TestUpcomingBirthdays::noFriendWithABirthdayGivesAnEmptyList()
