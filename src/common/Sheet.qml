@@ -22,7 +22,7 @@ Popup {
         // Square off the bottom corners.
         Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
     }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
+    Overlay.modal: Rectangle { color: Theme.dimming }
 
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: 10; duration: 250; easing.type: Easing.OutCubic } }
     exit: Transition { NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic } }

@@ -85,3 +85,8 @@ QColor Theme::destructive() const
 {
     return QColor(0xFF, 0x3B, 0x30);
 }
+
+QColor Theme::dimming() const
+{
+    return m_dark ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 77);
+}

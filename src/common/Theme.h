@@ -23,6 +23,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor calloutFill READ calloutFill NOTIFY changed)
     Q_PROPERTY(QColor calloutText READ calloutText NOTIFY changed)
     Q_PROPERTY(QColor destructive READ destructive CONSTANT)
+    Q_PROPERTY(QColor dimming READ dimming NOTIFY changed)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -43,6 +44,9 @@ public:
     QColor calloutFill() const;
     QColor calloutText() const;
     QColor destructive() const;
+    // Laid over the screen behind a sheet. Dark screens are lightened rather than darkened,
+    // or a sheet's edge would vanish into the black behind it.
+    QColor dimming() const;
 
 signals:
     void changed();

@@ -30,7 +30,7 @@ Popup {
         radius: 12
         Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
     }
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.3) }
+    Overlay.modal: Rectangle { color: Theme.dimming }
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic } }
     exit: Transition { NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic } }
 
