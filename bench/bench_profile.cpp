@@ -26,6 +26,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
@@ -118,21 +122,76 @@ void waitForFrame(QQuickWindow *window)
     loop.exec();
 }
 
+// The GUI thread's processor time: the frames are built and, with the software renderer,
+// drawn on it, so this is a frame's own cost whatever else the machine is doing.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One frame's wall-clock and GUI-thread time, from the start of its work to its swap.
+struct FrameTimer
+{
+    QElapsedTimer wall;
+    qint64 threadStart = threadNanoseconds();
+
+    FrameTimer() { wall.start(); }
+    qint64 wallNanoseconds() const { return wall.nsecsElapsed(); }
+    qint64 threadNanosecondsSpent() const { return threadNanoseconds() - threadStart; }
+};
+
+// Frame times of a run, reported as their median and the slowest, wall-clock and on the GUI
+// thread (the mean wall-clock time is the benchmark's own): the machine is shared, and one
+// slow frame is what a person sees.
+struct FrameTimes
+{
+    std::vector<double> wall;
+    std::vector<double> thread;
+
+    void add(const FrameTimer &timer)
+    {
+        wall.push_back(double(timer.wallNanoseconds()) / 1e6);
+        thread.push_back(double(timer.threadNanosecondsSpent()) / 1e6);
+    }
+    void report(benchmark::State &state)
+    {
+        const auto put = [&state](std::vector<double> &times, const std::string &what) {
+            if (times.empty())
+                return;
+            std::sort(times.begin(), times.end());
+            state.counters[what + "_median_ms"] = times[times.size() / 2];
+            state.counters[what + "_worst_ms"] = times.back();
+        };
+        put(wall, "wall");
+        put(thread, "gui_cpu");
+    }
+};
+
+// From loading `page` to its first frame on screen, with a new engine each time.
+void measureFirstFrame(benchmark::State &state, Scene &scene, const char *page, const char *property, QObject *record)
+{
+    FrameTimes times;
+    for (auto _ : state) {
+        const FrameTimer timer;
+        auto engine = show(scene, page, property, record);
+        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+        times.add(timer);
+        state.SetIterationTime(double(timer.wallNanoseconds()) / 1e9);
+    }
+    times.report(state);
+}
+
 void BM_GroupPageFirstFrame1000Photos(benchmark::State &state)
 {
     Scene scene(1000);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto engine = show(scene, "GroupDetailView", "group", scene.group);
-        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    measureFirstFrame(state, scene, "GroupDetailView", "group", scene.group);
 }
 BENCHMARK(BM_GroupPageFirstFrame1000Photos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Scrolls through the whole list 40 points a frame; each iteration's time is the slowest
-// frame (from the scroll to the frame on screen), the mean is a counter.
+// frame (from the scroll to the frame on screen); the counters are over all frames.
 void BM_GroupPageScrollWorstFrame(benchmark::State &state)
 {
     Scene scene(1000);
@@ -140,38 +199,29 @@ void BM_GroupPageScrollWorstFrame(benchmark::State &state)
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     waitForFrame(window);
     QObject *list = window->findChild<QObject *>(QStringLiteral("memberList"));
-    double total = 0;
-    int frames = 0;
+    FrameTimes times;
     for (auto _ : state) {
         qint64 worst = 0;
         const qreal end = list->property("contentHeight").toReal() - list->property("height").toReal();
         for (qreal y = 0; y < end; y += 40) {
-            QElapsedTimer timer;
-            timer.start();
+            const FrameTimer timer;
             list->setProperty("contentY", y);
             waitForFrame(window);
-            worst = std::max(worst, timer.nsecsElapsed());
-            total += double(timer.nsecsElapsed());
-            ++frames;
+            worst = std::max(worst, timer.wallNanoseconds());
+            times.add(timer);
         }
         list->setProperty("contentY", 0);
         waitForFrame(window);
         state.SetIterationTime(double(worst) / 1e9);
     }
-    state.counters["mean_frame_ms"] = total / std::max(frames, 1) / 1e6;
+    times.report(state);
 }
 BENCHMARK(BM_GroupPageScrollWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ProfileFirstFrame(benchmark::State &state)
 {
     Scene scene(1);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto engine = show(scene, "ContactProfileView", "contact", scene.full);
-        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    measureFirstFrame(state, scene, "ContactProfileView", "contact", scene.full);
 }
 BENCHMARK(BM_ProfileFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

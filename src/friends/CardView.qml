@@ -46,11 +46,13 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        RowLayout {
+        // The sign follows the date on its line when there is room, else goes under it.
+        Flow {
+            Layout.fillWidth: true
             spacing: 6
             Label {
                 objectName: "cardValue"
-                Layout.fillWidth: card.sign === ""
+                width: Math.min(implicitWidth, parent.width)
                 text: card.value
                 color: Theme.text
                 font.pixelSize: 17
@@ -62,11 +64,13 @@ Rectangle {
             Label {
                 objectName: "cardSign"
                 visible: card.sign !== ""
-                Layout.fillWidth: true
+                // Drawn smaller, down to 10 points, rather than cut, on the narrowest cards.
+                width: Math.min(implicitWidth, parent.width)
                 text: card.sign
                 color: "green"
                 font.pointSize: card.signPointSize
-                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 10
             }
         }
     }
