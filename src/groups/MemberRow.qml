@@ -7,7 +7,7 @@ import Kithbook as Kithbook
 // the profile; a swipe to the left offers Delete; in edit mode a delete button and a handle
 // to move the row are shown.
 //
-// A page may hold a thousand of these, made while it scrolls: plain items and anchors rather
+// A page may hold a thousand of these, made while it scrolls: positioners and anchors rather
 // than layouts, and the edit-mode controls made only in edit mode.
 SwipeDelegate {
     id: row
@@ -67,7 +67,7 @@ SwipeDelegate {
             anchors { left: photo.right; leftMargin: 12; right: handle.left; rightMargin: handle.active ? 12 : 0
                       verticalCenter: parent.verticalCenter }
             spacing: 2
-            Text {
+            Label {
                 objectName: "memberName"
                 width: parent.width
                 text: row.text
@@ -92,7 +92,7 @@ SwipeDelegate {
                         name: line ? line.symbol : ""
                         color: Kithbook.Palette.paletteRed
                     }
-                    Text {
+                    Label {
                         width: lines.width - 8 - icon.width - 6
                         text: line ? line.text : ""
                         color: Theme.secondaryText

@@ -552,6 +552,7 @@ int main(int argc, char *argv[])
             renderer.render(QStringLiteral("group-page-one") + suffix, dark, "PageWindow.qml", page("group", people.solo, "group", size));
             renderer.render(QStringLiteral("group-page-many") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size));
             renderer.render(QStringLiteral("profile-full") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size));
+            renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("cardGrid"));
             renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
