@@ -45,6 +45,9 @@ Rectangle {
                 text: card.title
                 color: Theme.secondaryText
                 font.pixelSize: 15
+                // A little smaller rather than cut on the narrowest cards.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
                 elide: Text.ElideRight
             }
         }
@@ -56,7 +59,7 @@ Rectangle {
             Label {
                 id: value
                 objectName: "cardValue"
-                width: Math.min(Math.ceil(valueWidth.advanceWidth) + 1, parent.width)
+                width: card.sign === "" ? parent.width : Math.min(Math.ceil(valueWidth.advanceWidth) + 1, parent.width)
                 text: card.value
                 color: Theme.text
                 font.pixelSize: 17

@@ -177,6 +177,8 @@ Page {
                     CardView {
                         required property var modelData
                         Layout.fillWidth: true
+                        // Both cards of a row as tall as the taller one.
+                        Layout.fillHeight: true
                         Layout.preferredWidth: 10
                         Layout.minimumWidth: 10
                         icon: modelData.symbol

@@ -39,6 +39,9 @@ ColumnLayout {
         inputMethodHints: check.kind === MapAddressCheck.Credit ? Qt.ImhNone : Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
         Accessible.name: field.label
         onEditingFinished: if (check.problem === "" && check.usableText !== field.value) field.accepted(check.usableText)
+        // Away from the keyboard the field shows where the address starts, not where it ends.
+        onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
+        Component.onCompleted: cursorPosition = 0
     }
     Label {
         objectName: "fieldProblem"
