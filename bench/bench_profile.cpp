@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
@@ -100,18 +102,29 @@ struct Scene
     ContactEntity *full = nullptr;
 };
 
-// A window of 390 x 844 holding `page` for `record`.
+// A window of 390 x 844 holding `page` for its required `record`.
+QByteArray windowSource(const char *page, const char *property)
+{
+    return QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
+                          "ApplicationWindow { required property var record; width: 390; height: 844; visible: true\n"
+                          "  %1 { objectName: \"page\"; anchors.fill: parent; %2: record } }\n")
+        .arg(QLatin1String(page), QLatin1String(property))
+        .toUtf8();
+}
+
+void prepare(QQmlEngine &engine, Scene &scene)
+{
+    AppEnvironment::publish(engine, scene.environment);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+// `page` for `record` in a window of its own, with a new engine.
 std::unique_ptr<QQmlApplicationEngine> show(Scene &scene, const char *page, const char *property, QObject *record)
 {
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    AppEnvironment::publish(*engine, scene.environment);
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    prepare(*engine, scene);
     engine->setInitialProperties({{QStringLiteral("record"), QVariant::fromValue(record)}});
-    engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
-                                    "ApplicationWindow { required property var record; width: 390; height: 844; visible: true\n"
-                                    "  %1 { objectName: \"page\"; anchors.fill: parent; %2: record } }\n")
-                         .arg(QLatin1String(page), QLatin1String(property))
-                         .toUtf8());
+    engine->loadData(windowSource(page, property));
     return engine;
 }
 
@@ -169,16 +182,38 @@ struct FrameTimes
     }
 };
 
-// From loading `page` to its first frame on screen, with a new engine each time.
+// From making `page` to its first frame on screen. With a new engine each time (argument 0)
+// this includes loading every type the page uses, as on the first visit after starting;
+// with the engine kept (argument 1), as the app keeps it, only the page itself is made, as
+// on every later visit.
 void measureFirstFrame(benchmark::State &state, Scene &scene, const char *page, const char *property, QObject *record)
 {
     FrameTimes times;
-    for (auto _ : state) {
-        const FrameTimer timer;
-        auto engine = show(scene, page, property, record);
-        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
-        times.add(timer);
-        state.SetIterationTime(double(timer.wallNanoseconds()) / 1e9);
+    const auto measure = [&](const std::function<void()> &open) {
+        for (auto _ : state) {
+            const FrameTimer timer;
+            open();
+            times.add(timer);
+            state.SetIterationTime(double(timer.wallNanoseconds()) / 1e9);
+        }
+    };
+    if (state.range(0) == 0) {
+        measure([&] {
+            auto engine = show(scene, page, property, record);
+            waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+        });
+    } else {
+        QQmlEngine engine;
+        prepare(engine, scene);
+        QQmlComponent component(&engine);
+        component.setData(windowSource(page, property), QUrl());
+        const auto open = [&] {
+            std::unique_ptr<QObject> window(
+                component.createWithInitialProperties({{QStringLiteral("record"), QVariant::fromValue(record)}}));
+            waitForFrame(qobject_cast<QQuickWindow *>(window.get()));
+        };
+        open(); // loads the types
+        measure(open);
     }
     times.report(state);
 }
@@ -188,7 +223,7 @@ void BM_GroupPageFirstFrame1000Photos(benchmark::State &state)
     Scene scene(1000);
     measureFirstFrame(state, scene, "GroupDetailView", "group", scene.group);
 }
-BENCHMARK(BM_GroupPageFirstFrame1000Photos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GroupPageFirstFrame1000Photos)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Scrolls through the whole list 40 points a frame; each iteration's time is the slowest
 // frame (from the scroll to the frame on screen); the counters are over all frames.
@@ -223,6 +258,6 @@ void BM_ProfileFirstFrame(benchmark::State &state)
     Scene scene(1);
     measureFirstFrame(state, scene, "ContactProfileView", "contact", scene.full);
 }
-BENCHMARK(BM_ProfileFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProfileFirstFrame)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

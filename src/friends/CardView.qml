@@ -41,14 +41,15 @@ Rectangle {
                 color: card.iconColor
             }
             Label {
+                id: title
                 width: parent.width - symbol.width - parent.spacing
                 text: card.title
                 color: Theme.secondaryText
-                font.pixelSize: 15
-                // A little smaller rather than cut on the narrowest cards.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 12
+                // A little smaller rather than cut on the narrowest cards (measured once: a
+                // fitted font size is laid out again at every resize).
+                font.pixelSize: titleWidth.advanceWidth <= width ? 15 : 13
                 elide: Text.ElideRight
+                TextMetrics { id: titleWidth; font.pixelSize: 15; font.family: title.font.family; text: title.text }
             }
         }
         // The sign follows the date on its line when there is room, else goes under it. The
