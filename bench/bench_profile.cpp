@@ -19,12 +19,18 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
@@ -96,18 +102,29 @@ struct Scene
     ContactEntity *full = nullptr;
 };
 
-// A window of 390 x 844 holding `page` for `record`.
+// A window of 390 x 844 holding `page` for its required `record`.
+QByteArray windowSource(const char *page, const char *property)
+{
+    return QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
+                          "ApplicationWindow { required property var record; width: 390; height: 844; visible: true\n"
+                          "  %1 { objectName: \"page\"; anchors.fill: parent; %2: record } }\n")
+        .arg(QLatin1String(page), QLatin1String(property))
+        .toUtf8();
+}
+
+void prepare(QQmlEngine &engine, Scene &scene)
+{
+    AppEnvironment::publish(engine, scene.environment);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+// `page` for `record` in a window of its own, with a new engine.
 std::unique_ptr<QQmlApplicationEngine> show(Scene &scene, const char *page, const char *property, QObject *record)
 {
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    AppEnvironment::publish(*engine, scene.environment);
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    prepare(*engine, scene);
     engine->setInitialProperties({{QStringLiteral("record"), QVariant::fromValue(record)}});
-    engine->loadData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
-                                    "ApplicationWindow { required property var record; width: 390; height: 844; visible: true\n"
-                                    "  %1 { objectName: \"page\"; anchors.fill: parent; %2: record } }\n")
-                         .arg(QLatin1String(page), QLatin1String(property))
-                         .toUtf8());
+    engine->loadData(windowSource(page, property));
     return engine;
 }
 
@@ -118,21 +135,98 @@ void waitForFrame(QQuickWindow *window)
     loop.exec();
 }
 
+// The GUI thread's processor time: the frames are built and, with the software renderer,
+// drawn on it, so this is a frame's own cost whatever else the machine is doing.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One frame's wall-clock and GUI-thread time, from the start of its work to its swap.
+struct FrameTimer
+{
+    QElapsedTimer wall;
+    qint64 threadStart = threadNanoseconds();
+
+    FrameTimer() { wall.start(); }
+    qint64 wallNanoseconds() const { return wall.nsecsElapsed(); }
+    qint64 threadNanosecondsSpent() const { return threadNanoseconds() - threadStart; }
+};
+
+// Frame times of a run, reported as their median and the slowest, wall-clock and on the GUI
+// thread (the mean wall-clock time is the benchmark's own): the machine is shared, and one
+// slow frame is what a person sees.
+struct FrameTimes
+{
+    std::vector<double> wall;
+    std::vector<double> thread;
+
+    void add(const FrameTimer &timer)
+    {
+        wall.push_back(double(timer.wallNanoseconds()) / 1e6);
+        thread.push_back(double(timer.threadNanosecondsSpent()) / 1e6);
+    }
+    void report(benchmark::State &state)
+    {
+        const auto put = [&state](std::vector<double> &times, const std::string &what) {
+            if (times.empty())
+                return;
+            std::sort(times.begin(), times.end());
+            state.counters[what + "_median_ms"] = times[times.size() / 2];
+            state.counters[what + "_worst_ms"] = times.back();
+        };
+        put(wall, "wall");
+        put(thread, "gui_cpu");
+    }
+};
+
+// From making `page` to its first frame on screen. With a new engine each time (argument 0)
+// this includes loading every type the page uses, as on the first visit after starting;
+// with the engine kept (argument 1), as the app keeps it, only the page itself is made, as
+// on every later visit.
+void measureFirstFrame(benchmark::State &state, Scene &scene, const char *page, const char *property, QObject *record)
+{
+    FrameTimes times;
+    const auto measure = [&](const std::function<void()> &open) {
+        for (auto _ : state) {
+            const FrameTimer timer;
+            open();
+            times.add(timer);
+            state.SetIterationTime(double(timer.wallNanoseconds()) / 1e9);
+        }
+    };
+    if (state.range(0) == 0) {
+        measure([&] {
+            auto engine = show(scene, page, property, record);
+            waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
+        });
+    } else {
+        QQmlEngine engine;
+        prepare(engine, scene);
+        QQmlComponent component(&engine);
+        component.setData(windowSource(page, property), QUrl());
+        const auto open = [&] {
+            std::unique_ptr<QObject> window(
+                component.createWithInitialProperties({{QStringLiteral("record"), QVariant::fromValue(record)}}));
+            waitForFrame(qobject_cast<QQuickWindow *>(window.get()));
+        };
+        open(); // loads the types
+        measure(open);
+    }
+    times.report(state);
+}
+
 void BM_GroupPageFirstFrame1000Photos(benchmark::State &state)
 {
     Scene scene(1000);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto engine = show(scene, "GroupDetailView", "group", scene.group);
-        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    measureFirstFrame(state, scene, "GroupDetailView", "group", scene.group);
 }
-BENCHMARK(BM_GroupPageFirstFrame1000Photos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GroupPageFirstFrame1000Photos)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Scrolls through the whole list 40 points a frame; each iteration's time is the slowest
-// frame (from the scroll to the frame on screen), the mean is a counter.
+// frame (from the scroll to the frame on screen); the counters are over all frames.
 void BM_GroupPageScrollWorstFrame(benchmark::State &state)
 {
     Scene scene(1000);
@@ -140,39 +234,30 @@ void BM_GroupPageScrollWorstFrame(benchmark::State &state)
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
     waitForFrame(window);
     QObject *list = window->findChild<QObject *>(QStringLiteral("memberList"));
-    double total = 0;
-    int frames = 0;
+    FrameTimes times;
     for (auto _ : state) {
         qint64 worst = 0;
         const qreal end = list->property("contentHeight").toReal() - list->property("height").toReal();
         for (qreal y = 0; y < end; y += 40) {
-            QElapsedTimer timer;
-            timer.start();
+            const FrameTimer timer;
             list->setProperty("contentY", y);
             waitForFrame(window);
-            worst = std::max(worst, timer.nsecsElapsed());
-            total += double(timer.nsecsElapsed());
-            ++frames;
+            worst = std::max(worst, timer.wallNanoseconds());
+            times.add(timer);
         }
         list->setProperty("contentY", 0);
         waitForFrame(window);
         state.SetIterationTime(double(worst) / 1e9);
     }
-    state.counters["mean_frame_ms"] = total / std::max(frames, 1) / 1e6;
+    times.report(state);
 }
 BENCHMARK(BM_GroupPageScrollWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ProfileFirstFrame(benchmark::State &state)
 {
     Scene scene(1);
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto engine = show(scene, "ContactProfileView", "contact", scene.full);
-        waitForFrame(qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst()));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    measureFirstFrame(state, scene, "ContactProfileView", "contact", scene.full);
 }
-BENCHMARK(BM_ProfileFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProfileFirstFrame)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kithbook
 import Kithbook as Kithbook
 
@@ -26,31 +25,42 @@ Rectangle {
 
     CardShadow { card: card }
 
-    ColumnLayout {
+    Column {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
         spacing: 10
-        RowLayout {
+        Row {
+            width: parent.width
             spacing: 6
             SymbolIcon {
+                id: symbol
+                anchors.verticalCenter: parent.verticalCenter
+                width: card.iconWidth
+                height: card.iconHeight
                 name: card.icon
                 color: card.iconColor
-                Layout.preferredWidth: card.iconWidth
-                Layout.preferredHeight: card.iconHeight
             }
             Label {
-                Layout.fillWidth: true
+                id: title
+                width: parent.width - symbol.width - parent.spacing
                 text: card.title
                 color: Theme.secondaryText
-                font.pixelSize: 15
+                // A little smaller rather than cut on the narrowest cards (measured once: a
+                // fitted font size is laid out again at every resize).
+                font.pixelSize: titleWidth.advanceWidth <= width ? 15 : 13
                 elide: Text.ElideRight
+                TextMetrics { id: titleWidth; font.pixelSize: 15; font.family: title.font.family; text: title.text }
             }
         }
-        RowLayout {
+        // The sign follows the date on its line when there is room, else goes under it. The
+        // widths come from measuring: a wrapping label's own width would depend on itself.
+        Flow {
+            width: parent.width
             spacing: 6
             Label {
+                id: value
                 objectName: "cardValue"
-                Layout.fillWidth: card.sign === ""
+                width: card.sign === "" ? parent.width : Math.min(Math.ceil(valueWidth.advanceWidth) + 1, parent.width)
                 text: card.value
                 color: Theme.text
                 font.pixelSize: 17
@@ -58,15 +68,20 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
+                TextMetrics { id: valueWidth; font: value.font; text: value.text }
             }
             Label {
+                id: sign
                 objectName: "cardSign"
                 visible: card.sign !== ""
-                Layout.fillWidth: true
+                // Drawn smaller, down to 10 points, rather than cut, on the narrowest cards.
+                width: Math.min(Math.ceil(signWidth.advanceWidth) + 1, parent.width)
                 text: card.sign
                 color: "green"
                 font.pointSize: card.signPointSize
-                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPointSize: 10
+                TextMetrics { id: signWidth; font: sign.font; text: sign.text }
             }
         }
     }

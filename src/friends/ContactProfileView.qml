@@ -177,6 +177,8 @@ Page {
                     CardView {
                         required property var modelData
                         Layout.fillWidth: true
+                        // Both cards of a row as tall as the taller one.
+                        Layout.fillHeight: true
                         Layout.preferredWidth: 10
                         Layout.minimumWidth: 10
                         icon: modelData.symbol
@@ -235,70 +237,76 @@ Page {
                 }
             }
 
-            // The note on yellow, or the button that starts one.
-            Rectangle {
+            // The note on yellow, or the button that starts one: only the one shown is made.
+            Loader {
                 objectName: "notesBlock"
-                visible: viewModel.hasNote
+                active: viewModel.hasNote
+                visible: active
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                implicitHeight: notesColumn.implicitHeight + 24
-                radius: 10
-                color: Kithbook.Palette.colorFromHex("FFFF99")
-                CardShadow { card: parent }
+                sourceComponent: Rectangle {
+                    implicitHeight: notesColumn.implicitHeight + 24
+                    radius: 10
+                    color: Kithbook.Palette.colorFromHex("FFFF99")
+                    CardShadow { card: parent }
 
-                ColumnLayout {
-                    id: notesColumn
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
-                    spacing: 6
-                    RowLayout {
-                        Label {
+                    ColumnLayout {
+                        id: notesColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                        spacing: 6
+                        RowLayout {
+                            Label {
+                                Layout.leftMargin: 4
+                                text: qsTr("Notes:")
+                                color: "black"
+                                font.pixelSize: 17
+                                font.weight: Font.DemiBold
+                            }
+                            Item { Layout.fillWidth: true }
+                            Button {
+                                objectName: "editNoteButton"
+                                flat: true
+                                text: qsTr("Edit")
+                                font.capitalization: Font.MixedCase
+                                font.pixelSize: 17
+                                Material.foreground: "#007AFF"
+                                onClicked: page.editNote()
+                            }
+                        }
+                        RichTextView {
+                            objectName: "noteView"
+                            Layout.fillWidth: true
                             Layout.leftMargin: 4
-                            text: qsTr("Notes:")
-                            color: "black"
-                            font.pixelSize: 17
-                            font.weight: Font.DemiBold
+                            Layout.rightMargin: 4
+                            Layout.minimumHeight: 250
+                            Layout.preferredHeight: Math.max(250, implicitHeight)
+                            readOnly: true
+                            interactive: false
+                            attributedText: viewModel.notes
                         }
-                        Item { Layout.fillWidth: true }
-                        Button {
-                            objectName: "editNoteButton"
-                            flat: true
-                            text: qsTr("Edit")
-                            font.capitalization: Font.MixedCase
-                            font.pixelSize: 17
-                            Material.foreground: "#007AFF"
-                            onClicked: page.editNote()
-                        }
-                    }
-                    RichTextView {
-                        objectName: "noteView"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 4
-                        Layout.rightMargin: 4
-                        Layout.minimumHeight: 250
-                        Layout.preferredHeight: Math.max(250, implicitHeight)
-                        readOnly: true
-                        interactive: false
-                        attributedText: viewModel.notes
                     }
                 }
             }
-            Button {
+            Loader {
                 objectName: "addNoteButton"
-                visible: !viewModel.hasNote
+                active: !viewModel.hasNote
+                visible: active
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                flat: true
-                padding: 10
-                text: qsTr("add note")
-                icon.source: "qrc:/icons/journal-text.svg"
-                icon.color: "black"
-                font.capitalization: Font.MixedCase
-                font.pixelSize: 17
-                Material.foreground: "black"
-                background: Rectangle { radius: 10; color: Kithbook.Palette.colorFromHex("FFFF99") }
-                onClicked: page.editNote()
+                sourceComponent: Button {
+                    flat: true
+                    padding: 10
+                    text: qsTr("add note")
+                    icon.source: "qrc:/icons/journal-text.svg"
+                    icon.color: "black"
+                    font.capitalization: Font.MixedCase
+                    font.pixelSize: 17
+                    Material.foreground: "black"
+                    background: Rectangle { radius: 10; color: Kithbook.Palette.colorFromHex("FFFF99") }
+                    onClicked: page.editNote()
+                }
             }
 
             Button {

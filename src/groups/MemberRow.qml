@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kithbook
 import Kithbook as Kithbook
 
 // One member of a group: the photo, the name with nickname and the family lines. A tap opens
 // the profile; a swipe to the left offers Delete; in edit mode a delete button and a handle
 // to move the row are shown.
+//
+// A page may hold a thousand of these, made while it scrolls: positioners and anchors rather
+// than layouts, and the edit-mode controls made only in edit mode.
 SwipeDelegate {
     id: row
 
@@ -18,13 +20,16 @@ SwipeDelegate {
     // Read again whenever the member changes (`changed` notifies every attribute).
     readonly property var detailLines: member ? (member.spouse, member.kids, member.parents, member.pets,
                                                  viewModel.detailLines(member)) : []
+    // How far the move handle has been dragged, while it is.
+    property real dragOffset: 0
+    property bool dragging: false
 
     signal opened()
     signal deleteRequested()
     // The handle was dragged by `offset` points and let go.
     signal moveDropped(real offset)
 
-    implicitHeight: Math.max(86, content.implicitHeight + 16)
+    implicitHeight: Math.max(86, lines.implicitHeight + 16)
     padding: 0
     leftPadding: 16
     rightPadding: 16
@@ -36,51 +41,60 @@ SwipeDelegate {
 
     background: Rectangle { color: row.down && !row.swipe.position ? Theme.separator : Theme.background }
 
-    contentItem: RowLayout {
-        id: content
-        spacing: 12
-
-        SymbolButton {
-            objectName: "deleteMemberButton"
-            visible: row.editing
-            symbol: "minus.circle.fill"
-            symbolColor: Theme.destructive
-            accessibleName: qsTr("Delete %1").arg(row.text)
-            onClicked: row.deleteRequested()
+    contentItem: Item {
+        Loader {
+            id: deleteButton
+            active: row.editing
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: SymbolButton {
+                objectName: "deleteMemberButton"
+                symbol: "minus.circle.fill"
+                symbolColor: Theme.destructive
+                accessibleName: qsTr("Delete %1").arg(row.text)
+                onClicked: row.deleteRequested()
+            }
         }
         FriendPhoto {
+            id: photo
+            x: deleteButton.active ? deleteButton.width + 12 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: 70
+            height: 70
             contact: row.member
-            Layout.preferredWidth: 70
-            Layout.preferredHeight: 70
         }
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: lines
+            anchors { left: photo.right; leftMargin: 12; right: handle.left; rightMargin: handle.active ? 12 : 0
+                      verticalCenter: parent.verticalCenter }
             spacing: 2
             Label {
                 objectName: "memberName"
-                Layout.fillWidth: true
+                width: parent.width
                 text: row.text
                 color: Theme.text
                 font.pixelSize: 17
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
+            // By count, so that a reused row with as many lines keeps its items.
             Repeater {
-                model: row.detailLines
-                RowLayout {
-                    required property var modelData
-                    Layout.leftMargin: 8
-                    Layout.fillWidth: true
+                model: row.detailLines.length
+                Row {
+                    required property int index
+                    readonly property var line: row.detailLines[index]
+                    x: 8
                     spacing: 6
                     SymbolIcon {
-                        name: modelData.symbol
+                        id: icon
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: line ? line.iconWidth : 0
+                        height: line ? line.iconHeight : 0
+                        name: line ? line.symbol : ""
                         color: Kithbook.Palette.paletteRed
-                        Layout.preferredWidth: modelData.iconWidth
-                        Layout.preferredHeight: modelData.iconHeight
                     }
                     Label {
-                        Layout.fillWidth: true
-                        text: modelData.text
+                        width: lines.width - 8 - icon.width - 6
+                        text: line ? line.text : ""
                         color: Theme.secondaryText
                         font.pixelSize: 17
                         elide: Text.ElideRight
@@ -88,27 +102,37 @@ SwipeDelegate {
                 }
             }
         }
-        SymbolIcon {
-            objectName: "moveHandle"
-            visible: row.editing
-            name: "line.3.horizontal"
-            color: Theme.secondaryText
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            Accessible.name: qsTr("Move %1").arg(row.text)
-            DragHandler {
-                id: drag
-                target: null
-                enabled: row.editing
-                yAxis.enabled: true
-                xAxis.enabled: false
-                onActiveChanged: if (!active) row.moveDropped(translation.y)
+        Loader {
+            id: handle
+            active: row.editing
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            width: active ? 24 : 0
+            sourceComponent: SymbolIcon {
+                objectName: "moveHandle"
+                name: "line.3.horizontal"
+                color: Theme.secondaryText
+                width: 24
+                height: 24
+                Accessible.name: qsTr("Move %1").arg(row.text)
+                DragHandler {
+                    target: null
+                    yAxis.enabled: true
+                    xAxis.enabled: false
+                    onTranslationChanged: row.dragOffset = active ? translation.y : 0
+                    onActiveChanged: {
+                        row.dragging = active
+                        if (!active) {
+                            row.dragOffset = 0
+                            row.moveDropped(translation.y)
+                        }
+                    }
+                }
             }
         }
     }
     // The row follows the handle while it is dragged.
-    transform: Translate { y: drag.active ? drag.translation.y : 0 }
-    z: drag.active ? 10 : 0
+    transform: Translate { y: row.dragOffset }
+    z: row.dragging ? 10 : 0
 
     swipe.right: Rectangle {
         width: 96

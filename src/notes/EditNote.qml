@@ -86,44 +86,21 @@ Page {
         }
     }
 
-    Dialog {
+    // Made when first wanted, so that they cost the sheet's first frame nothing.
+    OnDemandPopup {
         id: clearConfirmation
-        objectName: "clearConfirmation"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: parent ? Math.min(parent.width - 64, 300) : 0
-        modal: true
-        title: qsTr("Delete note?")
-        contentItem: Label {
-            text: qsTr("Are you sure you want to delete this note?")
-            wrapMode: Text.Wrap
-            color: Theme.text
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmClearButton"
-                text: qsTr("Delete")
-                flat: true
-                font.capitalization: Font.MixedCase
-                Material.foreground: Theme.destructive
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    clearConfirmation.close()
-                    viewModel.clearNote()
-                }
-            }
-            Button {
-                text: qsTr("Cancel")
-                flat: true
-                font.capitalization: Font.MixedCase
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: clearConfirmation.close()
-            }
+        popup: ConfirmationAlert {
+            objectName: "clearConfirmation"
+            title: qsTr("Delete note?")
+            message: qsTr("Are you sure you want to delete this note?")
+            onConfirmed: viewModel.clearNote()
         }
     }
-
-    SaveErrorAlert {
-        viewModel: viewModel
-        heading: qsTr("Couldn't save the note")
+    OnDemandPopup {
+        needed: viewModel.saveError !== ""
+        popup: SaveErrorAlert {
+            viewModel: viewModel
+            heading: qsTr("Couldn't save the note")
+        }
     }
 }

@@ -4,25 +4,15 @@ import QtQuick.Layouts
 import Kithbook
 
 // One map setting as a labelled text field. The text is kept when editing ends, and only
-// when it is usable: a web address (with {z}, {x} and {y} for tiles), or any text for the
-// credit; otherwise the field says what is wrong and the stored value stays.
+// when the check finds it usable; otherwise the field says what is wrong and the stored
+// value stays.
 ColumnLayout {
     id: field
 
     required property string label
     required property string value
-    property bool isAddress: true
-    property bool needsTilePlaceholders: false
-    readonly property string problem: {
-        const text = input.text.trim()
-        if (!isAddress)
-            return ""
-        if (!/^https?:\/\/[^\s\/]+/.test(text))
-            return qsTr("Enter a web address starting with https://")
-        if (needsTilePlaceholders && !(text.includes("{z}") && text.includes("{x}") && text.includes("{y}")))
-            return qsTr("The address needs {z}, {x} and {y} in it.")
-        return ""
-    }
+    property alias kind: check.kind
+    readonly property alias problem: check.problem
 
     signal accepted(string text)
 
@@ -31,6 +21,11 @@ ColumnLayout {
     Layout.rightMargin: 16
     Layout.bottomMargin: 8
     spacing: 0
+
+    MapAddressCheck {
+        id: check
+        text: input.text
+    }
 
     Label {
         text: field.label
@@ -41,9 +36,12 @@ ColumnLayout {
         id: input
         Layout.fillWidth: true
         text: field.value
-        inputMethodHints: field.isAddress ? Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase : Qt.ImhNone
+        inputMethodHints: check.kind === MapAddressCheck.Credit ? Qt.ImhNone : Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
         Accessible.name: field.label
-        onEditingFinished: if (field.problem === "" && text.trim() !== field.value) field.accepted(text.trim())
+        onEditingFinished: if (check.problem === "" && check.usableText !== field.value) field.accepted(check.usableText)
+        // Away from the keyboard the field shows where the address starts, not where it ends.
+        onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
+        Component.onCompleted: cursorPosition = 0
     }
     Label {
         objectName: "fieldProblem"

@@ -43,6 +43,7 @@ ColumnLayout {
             objectName: "geocoderField"
             visible: section.settings.showMaps
             label: qsTr("Address search")
+            kind: MapAddressCheck.ServiceAddress
             value: section.settings.mapGeocoderAddress
             onAccepted: (text) => section.settings.mapGeocoderAddress = text
         }
@@ -51,7 +52,7 @@ ColumnLayout {
             visible: section.settings.showMaps
             label: qsTr("Map tiles")
             value: section.settings.mapTileAddress
-            needsTilePlaceholders: true
+            kind: MapAddressCheck.TileAddress
             onAccepted: (text) => section.settings.mapTileAddress = text
         }
         MapServiceField {
@@ -59,7 +60,7 @@ ColumnLayout {
             visible: section.settings.showMaps
             label: qsTr("Map credit")
             value: section.settings.mapAttribution
-            isAddress: false
+            kind: MapAddressCheck.Credit
             onAccepted: (text) => section.settings.mapAttribution = text
         }
     }

@@ -40,6 +40,10 @@ Item {
             tryVerify(() => sheetHost.current === null)
         }
 
+        function cleanup() {
+            host.width = 390
+        }
+
         function visibleChild(item, name) {
             const child = findChild(item, name)
             return child !== null && child.visible
@@ -62,6 +66,34 @@ Item {
             mouseClick(findChild(page, "editButton"))
             compare(editRequests.count, 1)
             compare(editRequests.signalArguments[0][0], host.contact)
+        }
+
+        // Two cards share a row; the star sign is read whole beside or under the date.
+        function test_birthdayCardShowsTheWholeSign_data() {
+            return [
+                {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius"},
+                {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn"},
+                {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius"},
+                {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius"},
+                {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo"},
+            ]
+        }
+
+        function test_birthdayCardShowsTheWholeSign(data) {
+            host.width = data.width
+            host.contact.birthday = data.birthday
+            host.contact.occupation = "Boat builder"
+            const page = createTemporaryObject(profileComponent, host)
+            const sign = findChild(page, "cardSign")
+            tryCompare(sign, "text", data.sign)
+            verify(sign.visible)
+            verify(!sign.truncated)
+            verify(sign.contentWidth <= sign.width + 0.5, `${sign.contentWidth} > ${sign.width}`)
+            const value = findChild(page, "cardValue")
+            verify(!value.truncated)
+            // Inside the card: the flow it sits in is as wide as the card's content.
+            verify(sign.x + sign.width <= sign.parent.width + 0.5)
+            verify(value.x + value.width <= value.parent.width + 0.5)
         }
 
         function test_actionsHandOffDigitsAndSayWhenNothingTakesThem() {
@@ -129,9 +161,10 @@ Item {
             mouseClick(findChild(page, "editNoteButton"))
             tryVerify(() => sheetHost.current !== null && sheetHost.opened)
             mouseClick(findChild(sheetHost.current, "clearNoteButton"))
+            tryVerify(() => findChild(sheetHost.current, "clearConfirmation") !== null)
             const confirmation = findChild(sheetHost.current, "clearConfirmation")
             tryVerify(() => confirmation.opened)
-            mouseClick(findChild(confirmation, "confirmClearButton"))
+            mouseClick(findChild(confirmation, "destructiveButton"))
             tryVerify(() => !findChild(sheetHost.current, "clearNoteButton").visible && !confirmation.visible)
             mouseClick(findChild(sheetHost.current, "cancelButton"))
             tryVerify(() => !sheetHost.opened)

@@ -551,7 +551,15 @@ int main(int argc, char *argv[])
             renderer.render(QStringLiteral("group-page-empty") + suffix, dark, "PageWindow.qml", page("group", people.empty, "group", size));
             renderer.render(QStringLiteral("group-page-one") + suffix, dark, "PageWindow.qml", page("group", people.solo, "group", size));
             renderer.render(QStringLiteral("group-page-many") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size));
+            // The end of the list (the member with family lines), in edit mode.
+            renderer.render(QStringLiteral("group-page-many-editing") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size), [](QQuickWindow *window) {
+                if (QObject *shown = child(window, "shownPage"))
+                    shown->setProperty("editing", true);
+                if (QObject *list = child(window, "memberList"))
+                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            });
             renderer.render(QStringLiteral("profile-full") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size));
+            renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("cardGrid"));
             renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
