@@ -95,9 +95,9 @@ void SymbolIcon::paint(QPainter *painter)
     const QSize pixels = (size() * scale).toSize();
     if (pixels.isEmpty())
         return;
-    QImage shape = cachedSymbol(m_name, pixels, m_color);
-    if (shape.isNull())
-        return;
-    shape.setDevicePixelRatio(scale);
-    painter->drawImage(QPointF(0, 0), shape);
+    // Drawn into the item's rectangle rather than given the window's pixel ratio, which
+    // would copy the kept picture on every paint.
+    const QImage shape = cachedSymbol(m_name, pixels, m_color);
+    if (!shape.isNull())
+        painter->drawImage(QRectF(QPointF(0, 0), size()), shape);
 }
