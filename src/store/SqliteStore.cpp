@@ -84,37 +84,6 @@ void bindValue(SqliteStatement &statement, int index, ValueKind kind, const QVar
     }
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Text: {
-        // The store keeps text in UTF-16, so this is a copy, not a conversion. Only NULL
-        // gives no pointer; empty text gives an empty one.
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-        if (!text)
-            return QVariant(QString());
-        const int size = sqlite3_column_bytes16(statement, column) / 2;
-        return QVariant(size == 0 ? QStringLiteral("") : QString(text, size));
-    }
-    case ValueKind::Timestamp:
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL)
-            return QVariant();
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
-    case ValueKind::Uuid: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-        if (!text)
-            return QVariant(QUuid());
-        return QVariant(parseUuid(QStringView(text, sqlite3_column_bytes16(statement, column) / 2)).value_or(QUuid()));
-    }
-    case ValueKind::Integer:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
-    case ValueKind::Bytes:
-    case ValueKind::Archive:
-        return QVariant(SqliteStatement::bytesOf(statement, column));
-    }
-    return {};
-}
-
 QString describeFailure(int code, const QString &detail)
 {
     return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')');
@@ -354,7 +323,7 @@ Result<> SqliteStore::readRows(const EntitySchema &schema, const RowReader &read
 Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema &schema, qint64 row)
 {
     std::optional<Row> found;
-    const Result<> read = selectRows(schema, row, [&](qint64, qint64 groupRow, QList<QVariant> &&values) {
+    const Result<> read = selectRows(schema, row, [&](qint64, qint64 groupRow, StoredValues &&values) {
         found = Row{std::move(values), groupRow};
     });
     if (!read.ok())
@@ -385,10 +354,7 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, con
             return row.failure();
         if (!row.value())
             return {};
-        QList<QVariant> values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(columnValue(query->handle(), i + 1, schema.attributes[size_t(i)].kind));
+        StoredValues values(query->handle(), 1, schema.attributes);
         const qint64 groupRow = hasGroupColumn(schema) ? query->int64(count + 1) : 0;
         reader(query->int64(0), groupRow, std::move(values));
     }

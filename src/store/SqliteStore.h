@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "common/SqliteDatabase.h"
+#include "store/StoredValues.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,14 +40,14 @@ public:
     // The store's own identifier, part of every record's URI.
     const QString &identifier() const { return m_identifier; }
 
-    using RowReader = std::function<void(qint64 row, qint64 groupRow, QList<QVariant> &&values)>;
+    using RowReader = std::function<void(qint64 row, qint64 groupRow, StoredValues &&values)>;
     // Calls `reader` for every row of the record type, in row order, with the column
     // values in schema order (`groupRow` is 0 where there is none).
     Result<> readRows(const EntitySchema &schema, const RowReader &reader);
     // One row as it is stored; none when there is no such row.
     struct Row
     {
-        QList<QVariant> values;
+        StoredValues values;
         qint64 groupRow = 0;
     };
     Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row);

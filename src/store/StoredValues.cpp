@@ -1,0 +1,135 @@
+#include "store/StoredValues.h"
+
+#include "common/Uuid.h"
+
+#include <QUuid>
+#include <new>
+#include <sqlite3.h>
+
+namespace {
+bool isNumber(ValueKind kind)
+{
+    return kind == ValueKind::Integer || kind == ValueKind::Timestamp;
+}
+
+bool isText(ValueKind kind)
+{
+    return kind == ValueKind::Text || kind == ValueKind::Uuid;
+}
+} // namespace
+
+StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes)
+{
+    Q_ASSERT(attributes.size() <= kMaxAttributes);
+    // First where each value is and how large: the pointers SQLite hands out stay valid
+    // until the next step, so the values are copied once, into a block of the right size.
+    struct Source
+    {
+        const void *data;
+        quint32 size;
+    };
+    Source sources[kMaxAttributes];
+    quint64 absent = 0;
+    qsizetype textSize = 0;
+    qsizetype bytesSize = 0;
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const int column = firstColumn + int(i);
+        const ValueKind kind = attributes[i].kind;
+        Source &source = sources[i];
+        if (isNumber(kind)) {
+            // An absent integer reads as 0; only moments may be absent.
+            if (kind == ValueKind::Timestamp && sqlite3_column_type(statement, column) == SQLITE_NULL)
+                absent |= quint64(1) << i;
+            source = {nullptr, 0};
+        } else if (isText(kind)) {
+            // The store keeps text in UTF-16, so this is the stored text itself. Only NULL
+            // gives no pointer; empty text gives an empty one.
+            source.data = sqlite3_column_text16(statement, column);
+            source.size = quint32(source.data ? sqlite3_column_bytes16(statement, column) : 0);
+            textSize += source.size;
+        } else {
+            // A zero-length blob has no pointer either, so NULL is asked for by type.
+            if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+                source = {nullptr, 0};
+            } else {
+                const void *blob = sqlite3_column_blob(statement, column);
+                source = {blob ? blob : "", quint32(sqlite3_column_bytes(statement, column))};
+            }
+            bytesSize += source.size;
+        }
+        if (!isNumber(kind) && !source.data)
+            absent |= quint64(1) << i;
+    }
+
+    // Text goes first, so it stays aligned for QChar.
+    const qsizetype slotsEnd = qsizetype(sizeof(Header) + sizeof(Slot) * attributes.size());
+    m_block.reset(new char[size_t(slotsEnd + textSize + bytesSize)]);
+    new (m_block.get()) Header{absent};
+    auto *slot = reinterpret_cast<Slot *>(m_block.get() + sizeof(Header));
+    qsizetype textAt = slotsEnd;
+    qsizetype bytesAt = slotsEnd + textSize;
+    for (size_t i = 0; i < attributes.size(); ++i, ++slot) {
+        const ValueKind kind = attributes[i].kind;
+        if (isNumber(kind)) {
+            new (slot) Slot{.number = sqlite3_column_int64(statement, firstColumn + int(i))};
+            continue;
+        }
+        qsizetype &at = isText(kind) ? textAt : bytesAt;
+        new (slot) Slot{.span = {quint32(at), sources[i].size}};
+        if (sources[i].size)
+            memcpy(m_block.get() + at, sources[i].data, sources[i].size);
+        at += sources[i].size;
+    }
+}
+
+QStringView StoredValues::text(int attribute) const
+{
+    if (isAbsent(attribute))
+        return {};
+    const Slot &slot = entries()[attribute];
+    return QStringView(reinterpret_cast<const QChar *>(m_block.get() + slot.span.offset), slot.span.size / 2);
+}
+
+QByteArrayView StoredValues::bytes(int attribute) const
+{
+    if (isAbsent(attribute))
+        return {};
+    const Slot &slot = entries()[attribute];
+    return QByteArrayView(m_block.get() + slot.span.offset, slot.span.size);
+}
+
+ValueView StoredValues::view(int attribute, ValueKind kind) const
+{
+    if (isNumber(kind))
+        return {isAbsent(attribute), number(attribute), {}, {}};
+    if (isText(kind))
+        return {isAbsent(attribute), 0, text(attribute), {}};
+    return {isAbsent(attribute), 0, {}, bytes(attribute)};
+}
+
+QString StoredValues::string(int attribute) const
+{
+    const QStringView stored = text(attribute);
+    // QString(QChar *, 0) is empty, not null, so empty text stays apart from absent text.
+    return stored.isNull() ? QString() : QString(stored.data(), stored.size());
+}
+
+QVariant StoredValues::value(int attribute, ValueKind kind) const
+{
+    switch (kind) {
+    case ValueKind::Text:
+        return QVariant(string(attribute));
+    case ValueKind::Timestamp:
+        return isAbsent(attribute) ? QVariant() : QVariant(number(attribute));
+    case ValueKind::Uuid:
+        return QVariant(parseUuid(text(attribute)).value_or(QUuid()));
+    case ValueKind::Integer:
+        return QVariant(number(attribute));
+    case ValueKind::Bytes:
+    case ValueKind::Archive: {
+        const QByteArrayView stored = bytes(attribute);
+        return QVariant(stored.isNull() ? QByteArray() : QByteArray(stored.data(), stored.size()));
+    }
+    }
+    return {};
+}

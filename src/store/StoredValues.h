@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/EntitySchema.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+#include <QVariant>
+#include <memory>
+#include <span>
+
+struct sqlite3_stmt;
+
+// One value without a copy, for comparing: text and bytes point into their record and stay
+// valid until it changes.
+struct ValueView
+{
+    bool absent = true;
+    qint64 number = 0; // integers and moments
+    QStringView text;
+    QByteArrayView bytes;
+};
+
+// The column values of one record as the store holds them, copied out of a row in a single
+// block: numbers as they are, text in UTF-16 (the store's own encoding) and bytes as they
+// are. Nothing is converted while loading; a value becomes a QString, QUuid or QByteArray
+// only when it is read, and most values of most records never are. Empty (no block), every
+// value is absent and integers are 0, which is how a new record starts.
+class StoredValues
+{
+public:
+    // Up to this many attributes per record (one bit each marks the absent ones).
+    static constexpr size_t kMaxAttributes = 64;
+
+    StoredValues() = default;
+    // Columns `firstColumn`... of the statement's current row, one per attribute.
+    StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes);
+
+    bool isAbsent(int attribute) const { return !m_block || (header()->absent >> attribute & 1); }
+    // Integers and moments; 0 when absent.
+    qint64 number(int attribute) const { return m_block ? entries()[attribute].number : 0; }
+    // Text and identifiers (as their text); a null view when absent.
+    QStringView text(int attribute) const;
+    // Bytes and archives; a null view when absent.
+    QByteArrayView bytes(int attribute) const;
+
+    ValueView view(int attribute, ValueKind kind) const;
+    // Text as a QString: null when absent, empty (not null) when stored empty.
+    QString string(int attribute) const;
+    // The value in the type its kind names (see ValueKind), absent ones as null values.
+    QVariant value(int attribute, ValueKind kind) const;
+
+private:
+    union Slot {
+        qint64 number;
+        struct
+        {
+            quint32 offset; // from the start of the block
+            quint32 size;   // in bytes
+        } span;
+    };
+    struct Header
+    {
+        quint64 absent;
+    };
+    const Header *header() const { return reinterpret_cast<const Header *>(m_block.get()); }
+    const Slot *entries() const { return reinterpret_cast<const Slot *>(m_block.get() + sizeof(Header)); }
+
+    // A header, one slot per attribute, then the text and bytes the slots point into.
+    std::unique_ptr<char[]> m_block;
+};
