@@ -23,41 +23,45 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
     Q_ASSERT(attributes.size() <= kMaxAttributes);
     // First where each value is and how large: the pointers SQLite hands out stay valid
     // until the next step, so the values are copied once, into a block of the right size.
+    // Each column is read through its sqlite3_value, which spares the per-call checks of
+    // the column functions; the store's connection is used by one thread only, which is
+    // what reading such a value needs.
     struct Source
     {
         const void *data;
         quint32 size;
+        qint64 number;
     };
     Source sources[kMaxAttributes];
     quint64 absent = 0;
     qsizetype textSize = 0;
     qsizetype bytesSize = 0;
     for (size_t i = 0; i < attributes.size(); ++i) {
-        const int column = firstColumn + int(i);
+        sqlite3_value *value = sqlite3_column_value(statement, firstColumn + int(i));
         const ValueKind kind = attributes[i].kind;
+        const bool null = sqlite3_value_type(value) == SQLITE_NULL;
         Source &source = sources[i];
+        source = {nullptr, 0, 0};
         if (isNumber(kind)) {
             // An absent integer reads as 0; only moments may be absent.
-            if (kind == ValueKind::Timestamp && sqlite3_column_type(statement, column) == SQLITE_NULL)
+            source.number = sqlite3_value_int64(value);
+            if (null && kind == ValueKind::Timestamp)
                 absent |= quint64(1) << i;
-            source = {nullptr, 0};
-        } else if (isText(kind)) {
-            // The store keeps text in UTF-16, so this is the stored text itself. Only NULL
-            // gives no pointer; empty text gives an empty one.
-            source.data = sqlite3_column_text16(statement, column);
-            source.size = quint32(source.data ? sqlite3_column_bytes16(statement, column) : 0);
+            continue;
+        }
+        if (!null && isText(kind)) {
+            // The store keeps text in UTF-16, so this is the stored text itself.
+            source.data = sqlite3_value_text16(value);
+            source.size = quint32(sqlite3_value_bytes16(value));
             textSize += source.size;
-        } else {
-            // A zero-length blob has no pointer either, so NULL is asked for by type.
-            if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
-                source = {nullptr, 0};
-            } else {
-                const void *blob = sqlite3_column_blob(statement, column);
-                source = {blob ? blob : "", quint32(sqlite3_column_bytes(statement, column))};
-            }
+        } else if (!null) {
+            // A zero-length blob has no pointer, yet it is present.
+            const void *blob = sqlite3_value_blob(value);
+            source.size = quint32(sqlite3_value_bytes(value));
+            source.data = blob ? blob : "";
             bytesSize += source.size;
         }
-        if (!isNumber(kind) && !source.data)
+        if (!source.data)
             absent |= quint64(1) << i;
     }
 
@@ -71,7 +75,7 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
     for (size_t i = 0; i < attributes.size(); ++i, ++slot) {
         const ValueKind kind = attributes[i].kind;
         if (isNumber(kind)) {
-            new (slot) Slot{.number = sqlite3_column_int64(statement, firstColumn + int(i))};
+            new (slot) Slot{.number = sources[i].number};
             continue;
         }
         qsizetype &at = isText(kind) ? textAt : bytesAt;
