@@ -57,19 +57,23 @@ int compareKeys(ValueKind kind, const Keyed &x, const Keyed &y)
 
 ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(parent), m_store(store) {}
 
-ObjectContext::~ObjectContext() = default;
+// The records read their stored values from the context's pool, so they go before it does.
+ObjectContext::~ObjectContext()
+{
+    qDeleteAll(findChildren<ManagedObject *>(Qt::FindDirectChildrenOnly));
+}
 
 Result<> ObjectContext::loadAll()
 {
     QHash<qint64, GroupEntity *> groupsByRow;
-    const Result<> groups = m_store.readRows(groupSchema(), [&](qint64 row, qint64, StoredValues &&values) {
+    const Result<> groups = m_store.readRows(groupSchema(), m_storedValues, [&](qint64 row, qint64, StoredValues &&values) {
         auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
         groupsByRow.insert(row, group);
         m_groups.push_back(group);
     });
     if (!groups.ok())
         return groups;
-    return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, StoredValues &&values) {
+    return m_store.readRows(contactSchema(), m_storedValues, [&](qint64 row, qint64 groupRow, StoredValues &&values) {
         auto *contact = new ContactEntity(this, row, m_nextSequence++, std::move(values));
         contact->attachToGroup(groupsByRow.value(groupRow));
         m_contacts.push_back(contact);
@@ -181,7 +185,7 @@ Result<> ObjectContext::discardChanges(ManagedObject *object)
     }
     if (!m_updated.contains(object))
         return {};
-    Result<std::optional<SqliteStore::Row>> stored = m_store.readRow(object->schema(), object->rowId());
+    Result<std::optional<SqliteStore::Row>> stored = m_store.readRow(object->schema(), object->rowId(), m_storedValues);
     if (!stored.ok())
         return stored.failure();
     if (!stored.value())

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "store/FetchRequest.h"
+#include "store/StoredValues.h"
 
 #include <QList>
 #include <QObject>
@@ -74,6 +75,7 @@ private:
     const std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema) const;
 
     SqliteStore &m_store;
+    StoredValuesPool m_storedValues; // the values of every record read from the store
     quint64 m_nextSequence = 1;
     std::vector<ManagedObject *> m_groups;   // live records in the store's own order
     std::vector<ManagedObject *> m_contacts; // likewise

@@ -315,15 +315,16 @@ Result<> SqliteStore::migrate(int fromVersion)
     return {};
 }
 
-Result<> SqliteStore::readRows(const EntitySchema &schema, const RowReader &reader)
+Result<> SqliteStore::readRows(const EntitySchema &schema, StoredValuesPool &pool, const RowReader &reader)
 {
-    return selectRows(schema, 0, reader);
+    return selectRows(schema, 0, pool, reader);
 }
 
-Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema &schema, qint64 row)
+Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema &schema, qint64 row,
+                                                             StoredValuesPool &pool)
 {
     std::optional<Row> found;
-    const Result<> read = selectRows(schema, row, [&](qint64, qint64 groupRow, StoredValues &&values) {
+    const Result<> read = selectRows(schema, row, pool, [&](qint64, qint64 groupRow, StoredValues &&values) {
         found = Row{std::move(values), groupRow};
     });
     if (!read.ok())
@@ -332,7 +333,8 @@ Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema 
 }
 
 // Every row of the record type (`onlyRow` 0), or the one row `onlyRow`.
-Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader)
+Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, StoredValuesPool &pool,
+                                 const RowReader &reader)
 {
     QString sql = QStringLiteral("SELECT row");
     for (const AttributeSpec &attribute : schema.attributes)
@@ -354,7 +356,7 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, con
             return row.failure();
         if (!row.value())
             return {};
-        StoredValues values(query->handle(), 1, schema.attributes);
+        StoredValues values(query->handle(), 1, schema.attributes, pool);
         const qint64 groupRow = hasGroupColumn(schema) ? query->int64(count + 1) : 0;
         reader(query->int64(0), groupRow, std::move(values));
     }

@@ -42,15 +42,15 @@ public:
 
     using RowReader = std::function<void(qint64 row, qint64 groupRow, StoredValues &&values)>;
     // Calls `reader` for every row of the record type, in row order, with the column
-    // values in schema order (`groupRow` is 0 where there is none).
-    Result<> readRows(const EntitySchema &schema, const RowReader &reader);
+    // values in schema order (`groupRow` is 0 where there is none), kept in `pool`.
+    Result<> readRows(const EntitySchema &schema, StoredValuesPool &pool, const RowReader &reader);
     // One row as it is stored; none when there is no such row.
     struct Row
     {
         StoredValues values;
         qint64 groupRow = 0;
     };
-    Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row);
+    Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row, StoredValuesPool &pool);
     struct Pictures
     {
         QByteArray large;
@@ -73,7 +73,7 @@ public:
     static Result<> quickCheck(const QString &path);
 
 private:
-    Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader);
+    Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, StoredValuesPool &pool, const RowReader &reader);
     Result<> checkFile();
     Result<> examine();
     Result<> checkLayout();

@@ -18,7 +18,23 @@ bool isText(ValueKind kind)
 }
 } // namespace
 
-StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes)
+char *StoredValuesPool::allocate(size_t size)
+{
+    size = (size + alignof(qint64) - 1) & ~(alignof(qint64) - 1);
+    if (size > kChunkSize / 4) // a large value gets a chunk of its own
+        return m_chunks.emplace_back(new char[size]).get();
+    if (size > m_left) {
+        m_next = m_chunks.emplace_back(new char[kChunkSize]).get();
+        m_left = kChunkSize;
+    }
+    char *block = m_next;
+    m_next += size;
+    m_left -= size;
+    return block;
+}
+
+StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes,
+                           StoredValuesPool &pool)
 {
     Q_ASSERT(attributes.size() <= kMaxAttributes);
     // First where each value is and how large: the pointers SQLite hands out stay valid
@@ -67,9 +83,9 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
 
     // Text goes first, so it stays aligned for QChar.
     const qsizetype slotsEnd = qsizetype(sizeof(Header) + sizeof(Slot) * attributes.size());
-    m_block.reset(new char[size_t(slotsEnd + textSize + bytesSize)]);
-    new (m_block.get()) Header{absent};
-    auto *slot = reinterpret_cast<Slot *>(m_block.get() + sizeof(Header));
+    char *block = pool.allocate(size_t(slotsEnd + textSize + bytesSize));
+    new (block) Header{absent};
+    auto *slot = reinterpret_cast<Slot *>(block + sizeof(Header));
     qsizetype textAt = slotsEnd;
     qsizetype bytesAt = slotsEnd + textSize;
     for (size_t i = 0; i < attributes.size(); ++i, ++slot) {
@@ -81,9 +97,10 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
         qsizetype &at = isText(kind) ? textAt : bytesAt;
         new (slot) Slot{.span = {quint32(at), sources[i].size}};
         if (sources[i].size)
-            memcpy(m_block.get() + at, sources[i].data, sources[i].size);
+            memcpy(block + at, sources[i].data, sources[i].size);
         at += sources[i].size;
     }
+    m_block = block;
 }
 
 QStringView StoredValues::text(int attribute) const
@@ -91,7 +108,7 @@ QStringView StoredValues::text(int attribute) const
     if (isAbsent(attribute))
         return {};
     const Slot &slot = entries()[attribute];
-    return QStringView(reinterpret_cast<const QChar *>(m_block.get() + slot.span.offset), slot.span.size / 2);
+    return QStringView(reinterpret_cast<const QChar *>(m_block + slot.span.offset), slot.span.size / 2);
 }
 
 QByteArrayView StoredValues::bytes(int attribute) const
@@ -99,7 +116,7 @@ QByteArrayView StoredValues::bytes(int attribute) const
     if (isAbsent(attribute))
         return {};
     const Slot &slot = entries()[attribute];
-    return QByteArrayView(m_block.get() + slot.span.offset, slot.span.size);
+    return QByteArrayView(m_block + slot.span.offset, slot.span.size);
 }
 
 ValueView StoredValues::view(int attribute, ValueKind kind) const

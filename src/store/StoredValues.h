@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <memory>
 #include <span>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -20,8 +21,24 @@ struct ValueView
     QByteArrayView bytes;
 };
 
+// Memory for stored values, handed out from large chunks and given back all at once: the
+// records of a context keep theirs for as long as the context lives, so one allocation
+// serves many records rather than one each.
+class StoredValuesPool
+{
+public:
+    // `size` bytes aligned for any value a block holds.
+    char *allocate(size_t size);
+
+private:
+    static constexpr size_t kChunkSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char *m_next = nullptr;
+    size_t m_left = 0;
+};
+
 // The column values of one record as the store holds them, copied out of a row in a single
-// block: numbers as they are, text in UTF-16 (the store's own encoding) and bytes as they
+// block of a pool: numbers as they are, text in UTF-16 (the store's own encoding) and bytes as they
 // are. Nothing is converted while loading; a value becomes a QString, QUuid or QByteArray
 // only when it is read, and most values of most records never are. Empty (no block), every
 // value is absent and integers are 0, which is how a new record starts.
@@ -32,8 +49,10 @@ public:
     static constexpr size_t kMaxAttributes = 64;
 
     StoredValues() = default;
-    // Columns `firstColumn`... of the statement's current row, one per attribute.
-    StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes);
+    // Columns `firstColumn`... of the statement's current row, one per attribute, in a
+    // block of `pool`, which must outlive them.
+    StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes,
+                 StoredValuesPool &pool);
 
     bool isAbsent(int attribute) const { return !m_block || (header()->absent >> attribute & 1); }
     // Integers and moments; 0 when absent.
@@ -62,9 +81,9 @@ private:
     {
         quint64 absent;
     };
-    const Header *header() const { return reinterpret_cast<const Header *>(m_block.get()); }
-    const Slot *entries() const { return reinterpret_cast<const Slot *>(m_block.get() + sizeof(Header)); }
+    const Header *header() const { return reinterpret_cast<const Header *>(m_block); }
+    const Slot *entries() const { return reinterpret_cast<const Slot *>(m_block + sizeof(Header)); }
 
     // A header, one slot per attribute, then the text and bytes the slots point into.
-    std::unique_ptr<char[]> m_block;
+    const char *m_block = nullptr;
 };
