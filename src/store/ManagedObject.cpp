@@ -68,17 +68,30 @@ QString ManagedObject::objectIdDescription() const
     return QLatin1Char('<') + uriRepresentation() + QLatin1Char('>');
 }
 
-const QVariant *ManagedObject::written(int attribute) const
+const QVariant *ManagedObject::current(int attribute) const
 {
-    for (const auto &[index, value] : m_written)
+    for (const auto &[index, value] : m_current)
         if (index == attribute)
             return &value;
-    return nullptr;
+    if (!m_stored.isUnread(attribute))
+        return nullptr;
+    // A value that can't be read reads as absent for now, and is not written back.
+    std::optional<QVariant> read = m_context->readStoredValue(*this, attribute);
+    if (!read)
+        return nullptr;
+    m_current.append({attribute, std::move(*read)});
+    return &m_current.last().second;
+}
+
+bool ManagedObject::isUnread(int attribute) const
+{
+    return m_stored.isUnread(attribute) &&
+           std::none_of(m_current.begin(), m_current.end(), [attribute](const auto &entry) { return entry.first == attribute; });
 }
 
 QVariant ManagedObject::value(int attribute) const
 {
-    if (const QVariant *value = written(attribute))
+    if (const QVariant *value = current(attribute))
         return *value;
     return m_stored.value(attribute, m_schema->attributes[size_t(attribute)].kind);
 }
@@ -86,7 +99,7 @@ QVariant ManagedObject::value(int attribute) const
 ValueView ManagedObject::view(int attribute) const
 {
     const ValueKind kind = m_schema->attributes[size_t(attribute)].kind;
-    const QVariant *value = written(attribute);
+    const QVariant *value = current(attribute);
     if (!value)
         return m_stored.view(attribute, kind);
     switch (kind) {
@@ -109,7 +122,7 @@ ValueView ManagedObject::view(int attribute) const
 
 QString ManagedObject::text(int attribute) const
 {
-    if (const QVariant *value = written(attribute))
+    if (const QVariant *value = current(attribute))
         return value->toString();
     return m_stored.string(attribute);
 }
@@ -146,12 +159,12 @@ void ManagedObject::setValue(int attribute, const QVariant &value)
 {
     if (sameValue(this->value(attribute), value))
         return;
-    const auto written = std::find_if(m_written.begin(), m_written.end(),
+    const auto current = std::find_if(m_current.begin(), m_current.end(),
                                       [attribute](const auto &entry) { return entry.first == attribute; });
-    if (written != m_written.end())
-        written->second = value;
+    if (current != m_current.end())
+        current->second = value;
     else
-        m_written.append({attribute, value});
+        m_current.append({attribute, value});
     didChange();
 }
 
@@ -182,7 +195,7 @@ void ManagedObject::ensurePicturesLoaded() const
 void ManagedObject::replaceWithStored(StoredValues &&values)
 {
     m_stored = std::move(values);
-    m_written.clear();
+    m_current.clear();
     m_pictures[Large] = m_pictures[Thumbnail] = QByteArray();
     m_picturesLoaded = false;
     m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;

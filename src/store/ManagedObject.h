@@ -15,7 +15,7 @@ class ObjectContext;
 
 // A stored record as one object of the main context: its column values (in the order of
 // its schema: as stored, decoded when read, and those written since), its two pictures
-// (read from the store on first access) and its identity.
+// and its archives (both read from the store on first access) and its identity.
 // Every write is visible at once to all holders, marks the record changed in its context
 // and emits `changed`, which QML bindings follow.
 class ManagedObject : public QObject
@@ -50,6 +50,8 @@ public:
     QVariant value(int attribute) const;
     // The value without a copy, for comparing (identifiers: compare value()).
     ValueView view(int attribute) const;
+    // The attribute is one read on first access, and it has been neither read nor written.
+    bool isUnread(int attribute) const;
 
     QUrl pictureAddress() const;
     QUrl thumbnailAddress() const;
@@ -89,8 +91,9 @@ private:
     void ensurePicturesLoaded() const;
     // Takes the values as stored again, pictures to be read on next access.
     void replaceWithStored(StoredValues &&values);
-    // The value written to `attribute` since the record was read, if any.
-    const QVariant *written(int attribute) const;
+    // The value that stands in for the stored one of `attribute`, if any; an archive not
+    // read yet is read now.
+    const QVariant *current(int attribute) const;
     // The save wrote this record's pictures (or the record itself for the first time).
     void storedPicturesWritten();
 
@@ -101,9 +104,9 @@ private:
     QUuid m_temporaryId;
     bool m_deleted = false;
     StoredValues m_stored;
-    // Values written since the record was read, in the order first written; they stand in
-    // for the stored ones. Most records have none.
-    QList<std::pair<int, QVariant>> m_written;
+    // Values that stand in for the stored ones: those written since the record was read
+    // and archives read on first access. Most records have none.
+    mutable QList<std::pair<int, QVariant>> m_current;
 
     mutable QByteArray m_pictures[2];
     mutable bool m_picturesLoaded = false;

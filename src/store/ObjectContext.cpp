@@ -314,6 +314,16 @@ bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large,
     return true;
 }
 
+std::optional<QVariant> ObjectContext::readStoredValue(const ManagedObject &object, int attribute)
+{
+    Result<QVariant> value = m_store.readValue(object.schema(), object.rowId(), attribute);
+    if (!value.ok()) {
+        logLine(QStringLiteral("Couldn't read a stored value: ") + value.error());
+        return std::nullopt;
+    }
+    return std::move(value).value();
+}
+
 void ObjectContext::scheduleChangeNotice()
 {
     if (m_changeNoticePending)

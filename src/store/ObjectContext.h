@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QVariant>
+#include <optional>
 #include <vector>
 
 class ContactEntity;
@@ -70,6 +72,7 @@ private:
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                            const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
+    std::optional<QVariant> readStoredValue(const ManagedObject &object, int attribute);
     void scheduleChangeNotice();
     std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema);
     const std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema) const;

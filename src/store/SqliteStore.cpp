@@ -337,8 +337,13 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, Sto
                                  const RowReader &reader)
 {
     QString sql = QStringLiteral("SELECT row");
-    for (const AttributeSpec &attribute : schema.attributes)
+    int count = 0;
+    for (const AttributeSpec &attribute : schema.attributes) {
+        if (isReadOnFirstAccess(attribute.kind))
+            continue;
         sql += QStringLiteral(", ") + quoted(attribute.name);
+        ++count;
+    }
     if (hasGroupColumn(schema))
         sql += QStringLiteral(", \"group\"");
     sql += QStringLiteral(" FROM ") + QLatin1String(schema.table);
@@ -349,7 +354,6 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, Sto
         return query.failure();
     if (onlyRow)
         query->bind(1, onlyRow);
-    const int count = int(schema.attributes.size());
     for (;;) {
         const Result<bool> row = query->step();
         if (!row.ok())
@@ -360,6 +364,21 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, Sto
         const qint64 groupRow = hasGroupColumn(schema) ? query->int64(count + 1) : 0;
         reader(query->int64(0), groupRow, std::move(values));
     }
+}
+
+Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, int attribute)
+{
+    const AttributeSpec &spec = schema.attributes[size_t(attribute)];
+    Q_ASSERT(spec.kind == ValueKind::Archive);
+    Result<SqliteStatement> query = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)));
+    if (!query.ok())
+        return query.failure();
+    query->bind(1, row);
+    const Result<bool> found = query->step();
+    if (!found.ok())
+        return found.failure();
+    return QVariant(found.value() ? query->bytes(0) : QByteArray());
 }
 
 Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &schema, qint64 row)
@@ -407,34 +426,43 @@ qint64 groupRowOf(const ManagedObject &object)
     return group ? group->rowId() : 0;
 }
 
-void bindAttributes(SqliteStatement &statement, const ManagedObject &object)
+// Binds the values of the columns writtenColumns names, from 1 on, and gives the next index.
+int bindAttributes(SqliteStatement &statement, const ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
     int index = 1;
     for (size_t i = 0; i < schema.attributes.size(); ++i)
-        bindValue(statement, index++, schema.attributes[i].kind, object.value(int(i)));
+        if (!object.isUnread(int(i)))
+            bindValue(statement, index++, schema.attributes[i].kind, object.value(int(i)));
     if (hasGroupColumn(schema)) {
         if (const qint64 groupRow = groupRowOf(object))
             statement.bind(index, groupRow);
         else
             statement.bindNull(index);
+        ++index;
     }
+    return index;
 }
 
-int boundColumnCount(const EntitySchema &schema)
+// The columns a write of the record sets: all but those never read from the store (a value
+// that was never read has not changed, and one that could not be read must not be lost).
+QStringList writtenColumns(const ManagedObject &object)
 {
-    return int(schema.attributes.size()) + (hasGroupColumn(schema) ? 1 : 0);
+    const EntitySchema &schema = object.schema();
+    QStringList columns;
+    for (size_t i = 0; i < schema.attributes.size(); ++i)
+        if (!object.isUnread(int(i)))
+            columns.append(quoted(schema.attributes[i].name));
+    if (hasGroupColumn(schema))
+        columns.append(QStringLiteral("\"group\""));
+    return columns;
 }
 } // namespace
 
 Result<> SqliteStore::insertRow(ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
-    QStringList columns;
-    for (const AttributeSpec &attribute : schema.attributes)
-        columns.append(quoted(attribute.name));
-    if (hasGroupColumn(schema))
-        columns.append(QStringLiteral("\"group\""));
+    const QStringList columns = writtenColumns(object);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(QLatin1String(schema.table), columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
@@ -451,18 +479,15 @@ Result<> SqliteStore::insertRow(ManagedObject &object)
 Result<> SqliteStore::updateRow(const ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
-    QStringList assignments;
-    for (const AttributeSpec &attribute : schema.attributes)
-        assignments.append(quoted(attribute.name) + QStringLiteral(" = ?"));
-    if (hasGroupColumn(schema))
-        assignments.append(QStringLiteral("\"group\" = ?"));
+    QStringList assignments = writtenColumns(object);
+    for (QString &assignment : assignments)
+        assignment += QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE row = ?")
                             .arg(QLatin1String(schema.table), assignments.join(QStringLiteral(", ")));
     Result<SqliteStatement> statement = m_db.prepare(sql);
     if (!statement.ok())
         return statement.failure();
-    bindAttributes(statement.value(), object);
-    statement->bind(boundColumnCount(schema) + 1, object.rowId());
+    statement->bind(bindAttributes(statement.value(), object), object.rowId());
     return statement->run();
 }
 

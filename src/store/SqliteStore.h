@@ -51,6 +51,9 @@ public:
         qint64 groupRow = 0;
     };
     Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row, StoredValuesPool &pool);
+    // The stored value of an attribute that is read on first access (isReadOnFirstAccess);
+    // absent when there is no such row.
+    Result<QVariant> readValue(const EntitySchema &schema, qint64 row, int attribute);
     struct Pictures
     {
         QByteArray large;

@@ -50,14 +50,21 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
     };
     Source sources[kMaxAttributes];
     quint64 absent = 0;
+    quint64 unread = 0;
+    int column = firstColumn;
     qsizetype textSize = 0;
     qsizetype bytesSize = 0;
     for (size_t i = 0; i < attributes.size(); ++i) {
-        sqlite3_value *value = sqlite3_column_value(statement, firstColumn + int(i));
         const ValueKind kind = attributes[i].kind;
-        const bool null = sqlite3_value_type(value) == SQLITE_NULL;
         Source &source = sources[i];
         source = {nullptr, 0, 0};
+        if (isReadOnFirstAccess(kind)) {
+            absent |= quint64(1) << i;
+            unread |= quint64(1) << i;
+            continue;
+        }
+        sqlite3_value *value = sqlite3_column_value(statement, column++);
+        const bool null = sqlite3_value_type(value) == SQLITE_NULL;
         if (isNumber(kind)) {
             // An absent integer reads as 0; only moments may be absent.
             source.number = sqlite3_value_int64(value);
@@ -84,7 +91,7 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
     // Text goes first, so it stays aligned for QChar.
     const qsizetype slotsEnd = qsizetype(sizeof(Header) + sizeof(Slot) * attributes.size());
     char *block = pool.allocate(size_t(slotsEnd + textSize + bytesSize));
-    new (block) Header{absent};
+    new (block) Header{absent, unread};
     auto *slot = reinterpret_cast<Slot *>(block + sizeof(Header));
     qsizetype textAt = slotsEnd;
     qsizetype bytesAt = slotsEnd + textSize;

@@ -49,12 +49,15 @@ public:
     static constexpr size_t kMaxAttributes = 64;
 
     StoredValues() = default;
-    // Columns `firstColumn`... of the statement's current row, one per attribute, in a
-    // block of `pool`, which must outlive them.
+    // Columns `firstColumn`... of the statement's current row, one per attribute that is
+    // read with its record (see isReadOnFirstAccess), in a block of `pool`, which must
+    // outlive them. The others read as absent and as unread.
     StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<const AttributeSpec> attributes,
                  StoredValuesPool &pool);
 
     bool isAbsent(int attribute) const { return !m_block || (header()->absent >> attribute & 1); }
+    // Not read with the record: its value is still only in the store.
+    bool isUnread(int attribute) const { return m_block && (header()->unread >> attribute & 1); }
     // Integers and moments; 0 when absent.
     qint64 number(int attribute) const { return m_block ? entries()[attribute].number : 0; }
     // Text and identifiers (as their text); a null view when absent.
@@ -80,6 +83,7 @@ private:
     struct Header
     {
         quint64 absent;
+        quint64 unread;
     };
     const Header *header() const { return reinterpret_cast<const Header *>(m_block); }
     const Slot *entries() const { return reinterpret_cast<const Slot *>(m_block + sizeof(Header)); }
