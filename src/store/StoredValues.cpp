@@ -75,7 +75,7 @@ StoredValues::StoredValues(sqlite3_stmt *statement, int firstColumn, std::span<c
         if (!null && isText(kind)) {
             // The store keeps text in UTF-16, so this is the stored text itself.
             source.data = sqlite3_value_text16(value);
-            source.size = quint32(sqlite3_value_bytes16(value));
+            source.size = source.data ? quint32(sqlite3_value_bytes16(value)) : 0;
             textSize += source.size;
         } else if (!null) {
             // A zero-length blob has no pointer, yet it is present.
