@@ -44,7 +44,7 @@ std::span<const AttributeSpec> ContactEntity::attributes()
     return kAttributes;
 }
 
-ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values)
+ContactEntity::ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, StoredValues &&values)
     : ManagedObject(contactSchema(), context, rowId, sequence, std::move(values))
 {
 }

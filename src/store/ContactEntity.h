@@ -52,7 +52,7 @@ public:
     static std::span<const AttributeSpec> attributes();
     static const EntitySchema &entitySchema() { return contactSchema(); }
 
-    ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
+    ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, StoredValues &&values = {});
 
     QByteArray contactCardData() const { return bytes(ContactCardData); }
     void setContactCardData(const QByteArray &value) { setValue(ContactCardData, value); }

@@ -6,7 +6,7 @@
 // How a record's stored attributes map onto columns. Each record type lists its column
 // attributes in declaration order; loading, saving and sorting walk these lists, so an
 // attribute is named in exactly one place. Pictures live in a side table and are read on
-// first access; the friend's group is a foreign-key column handled by the friend itself.
+// first access, as are archives; the friend's group is a foreign-key column handled by the friend itself.
 enum class ValueKind {
     Text,      // QString; a null string is absent
     Timestamp, // qint64 milliseconds since the epoch, made a QDateTime on access; null is absent
@@ -15,6 +15,13 @@ enum class ValueKind {
     Bytes,     // QByteArray; null is absent
     Archive,   // QByteArray holding an archived value (attributed text); null is absent
 };
+
+// Archives (notes) are large and seldom shown, so like pictures they are not read with
+// their record but on first access.
+inline bool isReadOnFirstAccess(ValueKind kind)
+{
+    return kind == ValueKind::Archive;
+}
 
 struct AttributeSpec
 {

@@ -18,7 +18,7 @@ std::span<const AttributeSpec> GroupEntity::attributes()
     return kAttributes;
 }
 
-GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values)
+GroupEntity::GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, StoredValues &&values)
     : ManagedObject(groupSchema(), context, rowId, sequence, std::move(values))
 {
 }

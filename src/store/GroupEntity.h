@@ -28,7 +28,7 @@ public:
     static std::span<const AttributeSpec> attributes();
     static const EntitySchema &entitySchema() { return groupSchema(); }
 
-    GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, QList<QVariant> &&values = {});
+    GroupEntity(ObjectContext *context, qint64 rowId, quint64 sequence, StoredValues &&values = {});
 
     QDateTime createdAt() const { return timestamp(CreatedAt); }
     void setCreatedAt(const QDateTime &value) { setTimestamp(CreatedAt, value); }

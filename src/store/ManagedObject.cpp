@@ -3,6 +3,7 @@
 #include "store/ObjectContext.h"
 #include "store/StoredPictureAddress.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -25,24 +26,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-QVariant emptyValue(ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Text:
-        return QVariant(QString());
-    case ValueKind::Timestamp:
-        return QVariant();
-    case ValueKind::Uuid:
-        return QVariant(QUuid());
-    case ValueKind::Integer:
-        return QVariant(qint64(0));
-    case ValueKind::Bytes:
-    case ValueKind::Archive:
-        return QVariant(QByteArray());
-    }
-    return {};
-}
-
 // One sequence for all records, so an address is never reused, not even by a record that
 // takes the row of a deleted one.
 quint64 nextPictureGeneration()
@@ -53,16 +36,10 @@ quint64 nextPictureGeneration()
 } // namespace
 
 ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
-                             QList<QVariant> &&values)
+                             StoredValues &&values)
     : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence),
-      m_values(std::move(values)), m_pictureGeneration(nextPictureGeneration())
+      m_stored(std::move(values)), m_pictureGeneration(nextPictureGeneration())
 {
-    if (m_values.isEmpty()) {
-        m_values.reserve(qsizetype(schema.attributes.size()));
-        for (const AttributeSpec &attribute : schema.attributes)
-            m_values.append(emptyValue(attribute.kind));
-    }
-    Q_ASSERT(m_values.size() == qsizetype(schema.attributes.size()));
     if (rowId == 0) {
         m_temporaryId = QUuid::createUuid();
         m_picturesLoaded = true; // a new record has no stored pictures to read
@@ -91,17 +68,71 @@ QString ManagedObject::objectIdDescription() const
     return QLatin1Char('<') + uriRepresentation() + QLatin1Char('>');
 }
 
+const QVariant *ManagedObject::current(int attribute) const
+{
+    for (const auto &[index, value] : m_current)
+        if (index == attribute)
+            return &value;
+    if (!m_stored.isUnread(attribute))
+        return nullptr;
+    // A value that can't be read reads as absent for now, and is not written back.
+    std::optional<QVariant> read = m_context->readStoredValue(*this, attribute);
+    if (!read)
+        return nullptr;
+    m_current.append({attribute, std::move(*read)});
+    return &m_current.last().second;
+}
+
+bool ManagedObject::isUnread(int attribute) const
+{
+    return m_stored.isUnread(attribute) &&
+           std::none_of(m_current.begin(), m_current.end(), [attribute](const auto &entry) { return entry.first == attribute; });
+}
+
+QVariant ManagedObject::value(int attribute) const
+{
+    if (const QVariant *value = current(attribute))
+        return *value;
+    return m_stored.value(attribute, m_schema->attributes[size_t(attribute)].kind);
+}
+
+ValueView ManagedObject::view(int attribute) const
+{
+    const ValueKind kind = m_schema->attributes[size_t(attribute)].kind;
+    const QVariant *value = current(attribute);
+    if (!value)
+        return m_stored.view(attribute, kind);
+    switch (kind) {
+    case ValueKind::Text: {
+        const auto &text = *static_cast<const QString *>(value->constData());
+        return {text.isNull(), 0, text, {}};
+    }
+    case ValueKind::Bytes:
+    case ValueKind::Archive: {
+        const auto &bytes = *static_cast<const QByteArray *>(value->constData());
+        return {bytes.isNull(), 0, {}, bytes};
+    }
+    case ValueKind::Timestamp:
+    case ValueKind::Integer:
+    case ValueKind::Uuid:
+        break;
+    }
+    return {value->isNull(), value->toLongLong(), {}, {}};
+}
+
 QString ManagedObject::text(int attribute) const
 {
-    return m_values[attribute].toString();
+    if (const QVariant *value = current(attribute))
+        return value->toString();
+    return m_stored.string(attribute);
 }
 
 // Moments are kept as milliseconds and become local date-times only when read: most are
 // never read, and converting every one at load time is a large part of opening the store.
 QDateTime ManagedObject::timestamp(int attribute) const
 {
-    const QVariant &value = m_values[attribute];
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+    const ValueView moment = view(attribute);
+    return moment.absent ? QDateTime() : QDateTime::fromMSecsSinceEpoch(moment.number);
 }
 
 void ManagedObject::setTimestamp(int attribute, const QDateTime &value)
@@ -111,24 +142,29 @@ void ManagedObject::setTimestamp(int attribute, const QDateTime &value)
 
 QUuid ManagedObject::uuid(int attribute) const
 {
-    return m_values[attribute].toUuid();
+    return value(attribute).toUuid();
 }
 
 qint64 ManagedObject::integer(int attribute) const
 {
-    return m_values[attribute].toLongLong();
+    return view(attribute).number;
 }
 
 QByteArray ManagedObject::bytes(int attribute) const
 {
-    return m_values[attribute].toByteArray();
+    return value(attribute).toByteArray();
 }
 
 void ManagedObject::setValue(int attribute, const QVariant &value)
 {
-    if (sameValue(m_values[attribute], value))
+    if (sameValue(this->value(attribute), value))
         return;
-    m_values[attribute] = value;
+    const auto current = std::find_if(m_current.begin(), m_current.end(),
+                                      [attribute](const auto &entry) { return entry.first == attribute; });
+    if (current != m_current.end())
+        current->second = value;
+    else
+        m_current.append({attribute, value});
     didChange();
 }
 
@@ -156,9 +192,10 @@ void ManagedObject::ensurePicturesLoaded() const
     m_picturesLoaded = m_context->loadPictures(*this, m_pictures[Large], m_pictures[Thumbnail]);
 }
 
-void ManagedObject::replaceWithStored(QList<QVariant> &&values)
+void ManagedObject::replaceWithStored(StoredValues &&values)
 {
-    m_values = std::move(values);
+    m_stored = std::move(values);
+    m_current.clear();
     m_pictures[Large] = m_pictures[Thumbnail] = QByteArray();
     m_picturesLoaded = false;
     m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;

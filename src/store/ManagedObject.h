@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/EntitySchema.h"
+#include "store/StoredValues.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,7 +14,8 @@
 class ObjectContext;
 
 // A stored record as one object of the main context: its column values (in the order of
-// its schema), its two pictures (read from the store on first access) and its identity.
+// its schema: as stored, decoded when read, and those written since), its two pictures
+// and its archives (both read from the store on first access) and its identity.
 // Every write is visible at once to all holders, marks the record changed in its context
 // and emits `changed`, which QML bindings follow.
 class ManagedObject : public QObject
@@ -44,7 +46,12 @@ public:
     // The identity's description form: the URI form in angle brackets.
     Q_INVOKABLE QString objectIdDescription() const;
 
-    const QVariant &value(int attribute) const { return m_values[attribute]; }
+    // The value in the type its kind names (see ValueKind); absent ones as null values.
+    QVariant value(int attribute) const;
+    // The value without a copy, for comparing (identifiers: compare value()).
+    ValueView view(int attribute) const;
+    // The attribute is one read on first access, and it has been neither read nor written.
+    bool isUnread(int attribute) const;
 
     QUrl pictureAddress() const;
     QUrl thumbnailAddress() const;
@@ -55,10 +62,10 @@ signals:
     void changed();
 
 protected:
-    // A record read from the store (`values` in schema order) or, with no values, a new
-    // record whose attributes are all absent.
+    // A record read from the store or, with no values, a new record whose attributes are
+    // all absent.
     ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
-                  QList<QVariant> &&values);
+                  StoredValues &&values);
 
     QString text(int attribute) const;
     QDateTime timestamp(int attribute) const;
@@ -83,7 +90,10 @@ private:
 
     void ensurePicturesLoaded() const;
     // Takes the values as stored again, pictures to be read on next access.
-    void replaceWithStored(QList<QVariant> &&values);
+    void replaceWithStored(StoredValues &&values);
+    // The value that stands in for the stored one of `attribute`, if any; an archive not
+    // read yet is read now.
+    const QVariant *current(int attribute) const;
     // The save wrote this record's pictures (or the record itself for the first time).
     void storedPicturesWritten();
 
@@ -93,7 +103,10 @@ private:
     quint64 m_sequence;
     QUuid m_temporaryId;
     bool m_deleted = false;
-    QList<QVariant> m_values;
+    StoredValues m_stored;
+    // Values that stand in for the stored ones: those written since the record was read
+    // and archives read on first access. Most records have none.
+    mutable QList<std::pair<int, QVariant>> m_current;
 
     mutable QByteArray m_pictures[2];
     mutable bool m_picturesLoaded = false;

@@ -15,37 +15,40 @@ template <class T> int threeWay(const T &x, const T &y)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// Sort key order for one attribute kind: absent first, text by UTF-16 code unit.
-template <class T, class IsAbsent, class Compare>
-int compareValues(const QVariant &a, const QVariant &b, IsAbsent isAbsent, Compare compare)
+// A record beside its sort key: sorting these reads keys close together in memory.
+struct Keyed
 {
-    const T &x = *static_cast<const T *>(a.constData());
-    const T &y = *static_cast<const T *>(b.constData());
-    const bool xAbsent = isAbsent(x);
-    const bool yAbsent = isAbsent(y);
-    if (xAbsent || yAbsent)
-        return xAbsent == yAbsent ? 0 : (xAbsent ? -1 : 1);
-    return compare(x, y);
+    ValueView key;
+    QUuid id; // the key of identifiers, which are compared as values
+    ManagedObject *record;
+};
+
+Keyed keyed(ManagedObject *record, int attribute, ValueKind kind)
+{
+    if (kind != ValueKind::Uuid)
+        return {record->view(attribute), {}, record};
+    const QUuid id = record->value(attribute).toUuid();
+    return {{id.isNull(), 0, {}, {}}, id, record};
 }
 
-int compareByKind(ValueKind kind, const QVariant &a, const QVariant &b)
+// Sort key order for one attribute kind: absent first, text by UTF-16 code unit.
+int compareKeys(ValueKind kind, const Keyed &x, const Keyed &y)
 {
+    const ValueView &a = x.key;
+    const ValueView &b = y.key;
+    if (a.absent || b.absent)
+        return a.absent == b.absent ? 0 : (a.absent ? -1 : 1);
     switch (kind) {
     case ValueKind::Text:
-        return compareValues<QString>(a, b, [](const QString &s) { return s.isNull(); },
-                                      [](const QString &x, const QString &y) { return QStringView(x).compare(QStringView(y)); });
+        return a.text.compare(b.text);
     case ValueKind::Timestamp:
-        if (a.isNull() || b.isNull())
-            return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-        return threeWay(*static_cast<const qint64 *>(a.constData()), *static_cast<const qint64 *>(b.constData()));
-    case ValueKind::Uuid:
-        return compareValues<QUuid>(a, b, [](const QUuid &u) { return u.isNull(); }, threeWay<QUuid>);
     case ValueKind::Integer:
-        return threeWay(*static_cast<const qint64 *>(a.constData()), *static_cast<const qint64 *>(b.constData()));
+        return threeWay(a.number, b.number);
     case ValueKind::Bytes:
     case ValueKind::Archive:
-        return compareValues<QByteArray>(a, b, [](const QByteArray &x) { return x.isNull(); },
-                                         [](const QByteArray &x, const QByteArray &y) { return x.compare(y); });
+        return a.bytes.compare(b.bytes);
+    case ValueKind::Uuid:
+        return threeWay(x.id, y.id);
     }
     return 0;
 }
@@ -54,19 +57,23 @@ int compareByKind(ValueKind kind, const QVariant &a, const QVariant &b)
 
 ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(parent), m_store(store) {}
 
-ObjectContext::~ObjectContext() = default;
+// The records read their stored values from the context's pool, so they go before it does.
+ObjectContext::~ObjectContext()
+{
+    qDeleteAll(findChildren<ManagedObject *>(Qt::FindDirectChildrenOnly));
+}
 
 Result<> ObjectContext::loadAll()
 {
     QHash<qint64, GroupEntity *> groupsByRow;
-    const Result<> groups = m_store.readRows(groupSchema(), [&](qint64 row, qint64, QList<QVariant> &&values) {
+    const Result<> groups = m_store.readRows(groupSchema(), m_storedValues, [&](qint64 row, qint64, StoredValues &&values) {
         auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
         groupsByRow.insert(row, group);
         m_groups.push_back(group);
     });
     if (!groups.ok())
         return groups;
-    return m_store.readRows(contactSchema(), [&](qint64 row, qint64 groupRow, QList<QVariant> &&values) {
+    return m_store.readRows(contactSchema(), m_storedValues, [&](qint64 row, qint64 groupRow, StoredValues &&values) {
         auto *contact = new ContactEntity(this, row, m_nextSequence++, std::move(values));
         contact->attachToGroup(groupsByRow.value(groupRow));
         m_contacts.push_back(contact);
@@ -144,31 +151,26 @@ QList<ManagedObject *> ObjectContext::fetch(const FetchRequest &request) const
         break;
     case FetchRequest::Predicate::IdEquals: {
         const int idIndex = schema->indexOf(u"id");
-        for (ManagedObject *record : recordsOf(*schema))
-            if (record->value(idIndex).toUuid() == request.id && !request.id.isNull())
-                result.append(record);
+        if (!request.id.isNull())
+            for (ManagedObject *record : recordsOf(*schema))
+                if (record->value(idIndex).toUuid() == request.id)
+                    result.append(record);
         break;
     }
     }
 
     if (sortIndex >= 0) {
-        // Sorting (key, record) pairs keeps the keys close together in memory.
-        struct Keyed
-        {
-            const QVariant *key;
-            ManagedObject *record;
-        };
-        std::vector<Keyed> keyed;
-        keyed.reserve(size_t(result.size()));
-        for (ManagedObject *record : result)
-            keyed.push_back({&record->value(sortIndex), record});
         const ValueKind kind = schema->attributes[size_t(sortIndex)].kind;
-        std::sort(keyed.begin(), keyed.end(), [kind](const Keyed &a, const Keyed &b) {
-            const int order = compareByKind(kind, *a.key, *b.key);
+        std::vector<Keyed> sorted;
+        sorted.reserve(size_t(result.size()));
+        for (ManagedObject *record : result)
+            sorted.push_back(keyed(record, sortIndex, kind));
+        std::sort(sorted.begin(), sorted.end(), [kind](const Keyed &a, const Keyed &b) {
+            const int order = compareKeys(kind, a, b);
             return order != 0 ? order < 0 : a.record->sequence() < b.record->sequence();
         });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            result[qsizetype(i)] = keyed[i].record;
+        for (size_t i = 0; i < sorted.size(); ++i)
+            result[qsizetype(i)] = sorted[i].record;
     }
     return result;
 }
@@ -183,7 +185,7 @@ Result<> ObjectContext::discardChanges(ManagedObject *object)
     }
     if (!m_updated.contains(object))
         return {};
-    Result<std::optional<SqliteStore::Row>> stored = m_store.readRow(object->schema(), object->rowId());
+    Result<std::optional<SqliteStore::Row>> stored = m_store.readRow(object->schema(), object->rowId(), m_storedValues);
     if (!stored.ok())
         return stored.failure();
     if (!stored.value())
@@ -310,6 +312,16 @@ bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large,
     large = std::move(pictures->large);
     thumbnail = std::move(pictures->thumbnail);
     return true;
+}
+
+std::optional<QVariant> ObjectContext::readStoredValue(const ManagedObject &object, int attribute)
+{
+    Result<QVariant> value = m_store.readValue(object.schema(), object.rowId(), attribute);
+    if (!value.ok()) {
+        logLine(QStringLiteral("Couldn't read a stored value: ") + value.error());
+        return std::nullopt;
+    }
+    return std::move(value).value();
 }
 
 void ObjectContext::scheduleChangeNotice()

@@ -2,10 +2,13 @@
 
 #include "common/Result.h"
 #include "store/FetchRequest.h"
+#include "store/StoredValues.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QVariant>
+#include <optional>
 #include <vector>
 
 class ContactEntity;
@@ -69,11 +72,13 @@ private:
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                            const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
+    std::optional<QVariant> readStoredValue(const ManagedObject &object, int attribute);
     void scheduleChangeNotice();
     std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema);
     const std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema) const;
 
     SqliteStore &m_store;
+    StoredValuesPool m_storedValues; // the values of every record read from the store
     quint64 m_nextSequence = 1;
     std::vector<ManagedObject *> m_groups;   // live records in the store's own order
     std::vector<ManagedObject *> m_contacts; // likewise

@@ -84,37 +84,6 @@ void bindValue(SqliteStatement &statement, int index, ValueKind kind, const QVar
     }
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int column, ValueKind kind)
-{
-    switch (kind) {
-    case ValueKind::Text: {
-        // The store keeps text in UTF-16, so this is a copy, not a conversion. Only NULL
-        // gives no pointer; empty text gives an empty one.
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-        if (!text)
-            return QVariant(QString());
-        const int size = sqlite3_column_bytes16(statement, column) / 2;
-        return QVariant(size == 0 ? QStringLiteral("") : QString(text, size));
-    }
-    case ValueKind::Timestamp:
-        if (sqlite3_column_type(statement, column) == SQLITE_NULL)
-            return QVariant();
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
-    case ValueKind::Uuid: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-        if (!text)
-            return QVariant(QUuid());
-        return QVariant(parseUuid(QStringView(text, sqlite3_column_bytes16(statement, column) / 2)).value_or(QUuid()));
-    }
-    case ValueKind::Integer:
-        return QVariant(qint64(sqlite3_column_int64(statement, column)));
-    case ValueKind::Bytes:
-    case ValueKind::Archive:
-        return QVariant(SqliteStatement::bytesOf(statement, column));
-    }
-    return {};
-}
-
 QString describeFailure(int code, const QString &detail)
 {
     return plainReason(code) + QStringLiteral(" (") + detail + QLatin1Char(')');
@@ -346,15 +315,16 @@ Result<> SqliteStore::migrate(int fromVersion)
     return {};
 }
 
-Result<> SqliteStore::readRows(const EntitySchema &schema, const RowReader &reader)
+Result<> SqliteStore::readRows(const EntitySchema &schema, StoredValuesPool &pool, const RowReader &reader)
 {
-    return selectRows(schema, 0, reader);
+    return selectRows(schema, 0, pool, reader);
 }
 
-Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema &schema, qint64 row)
+Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema &schema, qint64 row,
+                                                             StoredValuesPool &pool)
 {
     std::optional<Row> found;
-    const Result<> read = selectRows(schema, row, [&](qint64, qint64 groupRow, QList<QVariant> &&values) {
+    const Result<> read = selectRows(schema, row, pool, [&](qint64, qint64 groupRow, StoredValues &&values) {
         found = Row{std::move(values), groupRow};
     });
     if (!read.ok())
@@ -363,11 +333,17 @@ Result<std::optional<SqliteStore::Row>> SqliteStore::readRow(const EntitySchema 
 }
 
 // Every row of the record type (`onlyRow` 0), or the one row `onlyRow`.
-Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader)
+Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, StoredValuesPool &pool,
+                                 const RowReader &reader)
 {
     QString sql = QStringLiteral("SELECT row");
-    for (const AttributeSpec &attribute : schema.attributes)
+    int count = 0;
+    for (const AttributeSpec &attribute : schema.attributes) {
+        if (isReadOnFirstAccess(attribute.kind))
+            continue;
         sql += QStringLiteral(", ") + quoted(attribute.name);
+        ++count;
+    }
     if (hasGroupColumn(schema))
         sql += QStringLiteral(", \"group\"");
     sql += QStringLiteral(" FROM ") + QLatin1String(schema.table);
@@ -378,20 +354,31 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, con
         return query.failure();
     if (onlyRow)
         query->bind(1, onlyRow);
-    const int count = int(schema.attributes.size());
     for (;;) {
         const Result<bool> row = query->step();
         if (!row.ok())
             return row.failure();
         if (!row.value())
             return {};
-        QList<QVariant> values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(columnValue(query->handle(), i + 1, schema.attributes[size_t(i)].kind));
+        StoredValues values(query->handle(), 1, schema.attributes, pool);
         const qint64 groupRow = hasGroupColumn(schema) ? query->int64(count + 1) : 0;
         reader(query->int64(0), groupRow, std::move(values));
     }
+}
+
+Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, int attribute)
+{
+    const AttributeSpec &spec = schema.attributes[size_t(attribute)];
+    Q_ASSERT(spec.kind == ValueKind::Archive);
+    Result<SqliteStatement> query = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)));
+    if (!query.ok())
+        return query.failure();
+    query->bind(1, row);
+    const Result<bool> found = query->step();
+    if (!found.ok())
+        return found.failure();
+    return QVariant(found.value() ? query->bytes(0) : QByteArray());
 }
 
 Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &schema, qint64 row)
@@ -439,34 +426,43 @@ qint64 groupRowOf(const ManagedObject &object)
     return group ? group->rowId() : 0;
 }
 
-void bindAttributes(SqliteStatement &statement, const ManagedObject &object)
+// Binds the values of the columns writtenColumns names, from 1 on, and gives the next index.
+int bindAttributes(SqliteStatement &statement, const ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
     int index = 1;
     for (size_t i = 0; i < schema.attributes.size(); ++i)
-        bindValue(statement, index++, schema.attributes[i].kind, object.value(int(i)));
+        if (!object.isUnread(int(i)))
+            bindValue(statement, index++, schema.attributes[i].kind, object.value(int(i)));
     if (hasGroupColumn(schema)) {
         if (const qint64 groupRow = groupRowOf(object))
             statement.bind(index, groupRow);
         else
             statement.bindNull(index);
+        ++index;
     }
+    return index;
 }
 
-int boundColumnCount(const EntitySchema &schema)
+// The columns a write of the record sets: all but those never read from the store (a value
+// that was never read has not changed, and one that could not be read must not be lost).
+QStringList writtenColumns(const ManagedObject &object)
 {
-    return int(schema.attributes.size()) + (hasGroupColumn(schema) ? 1 : 0);
+    const EntitySchema &schema = object.schema();
+    QStringList columns;
+    for (size_t i = 0; i < schema.attributes.size(); ++i)
+        if (!object.isUnread(int(i)))
+            columns.append(quoted(schema.attributes[i].name));
+    if (hasGroupColumn(schema))
+        columns.append(QStringLiteral("\"group\""));
+    return columns;
 }
 } // namespace
 
 Result<> SqliteStore::insertRow(ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
-    QStringList columns;
-    for (const AttributeSpec &attribute : schema.attributes)
-        columns.append(quoted(attribute.name));
-    if (hasGroupColumn(schema))
-        columns.append(QStringLiteral("\"group\""));
+    const QStringList columns = writtenColumns(object);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(QLatin1String(schema.table), columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
@@ -483,18 +479,15 @@ Result<> SqliteStore::insertRow(ManagedObject &object)
 Result<> SqliteStore::updateRow(const ManagedObject &object)
 {
     const EntitySchema &schema = object.schema();
-    QStringList assignments;
-    for (const AttributeSpec &attribute : schema.attributes)
-        assignments.append(quoted(attribute.name) + QStringLiteral(" = ?"));
-    if (hasGroupColumn(schema))
-        assignments.append(QStringLiteral("\"group\" = ?"));
+    QStringList assignments = writtenColumns(object);
+    for (QString &assignment : assignments)
+        assignment += QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE row = ?")
                             .arg(QLatin1String(schema.table), assignments.join(QStringLiteral(", ")));
     Result<SqliteStatement> statement = m_db.prepare(sql);
     if (!statement.ok())
         return statement.failure();
-    bindAttributes(statement.value(), object);
-    statement->bind(boundColumnCount(schema) + 1, object.rowId());
+    statement->bind(bindAttributes(statement.value(), object), object.rowId());
     return statement->run();
 }
 

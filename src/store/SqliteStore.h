@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "common/SqliteDatabase.h"
+#include "store/StoredValues.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -39,17 +40,20 @@ public:
     // The store's own identifier, part of every record's URI.
     const QString &identifier() const { return m_identifier; }
 
-    using RowReader = std::function<void(qint64 row, qint64 groupRow, QList<QVariant> &&values)>;
+    using RowReader = std::function<void(qint64 row, qint64 groupRow, StoredValues &&values)>;
     // Calls `reader` for every row of the record type, in row order, with the column
-    // values in schema order (`groupRow` is 0 where there is none).
-    Result<> readRows(const EntitySchema &schema, const RowReader &reader);
+    // values in schema order (`groupRow` is 0 where there is none), kept in `pool`.
+    Result<> readRows(const EntitySchema &schema, StoredValuesPool &pool, const RowReader &reader);
     // One row as it is stored; none when there is no such row.
     struct Row
     {
-        QList<QVariant> values;
+        StoredValues values;
         qint64 groupRow = 0;
     };
-    Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row);
+    Result<std::optional<Row>> readRow(const EntitySchema &schema, qint64 row, StoredValuesPool &pool);
+    // The stored value of an attribute that is read on first access (isReadOnFirstAccess);
+    // absent when there is no such row.
+    Result<QVariant> readValue(const EntitySchema &schema, qint64 row, int attribute);
     struct Pictures
     {
         QByteArray large;
@@ -72,7 +76,7 @@ public:
     static Result<> quickCheck(const QString &path);
 
 private:
-    Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, const RowReader &reader);
+    Result<> selectRows(const EntitySchema &schema, qint64 onlyRow, StoredValuesPool &pool, const RowReader &reader);
     Result<> checkFile();
     Result<> examine();
     Result<> checkLayout();

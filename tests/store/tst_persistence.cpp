@@ -84,6 +84,7 @@ private slots:
     void textSurvivesUnchanged_data();
     void textSurvivesUnchanged();
     void picturesAreReadOnFirstAccessAndKeptWhenUntouched();
+    void notesAreReadOnFirstAccessAndKeptWhenUntouched();
     void saveWithoutChangesWritesNothing();
     void failedSaveKeepsChangesForTheNextSave();
     void sharedIsOneInstance();
@@ -261,6 +262,38 @@ void TestPersistence::picturesAreReadOnFirstAccessAndKeptWhenUntouched()
     loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
     QVERIFY(loadedGroup->groupImage().isNull());
     QVERIFY(loadedGroup->groupThumbnailImage().isNull());
+}
+
+void TestPersistence::notesAreReadOnFirstAccessAndKeptWhenUntouched()
+{
+    TestStore store;
+    const AttributedText note(u"Likes tea"_s, {TextRun{0, 5, {}, 0, 700, false, false, {}}});
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setNotes(note);
+    QVERIFY(store.controller().save().ok());
+
+    // An edit that never reads the note leaves it as stored.
+    store.reopen();
+    onlyFriend(store)->setName(u"Anne"_s);
+    QVERIFY(store.controller().save().ok());
+    store.reopen();
+    QCOMPARE(onlyFriend(store)->notes(), std::optional<AttributedText>(note));
+
+    // Nor is a note that could not be read written over with nothing.
+    store.reopen();
+    RawDatabase raw(store.storePath());
+    QCOMPARE(raw.exec("ALTER TABLE contact_entity RENAME COLUMN notes TO hidden"), SQLITE_OK);
+    LogCapture log;
+    ContactEntity *loaded = onlyFriend(store);
+    QVERIFY(!loaded->notes().has_value());
+    QVERIFY(!log.lines.isEmpty());
+    loaded->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    QCOMPARE(raw.exec("ALTER TABLE contact_entity RENAME COLUMN hidden TO notes"), SQLITE_OK);
+    store.reopen();
+    QCOMPARE(onlyFriend(store)->name(), u"Anna"_s);
+    QCOMPARE(onlyFriend(store)->notes(), std::optional<AttributedText>(note));
 }
 
 void TestPersistence::saveWithoutChangesWritesNothing()

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The main context's in-memory behaviour: new records, the group/members inverse,
 // deletion, fetches and change notices.
 class TestRecords : public QObject
@@ -17,6 +19,9 @@ private slots:
     void settingGroupUpdatesMembersAtOnce();
     void deletingGroupKeepsItsFriends();
     void fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies();
+    void storedAndEditedValuesSortAlike_data();
+    void storedAndEditedValuesSortAlike();
+    void discardingChangesBringsBackTheStoredValues();
     void fetchByGroupAndById();
     void fetchSeesUnsavedChangesAndHidesDeletions();
     void changeNoticesAreCoalescedPerEventLoopTurn();
@@ -123,6 +128,126 @@ void TestRecords::fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies()
     for (GroupEntity *group : byOrder)
         namesInStoreOrder.append(group->name());
     QCOMPARE(namesInStoreOrder, names + QStringList{QString()});
+}
+
+namespace {
+// Writes one of the attributes the sorting cases below use.
+void setAttribute(ContactEntity *contact, int attribute, const QVariant &value)
+{
+    switch (attribute) {
+    case ContactEntity::Name:
+        contact->setName(value.toString());
+        break;
+    case ContactEntity::Birthday:
+        contact->setBirthday(value.toDateTime());
+        break;
+    case ContactEntity::Order:
+        contact->setOrder(value.toLongLong());
+        break;
+    case ContactEntity::Id:
+        contact->setId(value.toUuid());
+        break;
+    case ContactEntity::Notes:
+        contact->setNotes(value.isNull() ? std::nullopt : std::optional(AttributedText(value.toString(), {})));
+        break;
+    default:
+        QFAIL("no such case");
+    }
+}
+} // namespace
+
+void TestRecords::storedAndEditedValuesSortAlike_data()
+{
+    // Four friends get `values` and are saved; after a restart the last one is given
+    // `edited` (unsaved), and a sort by `attribute` must give `expected` (indices).
+    QTest::addColumn<int>("attribute");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QVariant>("edited");
+    QTest::addColumn<QList<int>>("expected");
+    const auto day = [](int year) { return QVariant(QDateTime(QDate(year, 3, 1), QTime(8, 0))); };
+    const auto id = [](const char *text) { return QVariant(QUuid::fromString(QLatin1String(text))); };
+    QTest::newRow("text: absent, empty, then by code unit")
+        << int(ContactEntity::Name) << QVariantList{u"Ben"_s, QString(), u""_s, u"anna"_s} << QVariant(u"Aaron"_s)
+        << QList<int>{1, 2, 3, 0};
+    QTest::newRow("text edited to absent")
+        << int(ContactEntity::Name) << QVariantList{u"Ben"_s, u"Carl"_s, u""_s, u"anna"_s} << QVariant(QString())
+        << QList<int>{3, 2, 0, 1};
+    QTest::newRow("moments: absent first")
+        << int(ContactEntity::Birthday) << QVariantList{day(1990), QVariant(QDateTime()), day(1980), day(2000)}
+        << day(1970) << QList<int>{1, 3, 2, 0};
+    QTest::newRow("integers, negative and large")
+        << int(ContactEntity::Order) << QVariantList{qint64(3), qint64(-4), Q_INT64_C(5000000000), qint64(0)}
+        << QVariant(Q_INT64_C(6000000000)) << QList<int>{1, 0, 2, 3};
+    QTest::newRow("identifiers: absent first")
+        << int(ContactEntity::Id)
+        << QVariantList{id("{00000000-0000-0000-0000-000000000003}"), QVariant(QUuid()),
+                        id("{00000000-0000-0000-0000-000000000001}"), id("{00000000-0000-0000-0000-000000000005}")}
+        << id("{00000000-0000-0000-0000-000000000002}") << QList<int>{1, 2, 3, 0};
+    QTest::newRow("archives: absent first, then by bytes")
+        << int(ContactEntity::Notes) << QVariantList{u"b"_s, QVariant(), u"a"_s, u"c"_s} << QVariant()
+        << QList<int>{1, 3, 2, 0};
+}
+
+void TestRecords::storedAndEditedValuesSortAlike()
+{
+    QFETCH(int, attribute);
+    QFETCH(QVariantList, values);
+    QFETCH(QVariant, edited);
+    QFETCH(QList<int>, expected);
+    TestStore store;
+    for (const QVariant &value : values)
+        setAttribute(store.context().insertContact(), attribute, value);
+    QVERIFY(store.context().save().ok());
+
+    store.reopen();
+    const FetchRequest sorted = FetchRequest::all<ContactEntity>(attribute);
+    const QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+    QCOMPARE(friends.size(), values.size());
+    setAttribute(friends.last(), attribute, edited);
+    QList<ContactEntity *> expectedFriends;
+    for (int index : expected)
+        expectedFriends.append(friends[index]);
+    QCOMPARE(store.context().fetchAs<ContactEntity>(sorted), expectedFriends);
+}
+
+void TestRecords::discardingChangesBringsBackTheStoredValues()
+{
+    TestStore store;
+    GroupEntity *family = store.context().insertGroup();
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setNickname(u""_s);
+    anna->setOrder(7);
+    anna->setNotes(AttributedText(u"Likes tea"_s, {}));
+    anna->setGroup(family);
+    QVERIFY(store.context().save().ok());
+
+    store.reopen();
+    auto *loaded = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).constFirst();
+    loaded->setName(u"Anne"_s);
+    loaded->setNickname(QString());
+    loaded->setCity(u"Berlin"_s);
+    loaded->setOrder(8);
+    loaded->setNotes(std::nullopt);
+    loaded->setGroup(nullptr);
+    QVERIFY(store.context().hasChanges());
+
+    QVERIFY(store.context().discardChanges(loaded).ok());
+    QVERIFY(!store.context().hasChanges());
+    QCOMPARE(loaded->name(), u"Anna"_s);
+    QVERIFY(!loaded->nickname().isNull());
+    QVERIFY(loaded->nickname().isEmpty());
+    QVERIFY(loaded->city().isNull());
+    QCOMPARE(loaded->order(), 7);
+    QCOMPARE(loaded->notesText(), u"Likes tea"_s);
+    QVERIFY(loaded->group());
+    QCOMPARE(loaded->group()->members(), QList<ContactEntity *>{loaded});
+
+    // Written again after the discard, a value is a change like any other.
+    loaded->setName(u"Anne"_s);
+    QVERIFY(store.context().save().ok());
+    store.reopen();
+    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).constFirst()->name(), u"Anne"_s);
 }
 
 void TestRecords::fetchByGroupAndById()
