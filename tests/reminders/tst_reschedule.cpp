@@ -62,6 +62,8 @@ void TestReschedule::everyFriendIsScheduledAgain()
     NotificationService service(centre.clock, centre.center);
     QVERIFY(centre.center.needsRescheduling());
     keepRemindersScheduled(centre.center, store.context(), service);
+    // Friends are scheduled a slice at a time; the centre says when the last one was.
+    QTRY_VERIFY(!centre.center.needsRescheduling());
 
     QStringList identifiers;
     for (const NotificationRequest &request : centre.pending())
@@ -72,7 +74,6 @@ void TestReschedule::everyFriendIsScheduledAgain()
                          ben->objectIdDescription() + u"-contactReminder"_s};
     expected.sort();
     QCOMPARE(identifiers, expected);
-    QTRY_VERIFY(!centre.center.needsRescheduling());
 
     // The next start finds everything in place and schedules nothing.
     CenterFixture next(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(16, 0)));

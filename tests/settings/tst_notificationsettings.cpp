@@ -151,6 +151,8 @@ void TestNotificationSettings::switchingOnAfterDeclineSchedulesEveryFriendAgain(
     QVERIFY(!settings->allowed());
     settings->setAllowed(true);
     QVERIFY(settings->allowed());
+    // Scheduled a slice at a time: four requests once every saved friend is done.
+    QTRY_COMPARE(f.centre.pending().size(), 4);
     QStringList pending;
     for (const NotificationRequest &request : f.centre.pending())
         pending.append(request.identifier);
