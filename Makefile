@@ -45,8 +45,10 @@ fuzz:
 	cmake --build --preset fuzz --target fuzz_vcard fuzz_attributed_text fuzz_picture fuzz_identifiers
 	scripts/run-fuzzers
 
+# ONLY=<part of a name> renders just the screens whose names contain it.
+ONLY ?=
 screens: build
-	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens
+	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens "$(ONLY)"
 	@# The README's screenshots are copied straight from this render, so they never go stale.
 	@for f in $$(grep -o 'docs/screens/[a-z0-9-]*\.png' README.md | sort -u); do cp $(BUILD)/screens/$$(basename $$f) $$f; done
 	@echo "screens written to $(BUILD)/screens; the README's in docs/screens"

@@ -23,7 +23,11 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: title + ": " + value + (sign ? " " + sign : "")
 
+    // The widest word of the value at its full size.
+    readonly property real longestWordWidth: Math.max(1, ...card.value.split(/\s+/).map(word => fullSize.advanceWidth(word)))
+
     CardShadow { card: card }
+    FontMetrics { id: fullSize; font.family: value.font.family; font.pixelSize: 17; font.bold: true }
 
     Column {
         id: column
@@ -63,7 +67,9 @@ Rectangle {
                 width: card.sign === "" ? parent.width : Math.min(Math.ceil(valueWidth.advanceWidth) + 1, parent.width)
                 text: card.value
                 color: Theme.text
-                font.pixelSize: 17
+                // Smaller, down to 13 pixels, rather than broken inside a word too long for
+                // the card's line ("Bouldering," on the narrowest phones).
+                font.pixelSize: Math.max(13, Math.min(17, Math.floor(17 * parent.width / card.longestWordWidth)))
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -77,7 +83,8 @@ Rectangle {
                 // Drawn smaller, down to 10 points, rather than cut, on the narrowest cards.
                 width: Math.min(Math.ceil(signWidth.advanceWidth) + 1, parent.width)
                 text: card.sign
-                color: "green"
+                // The light green is as easy to read on a dark card as green is on white.
+                color: Theme.dark ? "#30D158" : "green"
                 font.pointSize: card.signPointSize
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: 10

@@ -221,6 +221,10 @@ Page {
                             text: modelData
                             color: Theme.dark ? "white" : Kithbook.Palette.colorFromHex("3478F6")
                             font.pixelSize: 17
+                            // A street too long for the space beside the map goes on over
+                            // a second line rather than being cut.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
                         }
                     }

@@ -21,6 +21,7 @@ Item {
     }
 
     SheetHost { id: sheetHost }
+    TextMetrics { id: fullSizeWord; font.pixelSize: 17; font.bold: true }
     HandOffAlert { id: handOffAlert }
 
     SignalSpy { id: editRequests; target: Navigation; signalName: "editFriendRequested" }
@@ -94,6 +95,32 @@ Item {
             // Inside the card: the flow it sits in is as wide as the card's content.
             verify(sign.x + sign.width <= sign.parent.width + 0.5)
             verify(value.x + value.width <= value.parent.width + 0.5)
+        }
+
+        // A word too wide for a card's line at full size is drawn smaller, never broken.
+        function test_longWordsAreNotBroken_data() {
+            return [
+                {tag: "320", width: 320, shrunk: true},
+                {tag: "390", width: 390, shrunk: false},
+            ]
+        }
+
+        function test_longWordsAreNotBroken(data) {
+            host.width = data.width
+            host.contact.occupation = "Bouldering,"
+            host.contact.hobbies = "Chess"
+            const page = createTemporaryObject(profileComponent, host)
+            const value = findChild(page, "cardValue")
+            tryCompare(value, "text", "Bouldering,")
+            tryVerify(() => value.width > 0)
+            compare(value.lineCount, 1)
+            verify(!value.truncated)
+            verify(value.contentWidth <= value.width + 0.5)
+            fullSizeWord.font.family = value.font.family
+            fullSizeWord.text = value.text
+            // The case must be what it says in this environment's fonts.
+            compare(fullSizeWord.advanceWidth > value.parent.width, data.shrunk)
+            compare(value.font.pixelSize < 17, data.shrunk)
         }
 
         function test_actionsHandOffDigitsAndSayWhenNothingTakesThem() {

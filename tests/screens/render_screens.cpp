@@ -157,7 +157,8 @@ void addSampleFriends(PersistenceController &persistence)
 class Renderer
 {
 public:
-    explicit Renderer(QString folder) : m_folder(std::move(folder)) {}
+    // Renders only the screens whose names contain `only` (every screen when it is empty).
+    Renderer(QString folder, QString only) : m_folder(std::move(folder)), m_only(std::move(only)) {}
 
     // What the screens rendered next read as their environment.
     void use(AppEnvironment &environment) { m_environment = &environment; }
@@ -167,6 +168,8 @@ public:
     void render(const QString &name, bool dark, const char *file, const QVariantMap &properties,
                 const std::function<void(QQuickWindow *)> &prepare = {})
     {
+        if (!name.contains(m_only))
+            return;
         qputenv("KITHBOOK_APPEARANCE", dark ? "dark" : "light");
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -199,6 +202,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_only;
     AppEnvironment *m_environment = nullptr;
     bool m_ok = true;
 };
@@ -422,10 +426,10 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kithbook-screens <output folder>\n");
+        std::fprintf(stderr, "usage: kithbook-screens <output folder> [part of the screens' names]\n");
         return 2;
     }
-    Renderer renderer(QString::fromLocal8Bit(argv[1]));
+    Renderer renderer(QString::fromLocal8Bit(argv[1]), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     QDir().mkpath(QString::fromLocal8Bit(argv[1]));
 
     UserDefaults defaults(home.filePath(QStringLiteral("settings.ini")));
