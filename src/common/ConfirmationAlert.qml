@@ -19,7 +19,11 @@ Dialog {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     modal: true
+    background: AlertBackground {}
     header: DialogTitle { text: alert.title }
+    // A question without a message needs no room for one between it and the buttons.
+    topPadding: message !== "" ? 20 : 8
+    bottomPadding: message !== "" ? 24 : 0
 
     contentItem: Label {
         visible: alert.message !== ""

@@ -15,6 +15,7 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 300) : 0
     modal: true
+    background: AlertBackground {}
     visible: viewModel.saveError !== ""
     title: heading
     header: DialogTitle { text: alert.title }

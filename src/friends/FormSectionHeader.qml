@@ -13,4 +13,5 @@ Label {
     font.pixelSize: 13
     font.capitalization: Font.AllUppercase
     elide: Text.ElideRight
+    Accessible.role: Accessible.Heading
 }

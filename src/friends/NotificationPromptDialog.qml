@@ -19,6 +19,7 @@ Dialog {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     modal: true
+    background: AlertBackground {}
     closePolicy: Popup.NoAutoClose
     title: prompt.title
     header: DialogTitle { text: dialog.title }

@@ -13,6 +13,7 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 300) : 0
     modal: true
+    background: AlertBackground {}
     title: qsTr("Not available")
     standardButtons: Dialog.Ok
 

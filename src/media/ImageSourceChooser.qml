@@ -15,6 +15,7 @@ Dialog {
     parent: Overlay.overlay
     title: qsTr("Choose Image Source")
     modal: true
+    background: AlertBackground {}
     width: parent ? Math.min(parent.width - 32, 420) : 0
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 16 : 0

@@ -23,11 +23,10 @@ ColumnLayout {
         return bytes >= 1048576 ? (bytes / 1048576).toFixed(1) + " MB" : Math.max(1, Math.round(bytes / 1024)) + " KB"
     }
 
-    Label {
-        text: "BACKUPS"
-        color: Theme.secondaryText
-        font.pixelSize: 13
-        Layout.leftMargin: 16
+    FormSectionHeader {
+        text: qsTr("Backups")
+        Layout.topMargin: 0
+        Layout.bottomMargin: 0
     }
 
     FormSection {
@@ -117,6 +116,7 @@ ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 300, 360)
         modal: true
+        background: AlertBackground {}
         title: backup ? "Restore the backup of " + section.dayText(backup.made) + "?" : ""
 
         contentItem: Label {

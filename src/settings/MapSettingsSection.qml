@@ -14,12 +14,10 @@ ColumnLayout {
 
     spacing: 6
 
-    Label {
-        Layout.leftMargin: 16
+    FormSectionHeader {
         text: qsTr("Maps")
-        color: Theme.secondaryText
-        font.pixelSize: 13
-        Accessible.role: Accessible.Heading
+        Layout.topMargin: 0
+        Layout.bottomMargin: 0
     }
     FormSection {
         RowLayout {

@@ -22,13 +22,10 @@ ColumnLayout {
         notificationCenter: AppEnvironment.notificationCenter
     }
 
-    Label {
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
+    FormSectionHeader {
         text: qsTr("Notifications")
-        color: Theme.secondaryText
-        font.pixelSize: 13
-        font.capitalization: Font.AllUppercase
+        Layout.topMargin: 0
+        Layout.bottomMargin: 0
     }
 
     FormSection {

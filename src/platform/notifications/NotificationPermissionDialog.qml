@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(320, (parent ? parent.width : 320) - 48)
     modal: true
+    background: AlertBackground {}
     closePolicy: Popup.NoAutoClose
 
     // The question in full, wrapped (the style's title line would cut it short), then why.
