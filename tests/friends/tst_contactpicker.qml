@@ -56,7 +56,7 @@ Item {
             Navigation.addFriend(group)
             tryVerify(() => sheetHost.opened && sheetHost.current !== null)
             const editor = sheetHost.current
-            waitForRendering(editor)
+            waitForItemPolished(editor)
             return editor
         }
 
@@ -65,7 +65,7 @@ Item {
             const picker = child(editor, "contactPicker")
             tryCompare(picker, "opened", true)
             tryCompare(picker.addressBook, "loading", false)
-            waitForRendering(picker.contentItem)
+            waitForItemPolished(picker.contentItem)
             return picker
         }
 

@@ -42,7 +42,7 @@ Item {
             tryVerify(() => sheetHost.opened && sheetHost.current !== null)
             const editor = sheetHost.current
             compare(editor.objectName, "createNewMemberView")
-            waitForRendering(editor)
+            waitForItemPolished(editor)
             return editor
         }
 
@@ -64,7 +64,7 @@ Item {
                     || scroller && target.mapToItem(scroller, 0, 0).y < 0) {
                 scroller.contentY = Math.max(0, Math.min(target.mapToItem(scroller.contentItem, 0, 0).y - 100,
                                                          scroller.contentHeight - scroller.height))
-                waitForRendering(scroller)
+                waitForItemPolished(scroller)
             }
             mouseClick(target)
         }
@@ -117,7 +117,7 @@ Item {
             tryCompare(child(picker, "photoLibraryDialog"), "visible", true)
             child(picker, "photoLibraryDialog").accept()
             tryCompare(picker, "step", "cropping")
-            waitForRendering(child(picker, "cropView"))
+            waitForItemPolished(child(picker, "cropView"))
             mouseClick(child(picker, "cropDoneButton"))
             tryCompare(picker, "visible", false)
             verify(editor.viewModel.hasPhoto)
