@@ -57,6 +57,21 @@ QString plainReason(int code)
     }
 }
 
+// `sql` with `key` as its one parameter, standing on its first row; none when it has no row.
+Result<std::optional<SqliteStatement>> firstRow(SqliteDatabase &db, const QString &sql, qint64 key)
+{
+    Result<SqliteStatement> query = db.prepare(sql);
+    if (!query.ok())
+        return query.failure();
+    query->bind(1, key);
+    const Result<bool> found = query->step();
+    if (!found.ok())
+        return found.failure();
+    if (!found.value())
+        return std::optional<SqliteStatement>();
+    return std::optional<SqliteStatement>(std::move(query).value());
+}
+
 void bindValue(SqliteStatement &statement, int index, ValueKind kind, const QVariant &value)
 {
     switch (kind) {
@@ -370,30 +385,22 @@ Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, 
 {
     const AttributeSpec &spec = schema.attributes[size_t(attribute)];
     Q_ASSERT(spec.kind == ValueKind::Archive);
-    Result<SqliteStatement> query = m_db.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)));
-    if (!query.ok())
-        return query.failure();
-    query->bind(1, row);
-    const Result<bool> found = query->step();
+    Result<std::optional<SqliteStatement>> found =
+        firstRow(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)), row);
     if (!found.ok())
         return found.failure();
-    return QVariant(found.value() ? query->bytes(0) : QByteArray());
+    return QVariant(found.value() ? found.value()->bytes(0) : QByteArray());
 }
 
 Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &schema, qint64 row)
 {
-    Result<SqliteStatement> query =
-        m_db.prepare(QStringLiteral("SELECT large, thumbnail FROM %1 WHERE owner = ?").arg(QLatin1String(schema.pictureTable)));
-    if (!query.ok())
-        return query.failure();
-    query->bind(1, row);
-    const Result<bool> found = query->step();
+    Result<std::optional<SqliteStatement>> found =
+        firstRow(m_db, QStringLiteral("SELECT large, thumbnail FROM %1 WHERE owner = ?").arg(QLatin1String(schema.pictureTable)), row);
     if (!found.ok())
         return found.failure();
     if (!found.value())
         return Pictures{};
-    return Pictures{query->bytes(0), query->bytes(1)};
+    return Pictures{found.value()->bytes(0), found.value()->bytes(1)};
 }
 
 Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
