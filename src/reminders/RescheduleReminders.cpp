@@ -6,20 +6,40 @@
 #include "store/ObjectContext.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <memory>
 
 namespace {
 
-// One run over every friend, owned by the context so that it ends with it.
+// One run over every friend, owned by the context so that it ends with it, and found there
+// by its name.
 class RescheduleRun : public QObject
 {
 public:
+    static constexpr QLatin1StringView kName{"rescheduleRun"};
+
     RescheduleRun(ObjectContext &context, const NotificationService &service, std::function<void()> done,
                   std::chrono::milliseconds slice)
         : QObject(&context), m_friends(context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())),
           m_service(service), m_done(std::move(done)), m_slice(slice)
     {
+        setObjectName(kName);
+    }
+
+    static RescheduleRun *of(ObjectContext &context)
+    {
+        return static_cast<RescheduleRun *>(context.findChild<QObject *>(kName, Qt::FindDirectChildrenOnly));
+    }
+
+    // The `done` of the run this one replaces, called after its own.
+    void takeOver(RescheduleRun &other)
+    {
+        if (!other.m_done)
+            return;
+        m_done = [own = std::move(m_done), theirs = std::move(other.m_done)] {
+            if (own)
+                own();
+            theirs();
+        };
     }
 
     void runSlice()
@@ -42,6 +62,8 @@ public:
             QMetaObject::invokeMethod(this, &RescheduleRun::runSlice, Qt::QueuedConnection);
             return;
         }
+        // Found no more: a run started from `done` is the context's only one.
+        setObjectName(QString());
         if (m_done)
             m_done();
         deleteLater();
@@ -57,22 +79,27 @@ private:
 
 } // namespace
 
-QObject *rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done,
-                                std::chrono::milliseconds slice)
+void rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done,
+                            std::chrono::milliseconds slice)
 {
+    std::unique_ptr<RescheduleRun> replaced(RescheduleRun::of(context));
     auto *run = new RescheduleRun(context, service, std::move(done), slice);
+    if (replaced)
+        run->takeOver(*replaced);
+    replaced.reset();
     run->runSlice();
-    return run;
+}
+
+void stopReschedulingReminders(ObjectContext &context)
+{
+    delete RescheduleRun::of(context);
 }
 
 void keepRemindersScheduled(NotificationCenter &center, ObjectContext &context, NotificationService &service)
 {
-    auto running = std::make_shared<QPointer<QObject>>();
-    const auto rescheduleIfNeeded = [&center, &context, &service, running] {
-        if (!center.needsRescheduling())
-            return;
-        delete running->data();
-        *running = rescheduleAllReminders(context, service, [&center] { center.markRescheduled(); });
+    const auto rescheduleIfNeeded = [&center, &context, &service] {
+        if (center.needsRescheduling())
+            rescheduleAllReminders(context, service, [&center] { center.markRescheduled(); });
     };
     rescheduleIfNeeded();
     QObject::connect(&center, &NotificationCenter::needsReschedulingChanged, &context, rescheduleIfNeeded);

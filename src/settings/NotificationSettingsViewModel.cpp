@@ -54,14 +54,13 @@ void NotificationSettingsViewModel::setAllowed(bool allowed)
     emit allowedChanged();
     NotificationCenter &center = *m_center;
     center.setNotificationsAllowed(allowed);
-    // A run still scheduling from an earlier switching on would add requests after the
-    // withdrawal below, or twice beside a new run.
-    delete m_rescheduling.data();
     if (allowed) {
         NotificationService service(*m_clock, center);
-        m_rescheduling = rescheduleAllReminders(*m_context, service);
+        rescheduleAllReminders(*m_context, service);
         return;
     }
+    // A run still scheduling would add requests after the withdrawal below.
+    stopReschedulingReminders(*m_context);
     QPointer<NotificationSettingsViewModel> self(this);
     center.getPendingNotificationRequests([self, &center](const QList<NotificationRequest> &pending) {
         // Switched on again meanwhile: the requests listed may be the ones just scheduled.

@@ -41,7 +41,6 @@ private:
     void readSetting();
 
     QPointer<NotificationCenter> m_center;
-    QPointer<QObject> m_rescheduling; // the run scheduling every friend, while it goes on
     const Clock *m_clock = nullptr;
     bool m_allowed = false;
     bool m_known = false;

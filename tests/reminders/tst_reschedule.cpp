@@ -21,6 +21,8 @@ private slots:
     void everyFriendIsScheduledAgain();
     void manyFriendsAreScheduledOverSeveralTurns();
     void reschedulingEndsWithTheStore();
+    void aNewRunReplacesTheOneGoingOn();
+    void stoppingARunSchedulesNothingMore();
 };
 
 void TestReschedule::everyFriendIsScheduledAgain_data()
@@ -146,6 +148,44 @@ void TestReschedule::reschedulingEndsWithTheStore()
     bool done = false;
     rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
     store.close();
+    QTest::qWait(50);
+    QVERIFY(!done);
+    QCOMPARE(centre.pending().size(), 1);
+}
+
+// A second run started while the first goes on takes its place: the first one's `done`
+// (say, "everyone is scheduled again") waits for the second to have scheduled everyone, and
+// each is called once.
+void TestReschedule::aNewRunReplacesTheOneGoingOn()
+{
+    TestStore store;
+    QCOMPARE(weeklyFriends(store, 6).size(), 6);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
+    NotificationService service(centre.clock, centre.center);
+
+    QStringList done;
+    rescheduleAllReminders(store.context(), service, [&done] { done.append(u"first"_s); }, std::chrono::milliseconds(0));
+    QCoreApplication::processEvents();
+    rescheduleAllReminders(store.context(), service, [&done] { done.append(u"second"_s); }, std::chrono::milliseconds(0));
+    QTRY_COMPARE(done.size(), 2);
+    QTest::qWait(20);
+    QCOMPARE(done, QStringList({u"second"_s, u"first"_s}));
+    QCOMPARE(centre.pending().size(), 6);
+}
+
+// A stopped run adds nothing after the stop and never reports itself done.
+void TestReschedule::stoppingARunSchedulesNothingMore()
+{
+    TestStore store;
+    QCOMPARE(weeklyFriends(store, 6).size(), 6);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
+    NotificationService service(centre.clock, centre.center);
+
+    bool done = false;
+    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
+    stopReschedulingReminders(store.context());
     QTest::qWait(50);
     QVERIFY(!done);
     QCOMPARE(centre.pending().size(), 1);
