@@ -84,19 +84,34 @@ void TestReschedule::everyFriendIsScheduledAgain()
 }
 
 namespace {
-// `count` saved friends, each with a weekly keep-in-touch reminder.
-QList<ContactEntity *> weeklyFriends(TestStore &store, int count)
+// `count` saved friends, each with a weekly keep-in-touch reminder, and a centre of their own
+// with a fixed clock; rescheduled one friend a slice.
+struct WeeklyFriends
 {
-    QList<ContactEntity *> friends;
-    for (int i = 0; i < count; ++i) {
-        ContactEntity *contact = store.context().insertContact();
-        contact->setName(u"Friend %1"_s.arg(i));
-        contact->setReminderFrequency(2);
-        contact->setId(QUuid::createUuid());
-        friends.append(contact);
+    explicit WeeklyFriends(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ContactEntity *contact = store.context().insertContact();
+            contact->setName(u"Friend %1"_s.arg(i));
+            contact->setReminderFrequency(2);
+            contact->setId(QUuid::createUuid());
+            friends.append(contact);
+        }
+        saved = store.context().save().ok();
     }
-    return store.context().save().ok() ? friends : QList<ContactEntity *>();
-}
+
+    void reschedule(std::function<void()> done)
+    {
+        rescheduleAllReminders(store.context(), service, std::move(done), std::chrono::milliseconds(0));
+    }
+
+    TestStore store;
+    QList<ContactEntity *> friends;
+    bool saved = false;
+    QTemporaryDir folder;
+    CenterFixture centre{folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0))};
+    NotificationService service{centre.clock, centre.center};
+};
 } // namespace
 
 // However many friends there are, rescheduling takes a slice at a time and lets the event
@@ -104,17 +119,14 @@ QList<ContactEntity *> weeklyFriends(TestStore &store, int count)
 // its turn is left out.
 void TestReschedule::manyFriendsAreScheduledOverSeveralTurns()
 {
-    TestStore store;
-    const QList<ContactEntity *> friends = weeklyFriends(store, 5);
-    QCOMPARE(friends.size(), 5);
-    QTemporaryDir folder;
-    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
-    NotificationService service(centre.clock, centre.center);
+    WeeklyFriends scene(5);
+    QVERIFY(scene.saved);
+    const QList<ContactEntity *> &friends = scene.friends;
 
     bool done = false;
-    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
+    scene.reschedule([&done] { done = true; });
     QVERIFY(!done);
-    store.context().remove(friends[3]);
+    scene.store.context().remove(friends[3]);
     int turns = 0;
     while (!done && turns < 1000) {
         QCoreApplication::processEvents();
@@ -125,7 +137,7 @@ void TestReschedule::manyFriendsAreScheduledOverSeveralTurns()
     QVERIFY2(turns >= 4, qPrintable(u"done after %1 turns"_s.arg(turns)));
 
     QStringList identifiers;
-    for (const NotificationRequest &request : centre.pending())
+    for (const NotificationRequest &request : scene.centre.pending())
         identifiers.append(request.identifier);
     identifiers.sort();
     QStringList expected;
@@ -139,18 +151,15 @@ void TestReschedule::manyFriendsAreScheduledOverSeveralTurns()
 // scheduled and nothing is left to run.
 void TestReschedule::reschedulingEndsWithTheStore()
 {
-    TestStore store;
-    QCOMPARE(weeklyFriends(store, 3).size(), 3);
-    QTemporaryDir folder;
-    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
-    NotificationService service(centre.clock, centre.center);
+    WeeklyFriends scene(3);
+    QVERIFY(scene.saved);
 
     bool done = false;
-    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
-    store.close();
+    scene.reschedule([&done] { done = true; });
+    scene.store.close();
     QTest::qWait(50);
     QVERIFY(!done);
-    QCOMPARE(centre.pending().size(), 1);
+    QCOMPARE(scene.centre.pending().size(), 1);
 }
 
 // A second run started while the first goes on takes its place: the first one's `done`
@@ -158,37 +167,31 @@ void TestReschedule::reschedulingEndsWithTheStore()
 // each is called once.
 void TestReschedule::aNewRunReplacesTheOneGoingOn()
 {
-    TestStore store;
-    QCOMPARE(weeklyFriends(store, 6).size(), 6);
-    QTemporaryDir folder;
-    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
-    NotificationService service(centre.clock, centre.center);
+    WeeklyFriends scene(6);
+    QVERIFY(scene.saved);
 
     QStringList done;
-    rescheduleAllReminders(store.context(), service, [&done] { done.append(u"first"_s); }, std::chrono::milliseconds(0));
+    scene.reschedule([&done] { done.append(u"first"_s); });
     QCoreApplication::processEvents();
-    rescheduleAllReminders(store.context(), service, [&done] { done.append(u"second"_s); }, std::chrono::milliseconds(0));
+    scene.reschedule([&done] { done.append(u"second"_s); });
     QTRY_COMPARE(done.size(), 2);
     QTest::qWait(20);
     QCOMPARE(done, QStringList({u"second"_s, u"first"_s}));
-    QCOMPARE(centre.pending().size(), 6);
+    QCOMPARE(scene.centre.pending().size(), 6);
 }
 
 // A stopped run adds nothing after the stop and never reports itself done.
 void TestReschedule::stoppingARunSchedulesNothingMore()
 {
-    TestStore store;
-    QCOMPARE(weeklyFriends(store, 6).size(), 6);
-    QTemporaryDir folder;
-    CenterFixture centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0)));
-    NotificationService service(centre.clock, centre.center);
+    WeeklyFriends scene(6);
+    QVERIFY(scene.saved);
 
     bool done = false;
-    rescheduleAllReminders(store.context(), service, [&done] { done = true; }, std::chrono::milliseconds(0));
-    stopReschedulingReminders(store.context());
+    scene.reschedule([&done] { done = true; });
+    stopReschedulingReminders(scene.store.context());
     QTest::qWait(50);
     QVERIFY(!done);
-    QCOMPARE(centre.pending().size(), 1);
+    QCOMPARE(scene.centre.pending().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestReschedule)
