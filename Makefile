@@ -49,9 +49,10 @@ fuzz:
 ONLY ?=
 screens: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD)/tests/kithbook-screens $(BUILD)/screens "$(ONLY)"
-	@# The README's screenshots are copied straight from this render, so they never go stale.
-	@for f in $$(grep -o 'docs/screens/[a-z0-9-]*\.png' README.md | sort -u); do cp $(BUILD)/screens/$$(basename $$f) $$f; done
-	@echo "screens written to $(BUILD)/screens; the README's in docs/screens"
+	@# The README's screenshots are copied straight from a whole render, so they never go stale
+	@# (a partial one leaves older pictures beside the new ones, so it copies none).
+	@[ -n "$(ONLY)" ] || for f in $$(grep -o 'docs/screens/[a-z0-9-]*\.png' README.md | sort -u); do cp $(BUILD)/screens/$$(basename $$f) $$f; done
+	@echo "screens written to $(BUILD)/screens (a whole render also refreshes the README's in docs/screens)"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && { echo "== $$b"; $$b; }; done; true
