@@ -38,6 +38,7 @@ private slots:
     void zodiacSigns_data();
     void zodiacSigns();
     void zodiacOfAStoredBirthdayUsesTheLocalDate();
+    void everyDayOfALeapYearHasItsSign();
     void addresses_data();
     void addresses();
     void onlyANameShowsNothingElse();
@@ -94,6 +95,29 @@ void TestProfile::zodiacOfAStoredBirthdayUsesTheLocalDate()
     const QDateTime birthday(QDate(1990, 1, 20), QTime(0, 30));
     QCOMPARE(birthday.toUTC().date().day(), 19);
     QCOMPARE(zodiacSign(birthday), u"Aquarius"_s);
+}
+
+void TestProfile::everyDayOfALeapYearHasItsSign()
+{
+    // Each sign's first day; a day belongs to the last sign that began on or before it.
+    struct FirstDay
+    {
+        int month, day;
+        const char *sign;
+    };
+    const FirstDay firstDays[] = {
+        {1, 20, "Aquarius"}, {2, 19, "Pisces"}, {3, 21, "Aries"},      {4, 20, "Taurus"},
+        {5, 21, "Gemini"},   {6, 21, "Cancer"}, {7, 23, "Leo"},        {8, 23, "Virgo"},
+        {9, 23, "Libra"},    {10, 23, "Scorpio"}, {11, 22, "Sagittarius"}, {12, 22, "Capricorn"},
+    };
+    for (QDate date(2024, 1, 1); date.year() == 2024; date = date.addDays(1)) {
+        QString expected = u"Capricorn"_s; // 1 to 19 January
+        for (const FirstDay &first : firstDays)
+            if (date >= QDate(2024, first.month, first.day))
+                expected = QLatin1String(first.sign);
+        const QString sign = zodiacSign(date.month(), date.day());
+        QVERIFY2(sign == expected, qPrintable(date.toString(u"d MMMM: "_s) + sign + u", not "_s + expected));
+    }
 }
 
 void TestProfile::addresses_data()

@@ -166,6 +166,12 @@ private slots:
             << QList<RelatedName>{{"_$!<Friend>!$_", "Fred"}, {"", "Nolabel Son"}, {"_$!<Mother>!$_", "Mum"}} << ""
             << "";
         QTest::newRow("no relations empty both") << QList<RelatedName>{} << "" << "";
+        // Every partner word, as written and in capitals.
+        for (const char *keyword : {"spouse", "partner", "boyfriend", "girlfriend", "husband", "wife", "fiance"}) {
+            for (const QString &label : {QString::fromLatin1(keyword), QString::fromLatin1(keyword).toUpper()})
+                QTest::addRow("partner word %s", qPrintable(label))
+                    << QList<RelatedName>{{label, "Robin"}} << "Robin" << "";
+        }
     }
 
     void relationsByKeywordsInTheirLabels()

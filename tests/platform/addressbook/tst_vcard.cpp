@@ -384,6 +384,9 @@ private slots:
                                 << "formattedName" << u"\u0412\u0430\u0441\u044f"_qs;
         QTest::newRow("Shift_JIS") << QByteArray("2.1") << QByteArray("FN;CHARSET=Shift_JIS:\x93\xfa\x96\x7b\n")
                                    << "formattedName" << u"\u65e5\u672c"_qs;
+        QTest::newRow("ISO-8859-1 label on bytes that are also UTF-8")
+            << QByteArray("2.1") << QByteArray("FN;CHARSET=ISO-8859-1:Ren\xc3\xa9\n") << "formattedName"
+            << u"Ren\u00c3\u00a9"_qs;
         QTest::newRow("unlabelled 8-bit text read as Windows-1252")
             << QByteArray("2.1") << QByteArray("FN:Ren\xe9\n") << "formattedName" << u"Ren\u00e9"_qs;
         QTest::newRow("unlabelled UTF-8") << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName"
@@ -612,6 +615,9 @@ private slots:
             << QStringList{"Good"} << 1;
         QTest::newRow("a line that is no property")
             << crlf(card("FN:Bad\nthis is no property\n") + good) << QStringList{"Good"} << 1;
+        QTest::newRow("quoted-printable soft break right before the end")
+            << crlf("BEGIN:VCARD\nVERSION:2.1\nFN:Soft\nNOTE;ENCODING=QUOTED-PRINTABLE:Hello=\nEND:VCARD\n" + good)
+            << QStringList{"Soft", "Good"} << 0;
         QTest::newRow("a file of binary junk") << junk << QStringList{} << 0;
         QTest::newRow("an empty file") << QByteArray() << QStringList{} << 0;
         QTest::newRow("no line break after the end") << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD")

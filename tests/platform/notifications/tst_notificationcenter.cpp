@@ -99,6 +99,9 @@ private slots:
     void dueRequestIsShownExactlyOnceByTwoCentres();
     void unansweredShowIsNotSentAgain();
     void refusedShowIsPutBackUnlessReplacedMeanwhile();
+    void requestReplacedWhileWaitingToBeSentKeepsItsTime();
+    void fiveDueAreShownOneByOneAndSixFoldIntoASummary_data();
+    void fiveDueAreShownOneByOneAndSixFoldIntoASummary();
     void backlogShowsTheOldestFewAndOneSummary_data();
     void backlogShowsTheOldestFewAndOneSummary();
     void summaryCountsByKind_data();
@@ -644,6 +647,69 @@ void TestNotificationCenter::refusedShowIsPutBackUnlessReplacedMeanwhile()
     centre.center.deliverDueNotifications();
     QTRY_COMPARE(centre.presenter.shown.size(), 1);
     QCOMPARE(centre.presenter.shown[0].title, u"Title of kept"_s);
+}
+
+// Three go to the server at a time; a fourth due waits with its claim. Replaced while it
+// waits, it is still sent as claimed, but its delivery must not move the new request on.
+void TestNotificationCenter::requestReplacedWhileWaitingToBeSentKeepsItsTime()
+{
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.holdAnswers = true;
+    const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
+    for (int i = 0; i < 4; ++i)
+        centre.center.add(request(u"r%1"_s.arg(i), at(2025, 4, 4, 9, 1).addSecs(60 * (i - 4)), weekly));
+    QTRY_COMPARE(centre.presenter.inFlight, 3);
+    QTest::qWait(20);
+    QCOMPARE(centre.presenter.inFlight, 3); // the fourth waits behind them
+
+    // The friend is edited: the waiting reminder is replaced by one for May.
+    centre.center.add(request(u"r3"_s, at(2025, 5, 2, 9, 1), weekly));
+    QCOMPARE(centre.pendingWithIdentifier(u"r3"_s)->trigger.dateComponents, (DateComponents{2025, 5, 2, 9, 1}));
+    centre.presenter.holdAnswers = false;
+    centre.presenter.releaseAnswers();
+    QTRY_COMPARE(centre.presenter.inFlight, 0);
+    QTRY_COMPARE(centre.center.openNotifications(), 4);
+
+    QCOMPARE(centre.pendingWithIdentifier(u"r0"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
+    QCOMPARE(centre.pendingWithIdentifier(u"r3"_s)->trigger.dateComponents, (DateComponents{2025, 5, 2, 9, 1}));
+}
+
+// Up to five due at once are each shown; from six on, the oldest three are shown and the
+// rest counted in one summary.
+void TestNotificationCenter::fiveDueAreShownOneByOneAndSixFoldIntoASummary_data()
+{
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("five") << 5
+                          << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"Title of r3"_s,
+                                         u"Title of r4"_s};
+    QTest::newRow("six") << 6
+                         << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"More reminders"_s};
+}
+
+void TestNotificationCenter::fiveDueAreShownOneByOneAndSixFoldIntoASummary()
+{
+    QFETCH(int, due);
+    QFETCH(QStringList, titles);
+    QTemporaryDir folder;
+    CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
+    QVERIFY(centre.allow());
+    centre.presenter.holdAnswers = true; // all due before the first is shown
+    for (int i = 0; i < due; ++i)
+        centre.center.add(request(u"r%1"_s.arg(i), at(2025, 4, 4, 9, 1).addSecs(-60 * (due - i))));
+    QTRY_COMPARE(centre.presenter.inFlight, 3);
+    centre.presenter.holdAnswers = false;
+    centre.presenter.releaseAnswers();
+    QTRY_COMPARE(centre.presenter.shown.size(), titles.size());
+    QTest::qWait(50);
+    QStringList shown;
+    for (const NotificationContent &content : std::as_const(centre.presenter.shown))
+        shown.append(content.title);
+    QCOMPARE(shown, titles);
+    QCOMPARE(accountedFor(centre.presenter.shown), due);
+    QVERIFY(centre.pending().isEmpty());
 }
 
 // After days with the machine off: the oldest three are shown and one notification counts
