@@ -21,6 +21,7 @@
 #include "SampleAddressBook.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <fcntl.h>
@@ -43,11 +45,41 @@ Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
 
-void settle(int milliseconds = 700)
+// Whether a picture or a lazily made part of the scene is still on its way.
+bool anythingLoading(const QQuickItem *item)
 {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    constexpr int kLoading = 2; // Image.Loading and Loader.Loading alike
+    if ((item->inherits("QQuickImageBase") || item->inherits("QQuickLoader"))
+        && item->property("status").toInt() == kLoading)
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem *child) { return anythingLoading(child); });
+}
+
+// Waits until the window shows what it will keep showing: it has drawn, no picture is still
+// loading and no frame came for a while (a running animation keeps drawing). A scene that
+// never comes to rest (a busy indicator) is taken as it is after a few seconds.
+void settle(QQuickWindow *window)
+{
+    constexpr qint64 kQuietMs = 150;
+    constexpr qint64 kLongestMs = 2000;
+    QElapsedTimer sinceFrame;
+    QElapsedTimer waited;
+    sinceFrame.start();
+    waited.start();
+    bool drawn = false;
+    const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        drawn = true;
+        sinceFrame.restart();
+    });
+    window->requestUpdate();
+    while (waited.elapsed() < kLongestMs
+           && !(drawn && sinceFrame.elapsed() >= kQuietMs && !anythingLoading(window->contentItem()))) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(frames);
 }
 
 // A cover picture: a sky, hills and a sun in the given colours.
@@ -185,10 +217,10 @@ public:
             m_ok = false;
             return;
         }
-        settle();
+        settle(window);
         if (prepare) {
             prepare(window);
-            settle();
+            settle(window);
         }
         const QString path = QDir(m_folder).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral(".png")));
         if (!window->grabWindow().save(path)) {
@@ -207,11 +239,17 @@ private:
     bool m_ok = true;
 };
 
+// Set when a screen lacks an object the renderer looks for: the picture would show the
+// wrong scene, so the run fails.
+bool objectMissing = false;
+
 QObject *child(QQuickWindow *window, const char *name)
 {
     QObject *found = window->findChild<QObject *>(QLatin1String(name));
-    if (!found)
+    if (!found) {
         std::fprintf(stderr, "no %s on screen\n", name);
+        objectMissing = true;
+    }
     return found;
 }
 
@@ -370,7 +408,7 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
     };
     const auto pickFirst = [openPicker](QQuickWindow *window) {
         openPicker(window);
-        settle(500);
+        settle(window);
         QQuickItem *row = nullptr;
         if (QObject *list = child(window, "contactList"))
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
@@ -386,7 +424,7 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
             renderer.render(QStringLiteral("contact-picker-search") + suffix, dark, "FriendEditorWindow.qml", window,
                             [openPicker](QQuickWindow *w) {
                                 openPicker(w);
-                                settle(300);
+                                settle(w);
                                 if (QObject *field = child(w, "searchField"))
                                     field->setProperty("text", QStringLiteral("an"));
                             });
@@ -395,7 +433,7 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
             renderer.render(QStringLiteral("friend-editor-imported-details") + suffix, dark, "FriendEditorWindow.qml", window,
                             [pickFirst](QQuickWindow *w) {
                                 pickFirst(w);
-                                settle(400);
+                                settle(w);
                                 scrollForm(w, "memberPhoneRow");
                             });
             setAuthorization("notDetermined");
@@ -502,7 +540,7 @@ int main(int argc, char *argv[])
                 renderer.render(QStringLiteral("%1%2").arg(QLatin1String(name), QLatin1String(suffix)), dark,
                                 "FindingWindow.qml", frame, [&tap, typed](QQuickWindow *window) {
                                     tap("searchFriendsRow")(window);
-                                    settle(400);
+                                    settle(window);
                                     if (QObject *field = child(window, "searchField"))
                                         field->setProperty("text", QString::fromUtf8(typed));
                                 });
@@ -602,7 +640,7 @@ int main(int argc, char *argv[])
                             [](QQuickWindow *w) {
                                 if (QObject *editor = friendEditor(w))
                                     QMetaObject::invokeMethod(editor, "showDatePicker");
-                                settle(300);
+                                settle(w);
                                 scrollForm(w, "birthdayRow");
                             });
             renderer.render(QStringLiteral("settings") + suffix, dark, "SettingsWindow.qml", window);
@@ -628,7 +666,7 @@ int main(int argc, char *argv[])
                             if (!editor)
                                 return;
                             QMetaObject::invokeMethod(editor, "confirmBirthday");
-                            settle(500);
+                            settle(w);
                             if (auto *prompt = editor->property("prompt").value<QObject *>())
                                 QMetaObject::invokeMethod(prompt, "accept");
                         });
@@ -652,5 +690,5 @@ int main(int argc, char *argv[])
         renderer.render(QLatin1String(name), false, "CropViewWindow.qml",
                         {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
     renderer.render(QStringLiteral("picker-camera"), false, "PickerCameraWindow.qml", {});
-    return renderer.ok() ? 0 : 1;
+    return renderer.ok() && !objectMissing ? 0 : 1;
 }
