@@ -30,6 +30,7 @@ int showStoreError(QGuiApplication &application, PersistenceController &persiste
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("problem"), persistence.loadError()},
                                  {QStringLiteral("storePath"), persistence.storePath()},
+                                 {QStringLiteral("restoreMayHelp"), persistence.restoreMayHelp()},
                                  {QStringLiteral("backups"), QVariant::fromValue(persistence.backups())}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/StoreErrorWindow.qml")));
     if (engine.rootObjects().isEmpty())

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QThreadPool>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <sqlite3.h>
 
@@ -139,6 +140,13 @@ void SqliteDatabase::close()
     m_db = nullptr;
 }
 
+void SqliteDatabase::closeLeavingLog()
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
 Result<SqliteStatement> SqliteDatabase::prepare(const QByteArray &sql)
 {
     if (sqlite3_stmt *statement = m_statements.value(sql))
@@ -215,6 +223,11 @@ qint64 SqliteDatabase::lastInsertRowId() const
 Failure SqliteDatabase::failure(int code) const
 {
     const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+    // SQLite says "full" only for the file and its log; a full disk met while making room for
+    // the shared index beside them comes back as a plain I/O error.
+    const int error = m_db ? sqlite3_system_errno(m_db) : 0;
+    if ((code & 0xff) == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT))
+        code = SQLITE_FULL;
     return {m_describe(code, detail)};
 }
 

@@ -39,7 +39,10 @@ ColumnLayout {
                 objectName: "backup" + index
                 Layout.fillWidth: true
                 implicitHeight: 56
-                Accessible.name: qsTr("Backup of %1").arg(section.dayText(modelData.made))
+                readonly property string title: modelData.beforeRestore
+                                                ? "Before restoring on " + section.dayText(modelData.made)
+                                                : section.dayText(modelData.made)
+                Accessible.name: modelData.beforeRestore ? title : "Backup of " + title
                 onClicked: confirmRestore.ask(modelData)
                 contentItem: RowLayout {
                     spacing: 10
@@ -47,7 +50,7 @@ ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
-                            text: section.dayText(row.modelData.made)
+                            text: row.title
                             color: Theme.text
                             font.pixelSize: 17
                             elide: Text.ElideRight
@@ -117,7 +120,9 @@ ColumnLayout {
         width: Math.min(parent ? parent.width - 48 : 300, 360)
         modal: true
         background: AlertBackground {}
-        title: backup ? "Restore the backup of " + section.dayText(backup.made) + "?" : ""
+        title: !backup ? ""
+               : backup.beforeRestore ? "Restore your notebook as it was before restoring on " + section.dayText(backup.made) + "?"
+               : "Restore the backup of " + section.dayText(backup.made) + "?"
 
         contentItem: Label {
             text: confirmRestore.problem !== "" ? confirmRestore.problem

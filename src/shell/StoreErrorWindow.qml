@@ -14,7 +14,9 @@ ApplicationWindow {
     required property string storePath
     // The store's BackupService, when it has one.
     property var backups: null
-    readonly property var latestBackup: backups && backups.backups.length > 0 ? backups.backups[0] : null
+    // A backup is not offered where it would meet the same problem (a full disk).
+    property bool restoreMayHelp: true
+    readonly property var latestBackup: backups && backups.latestBackup ? backups.latestBackup : null
     property string restoreProblem: ""
 
     width: 390
@@ -94,7 +96,7 @@ ApplicationWindow {
 
         Button {
             objectName: "restoreButton"
-            visible: window.latestBackup !== null && window.backups.scheduledRestore === ""
+            visible: window.restoreMayHelp && window.latestBackup !== null && window.backups.scheduledRestore === ""
             text: window.latestBackup
                   ? qsTr("Restore the Backup of %1").arg(window.latestBackup.made.toLocaleDateString(Qt.locale(), "d MMMM yyyy"))
                   : ""

@@ -14,14 +14,32 @@ BackupService::BackupService(const QString &storePath, QObject *parent) : QObjec
     connect(&m_daily, &QTimer::timeout, this, &BackupService::backUpIfDue);
 }
 
+namespace {
+QVariantMap described(const StoreBackups::Backup &backup)
+{
+    return {{QStringLiteral("path"), backup.path},
+            {QStringLiteral("made"), backup.made},
+            {QStringLiteral("size"), backup.size},
+            {QStringLiteral("beforeRestore"), backup.beforeRestore}};
+}
+} // namespace
+
 QVariantList BackupService::backups() const
 {
     QVariantList list;
     for (const StoreBackups::Backup &backup : m_backups.list())
-        list.append(QVariantMap{{QStringLiteral("path"), backup.path},
-                                {QStringLiteral("made"), backup.made},
-                                {QStringLiteral("size"), backup.size}});
+        list.append(described(backup));
     return list;
+}
+
+// The store kept before a restore may be the damaged one: it is listed, never offered as the
+// way back.
+QVariant BackupService::latestBackup() const
+{
+    for (const StoreBackups::Backup &backup : m_backups.list())
+        if (!backup.beforeRestore)
+            return described(backup);
+    return {};
 }
 
 void BackupService::keepDailyBackups()

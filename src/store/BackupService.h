@@ -13,8 +13,11 @@
 class BackupService : public QObject
 {
     Q_OBJECT
-    // Newest first: {path, made (date-time), size (bytes)}.
+    // Newest first: {path, made (date-time), size (bytes), beforeRestore (the store as it was
+    // before a restore, not a daily backup)}.
     Q_PROPERTY(QVariantList backups READ backups NOTIFY backupsChanged)
+    // The newest daily backup, the one to go back to; null when there is none.
+    Q_PROPERTY(QVariant latestBackup READ latestBackup NOTIFY backupsChanged)
     Q_PROPERTY(bool isBackingUp READ isBackingUp NOTIFY isBackingUpChanged)
     // The last backup that failed, in words; empty when it worked.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -24,6 +27,7 @@ public:
     explicit BackupService(const QString &storePath, QObject *parent = nullptr);
 
     QVariantList backups() const;
+    QVariant latestBackup() const;
     bool isBackingUp() const { return m_running != nullptr; }
     const QString &error() const { return m_error; }
     QString scheduledRestore() const { return m_backups.scheduledRestore(); }

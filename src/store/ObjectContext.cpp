@@ -264,18 +264,21 @@ Result<> ObjectContext::saveEachAlone(const std::vector<ManagedObject *> &insert
         unsaved.append(name.isEmpty() ? QStringLiteral("a record without a name") : name);
         return false;
     };
-    for (ManagedObject *object : inserted) {
-        // A friend whose new group could not be written waits with it, so as not to lose it.
+    // A friend whose new group could not be written waits with it, new or moved there: written
+    // alone, it would have no group at all.
+    const auto groupUnsaved = [](const ManagedObject *object) {
         const auto *contact = qobject_cast<const ContactEntity *>(object);
-        const bool groupUnsaved = contact && contact->group() && !contact->group()->hasPermanentIdentity();
-        const Result<> result = groupUnsaved ? Result<>(failure) : m_store.write({object}, {}, {});
+        return contact && contact->group() && !contact->group()->hasPermanentIdentity();
+    };
+    for (ManagedObject *object : inserted) {
+        const Result<> result = groupUnsaved(object) ? Result<>(failure) : m_store.write({object}, {}, {});
         if (!result.ok())
             object->m_rowId = 0;
         if (saved(object, result))
             m_inserted.erase(std::find(m_inserted.begin(), m_inserted.end(), object));
     }
     for (ManagedObject *object : updated)
-        if (saved(object, m_store.write({}, {object}, {})))
+        if (saved(object, groupUnsaved(object) ? Result<>(failure) : m_store.write({}, {object}, {})))
             m_updated.remove(object);
     const std::vector<ManagedObject *> deleted = m_deleted;
     for (ManagedObject *object : deleted)

@@ -20,6 +20,12 @@ PersistenceController::PersistenceController(const QString &folder, QObject *par
     m_restoreError = restored.error();
     if (!restored.ok())
         logLine(QStringLiteral("Error restoring a backup: ") + m_restoreError);
+    // A restore left half done has the store set aside: nothing is opened in its place.
+    if (!restored.ok() && !m_backups.scheduledRestore().isEmpty()) {
+        m_loadError = m_restoreError;
+        logLine(QStringLiteral("Error loading persistent stores: ") + m_loadError);
+        return;
+    }
     const Result<> loaded = m_container.loadPersistentStores();
     m_loadError = loaded.error();
     if (!loaded.ok()) {

@@ -14,6 +14,7 @@ class PersistenceController : public QObject
     Q_OBJECT
     Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
     Q_PROPERTY(QString loadError READ loadError CONSTANT)
+    Q_PROPERTY(bool restoreMayHelp READ restoreMayHelp CONSTANT)
     Q_PROPERTY(QString storePath READ storePath CONSTANT)
     Q_PROPERTY(QString damage READ damage NOTIFY damageChanged)
     Q_PROPERTY(BackupService *backups READ backups CONSTANT)
@@ -33,6 +34,8 @@ public:
     QString storePath() const { return m_container.storePath(); }
     bool isLoaded() const { return m_loadError.isEmpty(); }
     const QString &loadError() const { return m_loadError; }
+    // Whether going back to a backup could get past `loadError`: not when the disk is full.
+    bool restoreMayHelp() const { return !m_container.store().lastFailureWasFullDisk(); }
 
     // Saves the main context. A failure is logged and the changes stay pending, to be
     // written by the next successful save; a failure that will not pass saves what it can

@@ -13,6 +13,6 @@ Result<> PersistentContainer::loadPersistentStores()
         return opened;
     const Result<> loaded = m_viewContext.loadAll();
     if (!loaded.ok())
-        m_store.close();
+        m_store.closeRefused();
     return loaded;
 }

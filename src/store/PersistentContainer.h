@@ -21,6 +21,7 @@ public:
 
     ObjectContext *viewContext() { return &m_viewContext; }
     SqliteStore &store() { return m_store; }
+    const SqliteStore &store() const { return m_store; }
 
 private:
     QString m_name;

@@ -127,6 +127,11 @@ bool SqliteStore::lastFailureLasts() const
            primary == SQLITE_PERM;
 }
 
+bool SqliteStore::lastFailureWasFullDisk() const
+{
+    return (m_lastFailureCode & 0xff) == SQLITE_FULL;
+}
+
 Result<> SqliteStore::quickCheck(const QString &path)
 {
     SqliteDatabase db(describeFailure);
@@ -192,7 +197,7 @@ Result<> SqliteStore::open()
         return {};
     }();
     if (!ready.ok())
-        m_db.close();
+        m_db.closeLeavingLog();
     return ready;
 }
 
@@ -200,7 +205,11 @@ Result<> SqliteStore::open()
 // this program reads, with the tables and columns that version promises.
 Result<> SqliteStore::examine()
 {
-    if (Result<> opened = m_db.open(m_path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 2000); !opened.ok())
+    // A rollback journal left by a program stopped in the middle of a change is SQLite's to
+    // play back before the file can be read, which a read-only connection cannot do.
+    const bool journalLeft = QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
+    const int access = journalLeft ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (Result<> opened = m_db.open(m_path, access | SQLITE_OPEN_NOMUTEX, 2000); !opened.ok())
         return opened;
     const auto examined = [this]() -> Result<> {
         const Result<qint64> version = m_db.integerOf("PRAGMA user_version");
@@ -220,7 +229,7 @@ Result<> SqliteStore::examine()
         // Older layouts are checked once they are brought up to date.
         return version.value() == kSchemaVersion ? checkLayout() : Result<>();
     }();
-    m_db.close();
+    m_db.closeLeavingLog();
     return examined;
 }
 
@@ -288,10 +297,10 @@ Result<> SqliteStore::checkFile()
     const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
     const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
     const quint32 versionValidFor = qFromBigEndian<quint32>(bytes + 92);
-    // With a write-ahead log present the main file may legitimately lag behind its header
-    // until the log is replayed.
-    const QFileInfo log(m_path + QStringLiteral("-wal"));
-    const bool logPending = log.exists() && log.size() > 0;
+    // With a write-ahead log or a rollback journal present the main file may legitimately
+    // disagree with its header until the log is replayed or the journal played back.
+    const bool logPending = QFileInfo(m_path + QStringLiteral("-wal")).size() > 0 ||
+                            QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
     if (changeCounter == versionValidFor && !logPending && file.size() < pageSize * qint64(pageCount))
         return Failure{QStringLiteral("The store file is damaged: it is shorter than it should be (%1 of %2 bytes).")
                            .arg(file.size())

@@ -33,8 +33,9 @@ public:
     // Opens the file, creating it (and its folder) when it does not exist, and brings its
     // layout up to date.
     Result<> open();
-    // Lets go of the file (a store whose records could not be read is not written to).
-    void close() { m_db.close(); }
+    // Lets go of a store whose records could not be read, leaving the file and its log as
+    // they were.
+    void closeRefused() { m_db.closeLeavingLog(); }
 
     const QString &path() const { return m_path; }
     // The store's own identifier, part of every record's URI.
@@ -70,6 +71,7 @@ public:
     // (damage, a full disk, a file that can't be written).
     bool lastFailureWasDamage() const;
     bool lastFailureLasts() const;
+    bool lastFailureWasFullDisk() const;
 
     // Runs SQLite's quick check of the file at `path` over a read-only connection of its
     // own, so it can run on any thread. Fails when the check finds damage.

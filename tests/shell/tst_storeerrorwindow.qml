@@ -23,6 +23,16 @@ TestCase {
         }
     }
 
+    Component {
+        id: diskFullComponent
+        StoreErrorWindow {
+            problem: "There is not enough free space on this device."
+            storePath: "/tmp/somewhere/Kithbook_2.sqlite"
+            backups: testPersistence.backups
+            restoreMayHelp: false
+        }
+    }
+
     SignalSpy {
         id: backupFinished
         target: testPersistence.backups
@@ -47,6 +57,17 @@ TestCase {
         verify(testPersistence.backups.scheduledRestore !== "")
         verify(!restore.visible)
         verify(findChild(window.contentItem, "restoreNote").text.startsWith("The backup replaces your notebook"))
+    }
+
+    // A full disk is not got past by a backup, which would need the same room.
+    function test_noBackupOfferedWhenTheDiskIsFull() {
+        testPersistence.backups.backUpNow()
+        backupFinished.wait(10000)
+        const window = createTemporaryObject(diskFullComponent, null)
+        tryCompare(window, "visible", true)
+        verify(testPersistence.backups.latestBackup)
+        compare(testPersistence.backups.scheduledRestore, "")
+        verify(!findChild(window.contentItem, "restoreButton").visible)
     }
 
     function test_showsTheFileAndQuits() {

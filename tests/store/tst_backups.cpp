@@ -1,5 +1,6 @@
 #include "store/ContactEntity.h"
 #include "store/StoreBackups.h"
+#include "support/Crashes.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -10,12 +11,37 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList friendNames(TestStore &store)
+QStringList friendNames(ObjectContext &context)
 {
     QStringList names;
-    for (const ContactEntity *contact : store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name)))
+    for (const ContactEntity *contact : context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name)))
         names.append(contact->name());
     return names;
+}
+
+QStringList friendNames(TestStore &store)
+{
+    return friendNames(store.context());
+}
+
+// The friends of a backup, read from a copy of it with its log, if one is kept beside it.
+QStringList friendsIn(const QString &backup)
+{
+    QTemporaryDir folder;
+    for (const QString &suffix : {u""_s, u"-wal"_s})
+        if (QFileInfo::exists(backup + suffix))
+            QFile::copy(backup + suffix, folder.filePath(u"Kithbook_2.sqlite"_s + suffix));
+    PersistenceController copy(folder.path());
+    return friendNames(*copy.viewContext());
+}
+
+// A page of the file overwritten, as a failing disk leaves it.
+void damagePage(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(4096 + 100);
+    file.write(QByteArray(4096, '\x7f'));
 }
 
 void addFriend(TestStore &store, const QString &name)
@@ -36,6 +62,10 @@ private slots:
     void restoreReplacesTheStoreAtTheNextStartKeepingTheCurrentOne();
     void damagedBackupIsNotRestored();
     void damagedStoreIsKeptByteForByteWhenABackupIsRestored();
+    void restoreKilledAtAnyStepIsFinishedAtTheNextStart_data();
+    void restoreKilledAtAnyStepIsFinishedAtTheNextStart();
+    void damagedStoreIsNeverBackedUp();
+    void interruptedBackupsLeaveNothingBehind();
 };
 
 // Made while the app has the store open with saves still in its log: the copy holds them.
@@ -116,12 +146,7 @@ void TestBackups::damagedBackupIsNotRestored()
     const StoreBackups backups(store.storePath());
     const Result<QString> made = backups.backUp(QDate(2026, 12, 14));
     QVERIFY(made.ok());
-    {
-        QFile file(made.value());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        file.seek(4096 + 100);
-        file.write(QByteArray(4096, '\x7f'));
-    }
+    damagePage(made.value());
     const QString refused = store.controller().backups()->restoreAtNextStart(made.value());
     QCOMPARE(refused, u"That backup is damaged and can't be restored."_s);
     QVERIFY(store.controller().backups()->scheduledRestore().isEmpty());
@@ -154,6 +179,101 @@ void TestBackups::damagedStoreIsKeptByteForByteWhenABackupIsRestored()
     const QList<StoreBackups::Backup> list = backups.list();
     QCOMPARE(list.size(), 2);
     QCOMPARE(fileDigest(list.first().path), damaged);
+}
+
+void TestBackups::restoreKilledAtAnyStepIsFinishedAtTheNextStart_data()
+{
+    using Step = StoreBackups::RestoreStep;
+    QTest::addColumn<int>("killedAt");
+    QTest::newRow("not killed") << -1;
+    QTest::newRow("killed once planned") << int(Step::Planned);
+    QTest::newRow("killed with the backup copied") << int(Step::BackupCopied);
+    QTest::newRow("killed with the log moved aside") << int(Step::LogMovedAside);
+    QTest::newRow("killed with the store moved aside") << int(Step::StoreMovedAside);
+    QTest::newRow("killed with the backup in place") << int(Step::Restored);
+}
+
+// The store crashed with saves still in its log, and the restore is killed at one of its
+// steps: the next start finishes it. Only the backup's friends come back (none from the old
+// log), and the store as it was, log and all, is kept and listed as what it is.
+void TestBackups::restoreKilledAtAnyStepIsFinishedAtTheNextStart()
+{
+    QFETCH(int, killedAt);
+    TestStore store;
+    addFriend(store, u"Anna"_s);
+    const StoreBackups backups(store.storePath());
+    const Result<QString> monday = backups.backUp(QDate(2026, 12, 14));
+    QVERIFY(monday.ok());
+    addFriend(store, u"Ben"_s);
+    QVERIFY(backups.scheduleRestore(monday.value()).ok());
+    store.close();
+    crashWithPendingLog(store.storePath(), "INSERT INTO contact_entity(name) VALUES('Cleo')");
+    QVERIFY(QFileInfo(store.storePath() + u"-wal"_s).size() > 0);
+
+    if (killedAt >= 0)
+        QVERIFY(killedInChild([&] {
+            (void)backups.restoreIfScheduled(QDateTime::currentDateTime(), [&](StoreBackups::RestoreStep step) {
+                if (int(step) == killedAt)
+                    raise(SIGKILL);
+            });
+        }));
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    QVERIFY2(store.controller().restoreError().isEmpty(), qPrintable(store.controller().restoreError()));
+    QVERIFY(store.controller().restoredBackup());
+    QCOMPARE(friendNames(store), QStringList{u"Anna"_s});
+    QVERIFY(backups.scheduledRestore().isEmpty());
+
+    const QList<StoreBackups::Backup> list = backups.list();
+    QCOMPARE(list.size(), 2);
+    const auto kept = std::find_if(list.begin(), list.end(), [](const StoreBackups::Backup &b) { return b.beforeRestore; });
+    QVERIFY(kept != list.end());
+    QCOMPARE(friendsIn(kept->path), (QStringList{u"Anna"_s, u"Ben"_s, u"Cleo"_s}));
+    QCOMPARE(store.controller().backups()->latestBackup().toMap().value(u"path"_s).toString(), monday.value());
+}
+
+// A store that fails its damage check is not copied: the backup from before the damage stays
+// however many days go by, and it still restores.
+void TestBackups::damagedStoreIsNeverBackedUp()
+{
+    TestStore store;
+    for (int i = 0; i < 200; ++i)
+        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
+    QVERIFY(store.controller().save().ok());
+    const StoreBackups backups(store.storePath());
+    const Result<QString> good = backups.backUp(QDate(2026, 12, 1));
+    QVERIFY(good.ok());
+    store.close();
+    damagePage(store.storePath());
+
+    for (int day = 2; day <= 10; ++day) {
+        const Result<QString> made = backups.backUp(QDate(2026, 12, day));
+        QVERIFY(!made.ok());
+        QCOMPARE(made.error(), u"Your notebook's file is damaged, so it was not backed up. The backups from before are kept."_s);
+    }
+    const QList<StoreBackups::Backup> list = backups.list();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().path, good.value());
+    QVERIFY(backups.scheduleRestore(good.value()).ok());
+}
+
+// What a backup killed part-way leaves behind goes at the next one; nothing else does.
+void TestBackups::interruptedBackupsLeaveNothingBehind()
+{
+    TestStore store;
+    addFriend(store, u"Anna"_s);
+    const StoreBackups backups(store.storePath());
+    QVERIFY(QDir().mkpath(backups.folder()));
+    const QStringList leftovers{u"Kithbook_2-2026-12-01.sqlite.partial"_s, u"Kithbook_2-2026-12-01.sqlite.partial-journal"_s,
+                                u"Kithbook_2-2026-12-02.sqlite.partial"_s};
+    for (const QString &name : leftovers + QStringList{u"notes.txt"_s}) {
+        QFile file(QDir(backups.folder()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'x'));
+    }
+    QVERIFY(backups.backUp(QDate(2026, 12, 3)).ok());
+    QStringList names = QDir(backups.folder()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(names, (QStringList{u"Kithbook_2-2026-12-03.sqlite"_s, u"notes.txt"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

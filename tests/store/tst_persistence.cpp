@@ -1,6 +1,8 @@
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/StoreMigrations.h"
+#include "support/Crashes.h"
+#include "support/FullDisk.h"
 #include "support/TestStore.h"
 
 #include <QDir>
@@ -13,28 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A second connection to a store file, as another program would hold it.
-class RawDatabase
-{
-public:
-    explicit RawDatabase(const QString &path) { sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); }
-    ~RawDatabase() { sqlite3_close(m_db); }
-    int exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
-    QStringList column(const char *sql)
-    {
-        QStringList values;
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW)
-            values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-        sqlite3_finalize(statement);
-        return values;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -46,24 +26,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// The store and its write-ahead log as a crash leaves them: `change` is written to the log
-// by another connection, which is then left without a checkpoint.
-void crashWithPendingLog(const QString &path, const char *change)
-{
-    const QString crashed = path + u".crashed"_s;
-    {
-        RawDatabase writer(path);
-        QCOMPARE(writer.exec("PRAGMA wal_autocheckpoint = 0"), SQLITE_OK);
-        QCOMPARE(writer.exec(change), SQLITE_OK);
-        QVERIFY(QFile::copy(path, crashed));
-        QVERIFY(QFile::copy(path + u"-wal"_s, crashed + u"-wal"_s));
-    }
-    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-        QFile::remove(path + suffix);
-    QVERIFY(QFile::rename(crashed, path));
-    QVERIFY(QFile::rename(crashed + u"-wal"_s, path + u"-wal"_s));
 }
 
 ContactEntity *onlyFriend(TestStore &store)
@@ -101,6 +63,10 @@ private slots:
     void failedSaveGivesBackTemporaryIdentities();
     void damagedPageIsReportedAndHoldsNoOtherChangeHostage();
     void intactStoreReportsNoDamage();
+    void storeRefusedWhileReadingKeepsItsLog();
+    void interruptedTransactionIsRolledBackAtOpening();
+    void friendMovedIntoAnUnsavedGroupWaitsForIt();
+    void fullDiskAtStartIsSaidPlainly();
 };
 
 void TestPersistence::everyAttributeSurvivesARestart()
@@ -652,6 +618,140 @@ void TestPersistence::intactStoreReportsNoDamage()
     QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
     QVERIFY(checked.wait(10000));
     QVERIFY(store.controller().damage().isEmpty());
+}
+
+// Damage met only while the records are read, with saves still in the log: the file and its
+// log are left byte for byte as they were, not folded together when the store is let go.
+void TestPersistence::storeRefusedWhileReadingKeepsItsLog()
+{
+    TestStore store;
+    for (int i = 0; i < 300; ++i)
+        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    {
+        RawDatabase raw(path);
+        pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
+        root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_entity'").value(0).toLongLong();
+    }
+    QVERIFY(pageSize > 0 && root > 1);
+    // The friends' first page is not in the log, so the damage is met reading the file.
+    crashWithPendingLog(path, "INSERT INTO group_entity(name) VALUES('Later')");
+    QByteArray bytes = readFile(path);
+    for (qint64 i = 0; i < pageSize; ++i)
+        bytes[(root - 1) * pageSize + i] = char(0xA5 ^ i);
+    writeFile(path, bytes);
+    const QByteArray digest = fileDigest(path);
+    const QByteArray logDigest = fileDigest(path + u"-wal"_s);
+    QVERIFY(!logDigest.isEmpty());
+
+    {
+        LogCapture log;
+        PersistenceController controller(store.folder());
+        QVERIFY(!controller.isLoaded());
+        QVERIFY2(controller.loadError().contains(u"damaged"_s), qPrintable(controller.loadError()));
+    }
+    QCOMPARE(fileDigest(path), digest);
+    QCOMPARE(fileDigest(path + u"-wal"_s), logDigest);
+}
+
+// A program killed in the middle of a transaction in a rollback journal (as the first opening
+// of a restored backup is, when it switches the file to a write-ahead log): the store opens
+// as it was before that transaction.
+void TestPersistence::interruptedTransactionIsRolledBackAtOpening()
+{
+    TestStore store;
+    store.context().insertContact()->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    QCOMPARE(RawDatabase(path).exec("PRAGMA journal_mode=DELETE"), SQLITE_OK);
+    QVERIFY(killedInChild([&] {
+        RawDatabase writer(path);
+        // A cache this small spills the transaction into the file before it commits.
+        writer.exec("PRAGMA cache_size=2; BEGIN; WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
+                    "INSERT INTO contact_entity(name) SELECT 'Later ' || v FROM n");
+        raise(SIGKILL);
+    }));
+    QVERIFY(QFileInfo(path + u"-journal"_s).size() > 0);
+
+    for (int start = 0; start < 2; ++start) {
+        store.reopen();
+        QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+        QVERIFY(onlyFriend(store));
+        QCOMPARE(onlyFriend(store)->name(), u"Anna"_s);
+    }
+}
+
+// Saves fall back to one change at a time (a damaged page), and a new group can't be written:
+// a friend moved into it is not written without it (which would take them out of every
+// group) but waits with it.
+void TestPersistence::friendMovedIntoAnUnsavedGroupWaitsForIt()
+{
+    TestStore store;
+    GroupEntity *family = store.context().insertGroup();
+    family->setName(u"Family"_s);
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    anna->setGroup(family);
+    store.context().insertContact()->setName(u"Ben"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QString path = store.storePath();
+    {
+        RawDatabase raw(path);
+        const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
+        const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'group_picture'").value(0).toLongLong();
+        QVERIFY(pageSize > 0 && root > 1);
+        QByteArray bytes = readFile(path);
+        for (qint64 i = 0; i < pageSize; ++i)
+            bytes[(root - 1) * pageSize + i] = char(0xA5 ^ i);
+        writeFile(path, bytes);
+    }
+
+    store.reopen();
+    QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+    GroupEntity *work = store.context().insertGroup();
+    work->setName(u"Work"_s);
+    work->setGroupImage(QByteArray(20000, 'w'));
+    QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    friends[0]->setGroup(work);
+    friends[1]->setNickname(u"Benny"_s);
+    const Result<> saved = store.controller().save();
+    QVERIFY(!saved.ok());
+    QVERIFY2(saved.error().contains(u"Not saved: Work, Anna."_s), qPrintable(saved.error()));
+    QCOMPARE(friends[0]->group(), work);
+
+    store.reopen();
+    friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QCOMPARE(friends.size(), 2);
+    QVERIFY(friends[0]->group());
+    QCOMPARE(friends[0]->group()->name(), u"Family"_s);
+    QCOMPARE(friends[1]->nickname(), u"Benny"_s);
+}
+
+// A full disk at start, met where SQLite makes room for the index it keeps beside the store:
+// said in those words, and no backup offered, since restoring one needs room too.
+void TestPersistence::fullDiskAtStartIsSaidPlainly()
+{
+    TestStore store;
+    store.context().insertContact()->setName(u"Anna"_s);
+    QVERIFY(store.controller().save().ok());
+    store.close();
+    const QByteArray digest = fileDigest(store.storePath());
+
+    LogCapture log;
+    FullDisk full(store.storePath());
+    PersistenceController controller(store.folder());
+    QVERIFY(!controller.isLoaded());
+    QVERIFY2(controller.loadError().startsWith(u"There is not enough free space on this device."_s),
+             qPrintable(controller.loadError()));
+    QVERIFY(!controller.restoreMayHelp());
+    QCOMPARE(fileDigest(store.storePath()), digest);
 }
 
 QTEST_GUILESS_MAIN(TestPersistence)

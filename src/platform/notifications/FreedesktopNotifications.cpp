@@ -11,6 +11,9 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
 constexpr int kCallTimeoutMs = 10000;
 
 // Errors that say nothing about whether the server got the call: it may have shown the
@@ -109,11 +112,28 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
         done({ShowOutcome::Kind::Refused, {}, 0, pending.error().message()});
         return;
     }
-    sent();
+    // The call is only queued for Qt's D-Bus thread yet: it counts as sent once it has left the
+    // process. The bus handles a connection's messages in order, so its answer to a call made
+    // after this one says so; so does any answer from the server. With neither, it is not
+    // counted as sent, and is tried again once its claim lapses.
+    const auto handedOver = std::make_shared<bool>(false);
+    const auto leftTheProcess = [sent, handedOver] {
+        if (!std::exchange(*handedOver, true))
+            sent();
+    };
+    const QDBusMessage ping = QDBusMessage::createMethodCall(kBus, kBusPath, kPeer, QStringLiteral("Ping"));
+    auto *confirmation = new QDBusPendingCallWatcher(bus().asyncCall(ping, kCallTimeoutMs), this);
+    connect(confirmation, &QDBusPendingCallWatcher::finished, this, [leftTheProcess](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        if (!finished->isError())
+            leftTheProcess();
+    });
     auto *watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done](QDBusPendingCallWatcher *finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done, leftTheProcess](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         const QDBusPendingReply<uint> reply = *finished;
+        if (!reply.isError() || !isUnanswered(reply.error().type()))
+            leftTheProcess();
         if (!reply.isError())
             done({ShowOutcome::Kind::Shown, reply.reply().service(), reply.value(), {}});
         else if (isUnanswered(reply.error().type()))

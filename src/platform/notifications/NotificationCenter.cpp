@@ -356,22 +356,21 @@ void NotificationCenter::deliverDueNotifications()
     // in one summary.
     const qsizetype separately = claims.size() > kMostShownSeparately ? kShownBeforeASummary : claims.size();
     for (const PendingNotificationStore::Claim &claim : claims.first(separately))
-        m_outbox.push_back({claim, claim.request});
+        m_outbox.push_back({{claim}, claim.request});
     if (separately < claims.size()) {
-        // One summary for the whole backlog, however many batches it takes to claim.
+        // One summary for the whole backlog, however many batches it takes to claim. What it
+        // counts stays claimed, not delivered, until the summary is handed over.
         QList<PendingNotificationStore::Claim> summed = claims.mid(separately);
-        QList<NotificationRequest> requests;
-        for (bool more = moreDue; !summed.isEmpty();) {
-            if (!check(m_store.finishDeliveries(summed, now)))
-                break;
-            for (const PendingNotificationStore::Claim &claim : std::as_const(summed))
-                requests.append(claim.request);
-            summed = more ? checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>())
-                          : QList<PendingNotificationStore::Claim>();
-            more = summed.size() == kDeliveryBatch;
+        for (bool more = moreDue; more;) {
+            const QList<PendingNotificationStore::Claim> batch =
+                checked(m_store.claimDue(now, kLeaseMs, kDeliveryBatch), QList<PendingNotificationStore::Claim>());
+            summed.append(batch);
+            more = batch.size() == kDeliveryBatch;
         }
-        if (!requests.isEmpty())
-            m_outbox.push_back({std::nullopt, {{}, notificationSummary(requests), {}}});
+        QList<NotificationRequest> requests;
+        for (const PendingNotificationStore::Claim &claim : std::as_const(summed))
+            requests.append(claim.request);
+        m_outbox.push_back({summed, {{}, notificationSummary(requests), {}}});
     }
     if (!claims.isEmpty() || !m_outbox.empty())
         emit openNotificationsChanged();
@@ -382,10 +381,10 @@ void NotificationCenter::deliverDueNotifications()
         armTimer();
 }
 
-// A request is marked delivered as soon as it is handed to the bus, not when the server
-// answers: a notifier that dies while the server shows it must not show it again. Only a
-// server's refusal puts it back; a missing answer does not, since the server may well have
-// shown it.
+// A request is marked delivered once it has been handed to the bus (a summary: every request
+// it counts, in one transaction), not when the server answers: a notifier that dies while the
+// server shows it must not show it again. Only a server's refusal puts it back; a missing
+// answer does not, since the server may well have shown it.
 void NotificationCenter::sendWaiting()
 {
     while (m_inFlight < kMostInFlight && !m_outbox.empty()) {
@@ -396,19 +395,17 @@ void NotificationCenter::sendWaiting()
         m_presenter.show(
             outgoing.request.content,
             [this, outgoing, markedDelivered] {
-                if (!outgoing.claim)
-                    return;
                 const QDateTime delivered = m_clock.now();
-                if (check(m_store.finishDelivery(*outgoing.claim, delivered)))
+                if (check(m_store.finishDeliveries(outgoing.claims, delivered)))
                     *markedDelivered = delivered;
             },
             [this, outgoing, markedDelivered](const ShowOutcome &outcome) {
-                finishShow(outgoing.claim, outgoing.request, *markedDelivered, outcome);
+                finishShow(outgoing.claims, outgoing.request, *markedDelivered, outcome);
             });
     }
 }
 
-void NotificationCenter::finishShow(const std::optional<PendingNotificationStore::Claim> &claim,
+void NotificationCenter::finishShow(const QList<PendingNotificationStore::Claim> &claims,
                                     const NotificationRequest &request, const std::optional<QDateTime> &markedDelivered,
                                     const ShowOutcome &outcome)
 {
@@ -424,8 +421,9 @@ void NotificationCenter::finishShow(const std::optional<PendingNotificationStore
     case ShowOutcome::Kind::Refused:
         // Held by its claim until that lapses, then tried again.
         logLine(QStringLiteral("Error showing a notification: ") + outcome.error);
-        if (claim && markedDelivered)
-            check(m_store.putBack(*claim, *markedDelivered));
+        if (markedDelivered)
+            for (const PendingNotificationStore::Claim &claim : claims)
+                check(m_store.putBack(claim, *markedDelivered));
         break;
     }
     sendWaiting();

@@ -120,7 +120,7 @@ private:
     void handOver(const NotificationResponse &response);
     // Hands what waits in the outbox to the presenter, a few at a time.
     void sendWaiting();
-    void finishShow(const std::optional<PendingNotificationStore::Claim> &claim, const NotificationRequest &request,
+    void finishShow(const QList<PendingNotificationStore::Claim> &claims, const NotificationRequest &request,
                     const std::optional<QDateTime> &markedDelivered, const ShowOutcome &outcome);
     AuthorizationStatus authorizationStatus();
     // Keeps `status`; the reason when it could not be written.
@@ -138,11 +138,11 @@ private:
     std::vector<std::function<void(bool, const QString &)>> m_permissionWaiters;
     QHash<QString, NotificationRequest> m_shown; // by "<server>/<number>"
     bool m_saidWithheld = false; // that due requests are withheld is logged once
-    // Waiting to be handed to the presenter: a claimed request, or (no claim) a summary of
-    // many that were due at once and are already marked delivered.
+    // Waiting to be handed to the presenter: a claimed request, or a summary of the many
+    // claimed requests that were due at once.
     struct Outgoing
     {
-        std::optional<PendingNotificationStore::Claim> claim;
+        QList<PendingNotificationStore::Claim> claims;
         NotificationRequest request;
     };
     std::deque<Outgoing> m_outbox;

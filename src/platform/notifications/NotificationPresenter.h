@@ -29,9 +29,9 @@ public:
     // Whether a notification server is there to show anything.
     virtual bool isAvailable() = 0;
 
-    // Shows `content` with a default action. `sent` is called once the notification has been
-    // handed to the bus (from then on the server may show it; never called when it could not
-    // be sent), and `done` once with how it ended.
+    // Shows `content` with a default action. `sent` is called once the notification has left
+    // the process for the bus (from then on the server may show it; not called when that is
+    // not known), before `done`, which is called once with how it ended.
     using Sent = std::function<void()>;
     using ShowDone = std::function<void(const ShowOutcome &outcome)>;
     virtual void show(const NotificationContent &content, Sent sent, ShowDone done) = 0;

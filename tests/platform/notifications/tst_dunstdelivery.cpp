@@ -40,6 +40,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <signal.h>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
@@ -164,12 +165,13 @@ private slots:
     void dueReminderIsShownAndItsTapPublishesTheFriend();
     void notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp();
     void notifierKilledAfterTheSendShowsItOnce();
+    void sentOnlyOnceTheBusHasIt();
     void slowServerGetsOneCall();
     void burstIsAskedOnceAndSentAFewAtATime();
     void backlogOf200IsAccountedForWithoutStallingDunst();
 
 private:
-    QString startBus(const QProcessEnvironment &environment, const QString &name);
+    QString startBus(const QProcessEnvironment &environment, const QString &name, QProcess **process = nullptr);
     // A closed app's folders under `home`, with notifications allowed and `requests` pending.
     NotificationCenter::Files closedApp(const QDir &home, const QList<NotificationRequest> &requests);
     QProcessEnvironment notifierEnvironment(const QDir &home, const QString &busAddress);
@@ -183,6 +185,7 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_services; // stopped in reverse order
     QString m_busAddress;
     QString m_slowBusAddress;
+    QProcess *m_slowBus = nullptr;
     ScriptedNotificationServer m_slowServer;
 };
 
@@ -204,7 +207,7 @@ QProcess *TestDunstDelivery::startService(const QString &program, const QStringL
 }
 
 // A session bus of our own, with nothing to start on demand; its address, or empty.
-QString TestDunstDelivery::startBus(const QProcessEnvironment &environment, const QString &name)
+QString TestDunstDelivery::startBus(const QProcessEnvironment &environment, const QString &name, QProcess **process)
 {
     const QDir folder(m_folder.filePath(name));
     if (!folder.mkpath(u"."_s))
@@ -222,6 +225,8 @@ QString TestDunstDelivery::startBus(const QProcessEnvironment &environment, cons
                                  {u"--config-file="_s + folder.filePath(u"bus.conf"_s), u"--nofork"_s, u"--nopidfile"_s,
                                   u"--print-address=1"_s},
                                  environment);
+    if (process)
+        *process = bus;
     return bus ? firstLine(*bus) : QString();
 }
 
@@ -269,7 +274,7 @@ void TestDunstDelivery::initTestCase()
 
     m_busAddress = startBus(environment, u"bus"_s);
     QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
-    m_slowBusAddress = startBus(environment, u"slow-bus"_s);
+    m_slowBusAddress = startBus(environment, u"slow-bus"_s, &m_slowBus);
     QVERIFY2(!m_slowBusAddress.isEmpty(), "the second private session bus did not start");
 
     QProcess *display = startService(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
@@ -509,6 +514,31 @@ void TestDunstDelivery::notifierKilledAfterTheSendShowsItOnce()
     QCOMPARE(nextRun.exitCode(), 0);
     QVERIFY(shownAnHourLater(files).isEmpty());
     QCOMPARE(m_slowServer.notifyCalls, 1);
+}
+
+// A notification is not written down as sent while it may still be inside the process: here
+// the bus is stopped, so it can't have taken it. Once the bus goes on, it is sent and shown.
+void TestDunstDelivery::sentOnlyOnceTheBusHasIt()
+{
+    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    int sent = 0;
+    int done = 0;
+    const NotificationContent content{u"Time to contact Jo"_s, u"Weekly"_s, NotificationContent::Sound::None, {}};
+    // The server's capabilities are known, so the next call goes straight out.
+    presenter.show(content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
+    QTRY_COMPARE_WITH_TIMEOUT(done, 1, kStartTimeoutMs);
+    QCOMPARE(sent, 1);
+
+    QVERIFY(m_slowBus);
+    QCOMPARE(::kill(pid_t(m_slowBus->processId()), SIGSTOP), 0);
+    presenter.show(content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
+    QTest::qWait(300);
+    const int sentWhileStopped = sent;
+    QCOMPARE(::kill(pid_t(m_slowBus->processId()), SIGCONT), 0);
+    QCOMPARE(sentWhileStopped, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sent, 2, kStartTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(done, 2, kStartTimeoutMs);
+    QCOMPARE(m_slowServer.notifyCalls, 2);
 }
 
 // A server that answers after 12 s, past the 10 s the call waits: the missing answer is no

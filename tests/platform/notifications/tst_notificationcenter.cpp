@@ -116,6 +116,7 @@ private slots:
     void tapReachesTheDelegate();
     void tapWithoutDelegateWaitsForTheApp();
     void openNotificationsAreCounted();
+    void summaryNotHandedOverIsShownAfterACrash();
 };
 
 void TestNotificationCenter::answersComeLaterInCallOrder()
@@ -780,6 +781,32 @@ void TestNotificationCenter::summaryCountsByKind()
         requests.append(each);
     }
     QCOMPARE(notificationSummary(requests).body, body);
+}
+
+// The centre's program is killed while three reminders wait for the server's answer and the
+// summary of three more waits its turn: those three were never handed over, so the next
+// centre shows them once their claims lapse.
+void TestNotificationCenter::summaryNotHandedOverIsShownAfterACrash()
+{
+    QTemporaryDir folder;
+    const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
+    {
+        CenterFixture killed(folder.path(), at(2025, 4, 10, 9, 1));
+        QVERIFY(killed.allow());
+        killed.presenter.holdAnswers = true;
+        for (int i = 0; i < 6; ++i)
+            killed.center.add(request(u"r%1"_s.arg(i), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly));
+        QTRY_COMPARE(killed.presenter.inFlight, 3);
+        QTest::qWait(50);
+        QCOMPARE(killed.presenter.inFlight, 3);
+    }
+    CenterFixture next(folder.path(), at(2025, 4, 10, 9, 3));
+    QTRY_COMPARE(next.presenter.shown.size(), 3);
+    QTest::qWait(50);
+    QStringList titles;
+    for (const NotificationContent &content : std::as_const(next.presenter.shown))
+        titles.append(content.title);
+    QCOMPARE(titles, (QStringList{u"Title of r3"_s, u"Title of r4"_s, u"Title of r5"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestNotificationCenter)
