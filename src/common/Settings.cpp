@@ -23,8 +23,6 @@ Settings::Settings(UserDefaults &defaults, QObject *parent) : QObject(parent), m
             emit onboardingShownChanged();
         else if (key == kSortOrderPreference)
             emit sortOrderPreferenceChanged();
-        else if (key.startsWith(kContactSortOrderPreference))
-            emit contactSortOrderPreferenceChanged(key.mid(kContactSortOrderPreference.size()));
         else if (key == kShowMaps || key == kMapGeocoderAddress || key == kMapTileAddress || key == kMapAttribution)
             emit mapSettingsChanged();
         else if (key == kFeedbackFormAddress || key == kStorePageAddress)

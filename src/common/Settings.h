@@ -80,7 +80,6 @@ public:
 signals:
     void onboardingShownChanged();
     void sortOrderPreferenceChanged();
-    void contactSortOrderPreferenceChanged(const QString &groupUri);
     void mapSettingsChanged();
     void webAddressesChanged();
     void addressBookSourceChanged();

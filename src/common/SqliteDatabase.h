@@ -72,7 +72,6 @@ public:
     // Lets go of the file without folding its write-ahead log into it, as closing otherwise
     // does: a file that was only read stays byte for byte as it was, log and all.
     void closeLeavingLog();
-    bool isOpen() const { return m_db != nullptr; }
 
     Result<SqliteStatement> prepare(const QByteArray &sql);
     Result<SqliteStatement> prepare(const char *sql) { return prepare(QByteArray::fromRawData(sql, qstrlen(sql))); }

@@ -55,7 +55,6 @@ public:
     ContactEntity(ObjectContext *context, qint64 rowId, quint64 sequence, StoredValues &&values = {});
 
     QByteArray contactCardData() const { return bytes(ContactCardData); }
-    void setContactCardData(const QByteArray &value) { setValue(ContactCardData, value); }
     QString email() const { return text(Email); }
     void setEmail(const QString &value) { setValue(Email, value); }
     QString name() const { return text(Name); }
