@@ -49,6 +49,17 @@ void addFriend(TestStore &store, const QString &name)
     store.context().insertContact()->setName(name);
     QVERIFY(store.controller().save().ok());
 }
+
+// A store of many pages, so that a damaged page lies inside it, and its backup of `day`.
+QString backUpManyFriends(TestStore &store, const QDate &day)
+{
+    for (int i = 0; i < 200; ++i)
+        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
+    if (!store.controller().save().ok())
+        return {};
+    const Result<QString> made = StoreBackups(store.storePath()).backUp(day);
+    return made.ok() ? made.value() : QString();
+}
 } // namespace
 
 // The daily copies of the store and going back to one.
@@ -140,14 +151,10 @@ void TestBackups::restoreReplacesTheStoreAtTheNextStartKeepingTheCurrentOne()
 void TestBackups::damagedBackupIsNotRestored()
 {
     TestStore store;
-    for (int i = 0; i < 200; ++i)
-        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
-    QVERIFY(store.controller().save().ok());
-    const StoreBackups backups(store.storePath());
-    const Result<QString> made = backups.backUp(QDate(2026, 12, 14));
-    QVERIFY(made.ok());
-    damagePage(made.value());
-    const QString refused = store.controller().backups()->restoreAtNextStart(made.value());
+    const QString made = backUpManyFriends(store, QDate(2026, 12, 14));
+    QVERIFY(!made.isEmpty());
+    damagePage(made);
+    const QString refused = store.controller().backups()->restoreAtNextStart(made);
     QCOMPARE(refused, u"That backup is damaged and can't be restored."_s);
     QVERIFY(store.controller().backups()->scheduledRestore().isEmpty());
     // Nor anything outside the backups folder.
@@ -237,12 +244,9 @@ void TestBackups::restoreKilledAtAnyStepIsFinishedAtTheNextStart()
 void TestBackups::damagedStoreIsNeverBackedUp()
 {
     TestStore store;
-    for (int i = 0; i < 200; ++i)
-        store.context().insertContact()->setName(u"Friend %1"_s.arg(i));
-    QVERIFY(store.controller().save().ok());
+    const QString good = backUpManyFriends(store, QDate(2026, 12, 1));
+    QVERIFY(!good.isEmpty());
     const StoreBackups backups(store.storePath());
-    const Result<QString> good = backups.backUp(QDate(2026, 12, 1));
-    QVERIFY(good.ok());
     store.close();
     damagePage(store.storePath());
 
@@ -253,8 +257,8 @@ void TestBackups::damagedStoreIsNeverBackedUp()
     }
     const QList<StoreBackups::Backup> list = backups.list();
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.first().path, good.value());
-    QVERIFY(backups.scheduleRestore(good.value()).ok());
+    QCOMPARE(list.first().path, good);
+    QVERIFY(backups.scheduleRestore(good).ok());
 }
 
 // What a backup killed part-way leaves behind goes at the next one; nothing else does.
