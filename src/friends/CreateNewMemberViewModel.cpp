@@ -222,7 +222,7 @@ void CreateNewMemberViewModel::applyImport(const ImportedContact &imported)
         setText("parents", *imported.parents);
     if (imported.extras) {
         for (const KithbookTextProperty &property : kithbookTextProperties())
-            setText(property.editorKey, imported.extras->*property.field);
+            setText(property.editorKey, (*imported.extras).*property.field);
         // Set directly: an imported interval is no choice of the user's to ask about.
         if (const auto frequency = ReminderFrequencies::fromRawValue(qint16(imported.extras->reminderFrequency))) {
             m_frequency = *frequency;

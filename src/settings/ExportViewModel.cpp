@@ -38,11 +38,8 @@ ExportViewModel::ExportViewModel(ObjectContext &context, const Clock &clock, QOb
     ready();
 }
 
-ExportViewModel::~ExportViewModel()
-{
-    if (m_writer)
-        m_file.cancelWriting();
-}
+// An export still running is dropped with its file, which never takes the place chosen.
+ExportViewModel::~ExportViewModel() = default;
 
 bool ExportViewModel::canStart(const QUrl &file)
 {
@@ -67,12 +64,12 @@ void ExportViewModel::exportFriends(const QUrl &file)
         finish(tr("There are no friends to export yet."), false);
         return;
     }
-    m_file.setFileName(file.toLocalFile());
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        finish(tr("%1 can't be written (%2).").arg(quotedName(m_file.fileName()), m_file.errorString()), true);
+    m_file = std::make_unique<QSaveFile>(file.toLocalFile());
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        finish(tr("%1 can't be written (%2).").arg(quotedName(m_file->fileName()), m_file->errorString()), true);
         return;
     }
-    m_writer = std::make_unique<VCardWriter>(m_file);
+    m_writer = std::make_unique<VCardWriter>(*m_file);
     m_status.clear();
     m_failed = false;
     emit progressChanged();
@@ -87,9 +84,8 @@ void ExportViewModel::writeBatch()
         // A friend deleted while the export runs is left out.
         const ContactEntity *contact = m_friends[m_written];
         if (contact && !m_writer->write(friendCards::friendCard(*contact, now))) {
-            m_file.cancelWriting();
-            const QString error = m_file.errorString();
-            finish(tr("%1 can't be written (%2).").arg(quotedName(m_file.fileName()), error), true);
+            m_file->cancelWriting();
+            finish(tr("%1 can't be written (%2).").arg(quotedName(m_file->fileName()), m_file->errorString()), true);
             return;
         }
     }
@@ -98,9 +94,9 @@ void ExportViewModel::writeBatch()
         m_batches.start(0);
         return;
     }
-    const QString name = quotedName(m_file.fileName());
-    if (!m_file.commit()) {
-        finish(tr("%1 can't be written (%2).").arg(name, m_file.errorString()), true);
+    const QString name = quotedName(m_file->fileName());
+    if (!m_file->commit()) {
+        finish(tr("%1 can't be written (%2).").arg(name, m_file->errorString()), true);
         return;
     }
     finish(m_written == 1 ? tr("1 friend written to %1.").arg(name)
@@ -136,6 +132,7 @@ void ExportViewModel::exportBirthdays(const QUrl &file)
 void ExportViewModel::finish(const QString &status, bool failed)
 {
     m_writer.reset();
+    m_file.reset();
     m_friends.clear();
     m_status = status;
     m_failed = failed;

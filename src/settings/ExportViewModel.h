@@ -59,7 +59,7 @@ private:
     const Clock *m_clock = nullptr;
     QList<QPointer<ContactEntity>> m_friends;
     int m_written = 0;
-    QSaveFile m_file;
+    std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<VCardWriter> m_writer;
     QTimer m_batches;
     QString m_status;
