@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime kRevision(QDate(2026, 3, 3), QTime(9, 0), QTimeZone::UTC);
+const QDateTime kRevision(QDate(2026, 3, 3), QTime(9, 0), Qt::UTC);
 
 // Every field a friend can have, as one friend; each row of the table changes one of them.
 struct Friend

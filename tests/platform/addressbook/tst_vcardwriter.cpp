@@ -72,7 +72,7 @@ private slots:
         contact.postalCode = u"10115"_s;
         contact.country = u"Germany"_s;
         contact.groupName = u"Climbing, Tuesdays"_s;
-        contact.revision = QDateTime(QDate(2026, 3, 3), QTime(9, 0), QTimeZone::UTC);
+        contact.revision = QDateTime(QDate(2026, 3, 3), QTime(9, 0), Qt::UTC);
         QTest::newRow("contact details, group, revision")
             << contact << v4
             << QByteArrayList{"TEL:+49 30 1234", "EMAIL:anna@example.org", "NICKNAME:Annie",
@@ -163,7 +163,7 @@ private slots:
         card.note = note;
         const QByteArray text = VCardWriter::card(card);
         QVERIFY(text.endsWith("\r\n"));
-        const QList<QByteArray> lines = text.chopped(2).split('\n');
+        const QList<QByteArray> lines = text.chopped(1).split('\n');
         for (const QByteArray &line : lines) {
             QVERIFY2(line.endsWith('\r'), "every line ends in CR LF");
             const QByteArray bare = line.chopped(1);

@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(BirthdayComponents)
 
 namespace {
 
-const QDateTime kStamp(QDate(2026, 3, 3), QTime(9, 0), QTimeZone::UTC);
+const QDateTime kStamp(QDate(2026, 3, 3), QTime(9, 0), Qt::UTC);
 
 const QList<BirthdayEvent> kEvents = {
     {QUuid(u"{11111111-2222-4333-8444-555555555555}"_s), u"Anna Lee"_s, {1985, 4, 15}},
@@ -102,7 +102,8 @@ private slots:
         file.close();
 
         QProcess python;
-        python.start(u"python3"_s, {u"-c"_s, uR"(
+        // Debian's Python, which has python3-icalendar (not one of a user's own).
+        python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
 import sys, icalendar
 calendar = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
 for event in calendar.walk('VEVENT'):
