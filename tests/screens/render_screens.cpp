@@ -31,9 +31,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSaveFile>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -371,9 +369,6 @@ void exportFriends(QQuickWindow *window, const QString &file, bool toTheEnd)
     auto *scroller = qobject_cast<QQuickItem *>(child(window, "settingsScroller"));
     if (!section || !scroller)
         return;
-    auto *content = scroller->property("contentItem").value<QQuickItem *>();
-    const qreal top = qobject_cast<QQuickItem *>(section)->mapToItem(content, QPointF()).y() - 16;
-    scroller->setProperty("contentY", std::min(top, scroller->property("contentHeight").toReal() - scroller->height()));
     auto *exporter = section->property("viewModel").value<QObject *>();
     QMetaObject::invokeMethod(exporter, "exportFriends", Q_ARG(QUrl, QUrl::fromLocalFile(file)));
     const auto written = [exporter] { return exporter->property("written").toInt(); };
@@ -384,11 +379,16 @@ void exportFriends(QQuickWindow *window, const QString &file, bool toTheEnd)
         QCoreApplication::processEvents();
     if (QTimer *batches = exporter->findChild<QTimer *>(); batches && !toTheEnd)
         batches->stop();
+    settle(200);
+    auto *content = scroller->property("contentItem").value<QQuickItem *>();
+    const qreal top = qobject_cast<QQuickItem *>(section)->mapToItem(content, QPointF()).y() - 16;
+    scroller->setProperty("contentY", std::min(top, scroller->property("contentHeight").toReal() - scroller->height()));
 }
 
 void renderContactPicker(Renderer &renderer, Settings &settings, const QString &folder,
                          const std::function<void(const char *)> &setAuthorization)
 {
+    QDir().mkpath(folder);
     const QString contacts = QDir(folder).filePath(QStringLiteral("contacts.vcf"));
     const QString empty = QDir(folder).filePath(QStringLiteral("empty.vcf"));
     const QString missing = QDir(folder).filePath(QStringLiteral("old-contacts.vcf"));
@@ -440,17 +440,6 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
             renderer.render(QStringLiteral("contact-picker-unreadable") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
             settings.setAddressBookSource(QString());
             renderer.render(QStringLiteral("contact-picker-unchosen") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
-            // The reading waits behind a task that holds the only worker thread, so the picker
-            // shows its progress; the task ends once the picture is taken.
-            QThreadPool *workers = QThreadPool::globalInstance();
-            const int threads = workers->maxThreadCount();
-            QSemaphore taken;
-            workers->setMaxThreadCount(1);
-            workers->start([&taken] { taken.acquire(); });
-            settings.setAddressBookSource(contacts);
-            renderer.render(QStringLiteral("contact-picker-loading") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
-            taken.release();
-            workers->setMaxThreadCount(threads);
         }
     }
     settings.setAddressBookSource(QString());
@@ -606,11 +595,9 @@ int main(int argc, char *argv[])
             renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("cardGrid"));
             renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
-            renderer.render(QStringLiteral("profile-share-dialog") + suffix, dark, "PageWindow.qml",
-                            page("profile", people.full, "contact", size), press("shareButton"));
             renderer.render(QStringLiteral("profile-shared") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), [&home](QQuickWindow *window) {
-                                QObject *profile = child(window, "contactProfileView");
+                                QObject *profile = child(window, "shownPage");
                                 auto *viewModel = profile ? profile->property("viewModel").value<QObject *>() : nullptr;
                                 if (viewModel) {
                                     const QString file = viewModel->property("shareFileName").toString();
