@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtCore
 import Kithbook
 import Kithbook as Kithbook
 
@@ -44,7 +46,15 @@ Page {
             Material.foreground: Theme.accent
             onClicked: page.leadingButtonClicked()
         }
+        SymbolButton {
+            objectName: "shareButton"
+            anchors { right: editButton.left; verticalCenter: parent.verticalCenter }
+            symbol: "square.and.arrow.up"
+            accessibleName: qsTr("Share")
+            onClicked: shareDialog.open()
+        }
         Button {
+            id: editButton
             objectName: "editButton"
             anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
             flat: true
@@ -129,6 +139,21 @@ Page {
                         }
                     }
                 }
+            }
+
+            Label {
+                objectName: "shareStatus"
+                visible: text !== ""
+                text: viewModel.shareStatus
+                color: viewModel.shareFailed ? Theme.destructive : Theme.secondaryText
+                font.pixelSize: 15
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Row {
@@ -325,6 +350,22 @@ Page {
                 onClicked: deleteConfirmation.open()
             }
         }
+    }
+
+    // "Share": the friend's card to a file of the person's choice, which any address book or
+    // a second Kithbook reads; the page says where it went, or why it did not.
+    FileDialog {
+        id: shareDialog
+        objectName: "shareDialog"
+        title: qsTr("Share %1").arg(viewModel.name)
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("vCard files (*.vcf)")]
+        defaultSuffix: "vcf"
+        readonly property url documents: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        currentFolder: documents
+        selectedFile: documents + "/" + viewModel.shareFileName
+        parentWindow: page.Window.window
+        onAccepted: viewModel.shareTo(selectedFile)
     }
 
     function runAction(action) {

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Palette.h"
+#include "friends/FriendCards.h"
 #include "friends/FriendText.h"
 #include "friends/ZodiacSign.h"
 #include "platform/HandOffAddresses.h"
@@ -198,4 +199,35 @@ bool ContactProfileViewModel::deleteFriend()
     }
     m_context->remove(m_contact);
     return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
+}
+
+QString ContactProfileViewModel::shareFileName() const
+{
+    return m_contact ? friendCards::fileName(*m_contact) : QString();
+}
+
+bool ContactProfileViewModel::shareTo(const QUrl &file)
+{
+    if (!m_contact)
+        return false;
+    const QString name = QStringLiteral("“%1”").arg(file.fileName());
+    if (!file.isLocalFile()) {
+        setShareStatus(tr("Kithbook can only save the card to a file on this device."), true);
+        return false;
+    }
+    static const SystemClock clock;
+    const Result<> written = friendCards::writeCard(*m_contact, file.toLocalFile(), clock.now());
+    if (!written.ok()) {
+        setShareStatus(tr("%1 can't be written (%2).").arg(name, written.error()), true);
+        return false;
+    }
+    setShareStatus(tr("%1's card saved as %2.").arg(m_contact->name(), name), false);
+    return true;
+}
+
+void ContactProfileViewModel::setShareStatus(const QString &status, bool failed)
+{
+    m_shareStatus = status;
+    m_shareFailed = failed;
+    emit shareStatusChanged();
 }

@@ -32,6 +32,10 @@ class ContactProfileViewModel : public ViewModel
     Q_PROPERTY(QVariant notes READ notes NOTIFY profileChanged)
     Q_PROPERTY(QStringList messageRecipients READ messageRecipients NOTIFY profileChanged)
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY profileChanged)
+    // "Share": the name of the friend's card file, and what the last share came to.
+    Q_PROPERTY(QString shareFileName READ shareFileName NOTIFY profileChanged)
+    Q_PROPERTY(QString shareStatus READ shareStatus NOTIFY shareStatusChanged)
+    Q_PROPERTY(bool shareFailed READ shareFailed NOTIFY shareStatusChanged)
 
 public:
     explicit ContactProfileViewModel(QObject *parent = nullptr);
@@ -67,10 +71,23 @@ public:
     // stays pending for the next save).
     Q_INVOKABLE bool deleteFriend();
 
+    QString shareFileName() const;
+    QString shareStatus() const { return m_shareStatus; }
+    bool shareFailed() const { return m_shareFailed; }
+    // "Share": writes the friend's vCard to `file` (a file the save dialog chose), which is
+    // replaced only once the card is written whole. False when it could not be written
+    // (`shareStatus` says why).
+    Q_INVOKABLE bool shareTo(const QUrl &file);
+
 signals:
     void profileChanged();
+    void shareStatusChanged();
 
 private:
+    void setShareStatus(const QString &status, bool failed);
+
+    QString m_shareStatus;
+    bool m_shareFailed = false;
     QPointer<ContactEntity> m_contact;
     NotificationCenter *m_notificationCenter = nullptr;
 };

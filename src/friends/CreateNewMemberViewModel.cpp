@@ -5,9 +5,12 @@
 #include "friends/BirthdayEntry.h"
 #include "friends/FriendTextFields.h"
 #include "media/PictureOps.h"
+#include "platform/addressbook/KithbookProperties.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/ReminderFrequency.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +23,18 @@ constexpr qreal kPreviewPoints = 120;
 constexpr qreal kPhotoPoints = 200;
 constexpr qreal kThumbnailPoints = 50;
 constexpr qreal kPhotoQuality = 0.7;
+
+// Whether imported photo bytes are stored as they are: a JPEG that decodes upright at its
+// full size needs no reducing, and encoding it again would only lose quality (a friend
+// exported and imported again keeps the very photo it had).
+bool isKeptAsItIs(const QByteArray &bytes, const QImage &decoded)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return reader.format() == "jpeg" && reader.size() == decoded.size()
+        && reader.transformation() == QImageIOHandler::TransformationNone;
+}
 
 // `image` filling a circle `kPreviewPoints` across, transparent outside it: a stored photo
 // is a JPEG, whose corners outside the cropped circle are black.
@@ -159,7 +174,7 @@ void CreateNewMemberViewModel::setPickedImage(const QImage &image)
     if (image.isNull())
         return;
     m_pickedImage = image;
-    m_photoRemoved = false;
+    m_pickedJpeg.clear();
     m_photoPreview = circlePreview(downscaledImage(image, kPreviewPoints));
     emit photoChanged();
 }
@@ -190,16 +205,30 @@ void CreateNewMemberViewModel::applyImport(const ImportedContact &imported)
         setText("country", imported.address->country);
     }
     if (imported.imageData) {
-        // Decoded only as far as the stored photo needs (see writeAttributes).
+        // Decoded only as far as the stored photo needs (see writeAttributes). A photo that
+        // does not decode is left out: the form keeps the photo it has.
         const QImage photo = decodeUpright(*imported.imageData, kPhotoPoints, displayScale()).image;
-        m_pickedImage = photo;
-        m_photoRemoved = photo.isNull();
-        m_photoPreview = circlePreview(downscaledImage(photo, kPreviewPoints));
-        emit photoChanged();
+        if (!photo.isNull()) {
+            m_pickedImage = photo;
+            m_pickedJpeg = isKeptAsItIs(*imported.imageData, photo) ? *imported.imageData : QByteArray();
+            m_photoPreview = circlePreview(downscaledImage(photo, kPreviewPoints));
+            emit photoChanged();
+        }
     }
     setNotes(QVariant::fromValue(imported.notes));
     setText("spouse", imported.spouse);
     setText("kids", imported.kids);
+    if (imported.parents)
+        setText("parents", *imported.parents);
+    if (imported.extras) {
+        for (const KithbookTextProperty &property : kithbookTextProperties())
+            setText(property.editorKey, (*imported.extras).*property.field);
+        // Set directly: an imported interval is no choice of the user's to ask about.
+        if (const auto frequency = ReminderFrequencies::fromRawValue(qint16(imported.extras->reminderFrequency))) {
+            m_frequency = *frequency;
+            emit selectedFrequencyChanged();
+        }
+    }
     if (imported.birthday) {
         setBirthday(*imported.birthday);
         const QDate date = imported.birthday->date();
@@ -313,13 +342,12 @@ void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
     // Only a newly picked picture is encoded: the stored photo would lose a little
     // quality with every "Done" otherwise.
     if (!m_pickedImage.isNull()) {
-        const QByteArray photo = jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality);
+        const QByteArray photo = m_pickedJpeg.isEmpty()
+                                   ? jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality)
+                                   : m_pickedJpeg;
         const QByteArray thumbnail = jpegData(downscaledImage(m_pickedImage, kThumbnailPoints), kPhotoQuality);
         contact.setProfileImageData(photo);
         contact.setThumbnailImageData(thumbnail);
-    } else if (m_photoRemoved) {
-        contact.setProfileImageData({});
-        contact.setThumbnailImageData({});
     }
 }
 
@@ -341,7 +369,7 @@ bool CreateNewMemberViewModel::done()
     m_unsavedNewContact = nullptr;
     m_saveFailed = false;
     m_pickedImage = QImage();
-    m_photoRemoved = false;
+    m_pickedJpeg.clear();
     m_savedContact = contact;
     scheduleReminders(*contact, created);
     return true;

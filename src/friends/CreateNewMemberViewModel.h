@@ -162,7 +162,8 @@ private:
     AttributedText m_notes;
     bool m_noteEditorVisible = false;
     QImage m_pickedImage; // null unless a picture was picked while the form is open
-    bool m_photoRemoved = false; // an import brought a photo that doesn't decode
+    // The imported photo's own bytes when they need no reducing (see isKeptAsItIs).
+    QByteArray m_pickedJpeg;
     QImage m_photoPreview;
     QDateTime m_birthday;
     bool m_datePickerVisible = false;

@@ -34,6 +34,7 @@ Page {
     }
 
     Flickable {
+        objectName: "settingsScroller"
         anchors.fill: parent
         contentHeight: sections.implicitHeight + 32
         clip: true
@@ -48,6 +49,7 @@ Page {
 
             NotificationSettingsSection {}
             MapSettingsSection { Layout.fillWidth: true }
+            ExportSettingsSection {}
             BackupSettingsSection {
                 Layout.fillWidth: true
                 visible: service !== null

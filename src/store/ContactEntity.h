@@ -64,6 +64,8 @@ public:
     QString phone() const { return text(Phone); }
     void setPhone(const QString &value) { setValue(Phone, value); }
     QByteArray profileImageData() const { return picture(Large); }
+    // The photo, read without being kept in memory (see pictureOnce).
+    QByteArray profileImageDataOnce() const { return pictureOnce(Large); }
     void setProfileImageData(const QByteArray &value) { setPicture(Large, value); }
     QByteArray thumbnailImageData() const { return picture(Thumbnail); }
     void setThumbnailImageData(const QByteArray &value) { setPicture(Thumbnail, value); }

@@ -174,6 +174,16 @@ QByteArray ManagedObject::picture(Picture which) const
     return m_pictures[which];
 }
 
+QByteArray ManagedObject::pictureOnce(Picture which) const
+{
+    if (m_picturesLoaded)
+        return m_pictures[which];
+    QByteArray pictures[2];
+    if (!m_context->loadPictures(*this, pictures[Large], pictures[Thumbnail]))
+        return {};
+    return pictures[which];
+}
+
 void ManagedObject::setPicture(Picture which, const QByteArray &data)
 {
     ensurePicturesLoaded();

@@ -77,6 +77,9 @@ protected:
 
     enum Picture { Large = 0, Thumbnail = 1 };
     QByteArray picture(Picture which) const;
+    // As picture(), without keeping a stored picture in memory afterwards: for reading the
+    // pictures of every record once, as an export does.
+    QByteArray pictureOnce(Picture which) const;
     void setPicture(Picture which, const QByteArray &data);
 
     // Tells the context about a change of this record and emits `changed`.

@@ -61,7 +61,7 @@ private slots:
     void entryLackingPropertiesKeepsThoseFields();
     void birthdayPromptOnlyWithABirthday_data();
     void birthdayPromptOnlyWithABirthday();
-    void undecodablePhotoRemovesTheStoredPhoto();
+    void undecodablePhotoKeepsTheStoredPhoto();
     void onlyAnEntryIsImported();
 
 private:
@@ -197,20 +197,25 @@ void TestEditorImport::birthdayPromptOnlyWithABirthday()
         QCOMPARE(editor->prompt()->activeAlert(), NotificationPrompt::BirthdayReminder);
 }
 
-void TestEditorImport::undecodablePhotoRemovesTheStoredPhoto()
+void TestEditorImport::undecodablePhotoKeepsTheStoredPhoto()
 {
     FriendEditorFixture f;
-    ContactEntity *anna = f.savedFriend([](ContactEntity &c) {
-        c.setProfileImageData(testpictures::jpeg(testpictures::scene({200, 200})));
-        c.setThumbnailImageData(testpictures::jpeg(testpictures::scene({50, 50})));
+    const QByteArray photo = testpictures::jpeg(testpictures::scene({200, 200}));
+    const QByteArray thumbnail = testpictures::jpeg(testpictures::scene({50, 50}));
+    ContactEntity *anna = f.savedFriend([&](ContactEntity &c) {
+        c.setProfileImageData(photo);
+        c.setThumbnailImageData(thumbnail);
     });
     auto editor = f.editor(anna);
     QVERIFY(editor->hasPhoto());
-    editor->importContact(pickedEntry(card("FN:Anna\n" + photoLine("these bytes are no picture")), u"anna"_s));
-    QVERIFY(!editor->hasPhoto());
+    // Valid base64 of bytes that are no picture: the card is read, its photo left out.
+    editor->importContact(pickedEntry(card("N:Lee;Anna;;;\nFN:Anna\n" + photoLine("these bytes are no picture")),
+                                      u"anna"_s));
+    QCOMPARE(editor->text("memberName"), u"Anna Lee"_s);
+    QVERIFY(editor->hasPhoto());
     QVERIFY(editor->done());
-    QVERIFY(anna->profileImageData().isEmpty());
-    QVERIFY(anna->thumbnailImageData().isEmpty());
+    QCOMPARE(anna->profileImageData(), photo);
+    QCOMPARE(anna->thumbnailImageData(), thumbnail);
 }
 
 void TestEditorImport::onlyAnEntryIsImported()

@@ -37,9 +37,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
@@ -386,19 +383,56 @@ void scrollForm(QQuickWindow *window, const char *name = nullptr)
 
 // The contact picker over the friend editor: listing an export, searching it, an empty and a
 // missing file, a reading still under way, and the form after picking someone.
+// `count` friends with a photo each, for an export that takes long enough to show its progress.
+void addManyFriends(PersistenceController &persistence, int count)
+{
+    ObjectContext *context = persistence.viewContext();
+    const QByteArray photo = samplePicture(QColor(200, 120, 160), QColor(90, 60, 120));
+    for (int i = 0; i < count; ++i) {
+        ContactEntity *contact = context->insertContact();
+        contact->setId(QUuid::createUuid());
+        contact->setName(QStringLiteral("Friend %1").arg(i + 1));
+        contact->setProfileImageData(photo);
+    }
+    if (!persistence.save().ok())
+        std::fprintf(stderr, "the friends to export could not be saved\n");
+}
+
+// The settings page scrolled to its export section, with an export of every friend stopped a
+// third of the way (its batches no longer run), or let run to its end.
+void exportFriends(QQuickWindow *window, const QString &file, bool toTheEnd)
+{
+    QObject *section = child(window, "exportSettingsSection");
+    auto *scroller = qobject_cast<QQuickItem *>(child(window, "settingsScroller"));
+    if (!section || !scroller)
+        return;
+    auto *exporter = section->property("viewModel").value<QObject *>();
+    QMetaObject::invokeMethod(exporter, "exportFriends", Q_ARG(QUrl, QUrl::fromLocalFile(file)));
+    const auto written = [exporter] { return exporter->property("written").toInt(); };
+    const auto total = [exporter] { return exporter->property("total").toInt(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (exporter->property("busy").toBool() && (toTheEnd || written() < total() / 3) && waited.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    if (QTimer *batches = exporter->findChild<QTimer *>(); batches && !toTheEnd)
+        batches->stop();
+    settle(200);
+    auto *content = scroller->property("contentItem").value<QQuickItem *>();
+    const qreal top = qobject_cast<QQuickItem *>(section)->mapToItem(content, QPointF()).y() - 16;
+    scroller->setProperty("contentY", std::min(top, scroller->property("contentHeight").toReal() - scroller->height()));
+}
+
 void renderContactPicker(Renderer &renderer, Settings &settings, const QString &folder,
                          const std::function<void(const char *)> &setAuthorization)
 {
-    QDir(folder).mkpath(QStringLiteral("loading"));
+    QDir().mkpath(folder);
     const QString contacts = QDir(folder).filePath(QStringLiteral("contacts.vcf"));
     const QString empty = QDir(folder).filePath(QStringLiteral("empty.vcf"));
     const QString missing = QDir(folder).filePath(QStringLiteral("old-contacts.vcf"));
-    // A pipe nobody writes to: its reading waits, so the picker shows its progress.
-    const QString pending = QDir(folder).filePath(QStringLiteral("loading/contacts.vcf"));
     QSaveFile file(contacts);
     QSaveFile emptyFile(empty);
     if (!file.open(QIODevice::WriteOnly) || file.write(sampleAddressBook()) < 0 || !file.commit()
-        || !emptyFile.open(QIODevice::WriteOnly) || !emptyFile.commit() || mkfifo(QFile::encodeName(pending), 0600) != 0) {
+        || !emptyFile.open(QIODevice::WriteOnly) || !emptyFile.commit()) {
         std::fprintf(stderr, "the sample address books could not be written\n");
         return;
     }
@@ -443,12 +477,6 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
             renderer.render(QStringLiteral("contact-picker-unreadable") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
             settings.setAddressBookSource(QString());
             renderer.render(QStringLiteral("contact-picker-unchosen") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
-            settings.setAddressBookSource(pending);
-            renderer.render(QStringLiteral("contact-picker-loading") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
-            // Ends the waiting reading (the picker is gone): the pipe is opened and closed.
-            const int writer = ::open(QFile::encodeName(pending).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
         }
     }
     settings.setAddressBookSource(QString());
@@ -604,6 +632,16 @@ int main(int argc, char *argv[])
             renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("cardGrid"));
             renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
+            renderer.render(QStringLiteral("profile-shared") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), [&home](QQuickWindow *window) {
+                                QObject *profile = child(window, "shownPage");
+                                auto *viewModel = profile ? profile->property("viewModel").value<QObject *>() : nullptr;
+                                if (viewModel) {
+                                    const QString file = viewModel->property("shareFileName").toString();
+                                    QMetaObject::invokeMethod(viewModel, "shareTo",
+                                                              Q_ARG(QUrl, QUrl::fromLocalFile(home.filePath(file))));
+                                }
+                            });
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
             renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), [](QQuickWindow *window) {
                 if (QObject *profile = child(window, "shownPage"))
@@ -620,6 +658,10 @@ int main(int argc, char *argv[])
     renderer.render(QStringLiteral("profile-missing-friend"), false, "PageWindow.qml",
                     {{QStringLiteral("page"), QStringLiteral("wrapper")}, {QStringLiteral("contactId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
     renderer.use(sampleEnvironment);
+    PersistenceController exportStore(home.filePath(QStringLiteral("export")));
+    addManyFriends(exportStore, 600);
+    AppEnvironment exportEnvironment({exportStore.viewContext(), &settings, &center, &app});
+    const QString exported = home.filePath(QStringLiteral("Kithbook friends.vcf"));
     const QVariantMap filled{{QStringLiteral("contact"), QVariant::fromValue(anna)}};
     for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
         const QString suffix = QStringLiteral("-%1").arg(size.width());
@@ -644,6 +686,12 @@ int main(int argc, char *argv[])
                                 scrollForm(w, "birthdayRow");
                             });
             renderer.render(QStringLiteral("settings") + suffix, dark, "SettingsWindow.qml", window);
+            renderer.use(exportEnvironment);
+            renderer.render(QStringLiteral("settings-export-progress") + suffix, dark, "SettingsWindow.qml", window,
+                            [&exported](QQuickWindow *w) { exportFriends(w, exported, false); });
+            renderer.render(QStringLiteral("settings-export-done") + suffix, dark, "SettingsWindow.qml", window,
+                            [&exported](QQuickWindow *w) { exportFriends(w, exported, true); });
+            renderer.use(sampleEnvironment);
         }
         // The three prompts: notifications never asked for, then declined.
         setAuthorization("notDetermined");

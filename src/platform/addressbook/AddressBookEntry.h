@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/addressbook/KithbookProperties.h"
 #include "platform/addressbook/PhotoReference.h"
 
 #include <QDate>
@@ -65,6 +66,9 @@ struct AddressBookEntry
     std::optional<BirthdayComponents> birthday;
     QList<RelatedName> relatedNames;
     PhotoReference photo;
+    // What a card written by Kithbook carries besides (its X-KITHBOOK-… properties); none
+    // for the cards of other applications.
+    std::optional<KithbookExtras> kithbook;
 
     // The name the picker lists: the formatted name, else given and family name, else the
     // organisation, else the first e-mail address or phone number; empty when there is none.

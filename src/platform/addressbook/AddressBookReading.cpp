@@ -90,6 +90,9 @@ AddressBookContents readAddressBook(const QString &path, const ReadingProgress &
         contents.errorMessage = text("%1 can't be found.").arg(quoted(info));
     } else if (info.isDir()) {
         readFolder(info, contents, progress);
+    } else if (!info.isFile()) {
+        // A pipe or a device would be read for as long as it gives bytes, perhaps forever.
+        contents.errorMessage = text("%1 is no file of contacts and can't be read.").arg(quoted(info));
     } else {
         readFile(info, contents, [&](qint64 done) {
             if (progress.report)

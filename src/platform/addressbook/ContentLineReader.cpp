@@ -122,7 +122,7 @@ ContentLineReader::Result ContentLineReader::next(ContentLine &line)
 
     m_joined.resize(0);
     m_pieces.clear();
-    m_tooLong = false;
+    m_valueStart = -1;
     // A line indented with nothing before it to continue is read without its indentation.
     const QByteArrayView first = m_lines.line();
     qsizetype indent = 0;
@@ -133,39 +133,62 @@ ContentLineReader::Result ContentLineReader::next(ContentLine &line)
     const bool isEnd = isCardEnd(first);
     append(first.sliced(indent), m_lines.offset() + indent);
     fetch();
-    const auto joinFolded = [this] {
-        while (m_hasPending && isIndented(m_lines.line())) {
-            append(m_lines.line().sliced(1), m_lines.offset() + 1);
-            fetch();
-        }
-    };
     if (!isEnd)
-        joinFolded();
+        joinFolded(true);
 
     qsizetype valueStart = parseContentLine(m_joined, line);
-    if (valueStart < 0 || m_tooLong)
+    if (valueStart < 0 || m_tooLong) {
+        joinFolded(false);
         return Result::Malformed;
+    }
 
+    // Appending may move the joined text, and the line's views with it.
+    const bool isQuotedPrintable = line.isQuotedPrintable();
+    const bool isBase64 = line.isBase64();
     bool joinedMore = false;
-    if (line.isQuotedPrintable()) {
+    if (isQuotedPrintable) {
         while (m_joined.endsWith('=') && m_hasPending && !m_lines.isTooLong() && !isCardEnd(m_lines.line())) {
             m_joined.chop(1);
             takePending();
-            joinFolded();
+            joinFolded(true);
             joinedMore = true;
         }
-    } else if (line.isBase64()) {
-        while (m_hasPending && !m_lines.isTooLong() && !m_lines.line().contains(':')
+        // A soft line break before the card's end breaks nothing.
+        if (m_joined.endsWith('=')) {
+            m_joined.chop(1);
+            joinedMore = true;
+        }
+    } else {
+        if (m_hasPending && isIndented(m_lines.line())) {
+            joinFolded(false);
+            joinedMore = true;
+        }
+        while (isBase64 && m_hasPending && !m_lines.isTooLong() && !m_lines.line().contains(':')
                && consistsOfBase64Characters(m_lines.line())) {
             takePending();
             joinedMore = true;
         }
     }
+    if (m_tooLong)
+        return Result::Malformed;
     if (joinedMore)
         valueStart = parseContentLine(m_joined, line);
     line.valueOffset = fileOffsetAt(valueStart);
     line.endOffset = m_joinedEnd;
+    line.offsetsAreInFile = !m_lines.isTranscoded();
     return Result::Line;
+}
+
+void ContentLineReader::joinFolded(bool stopAtSoftBreak)
+{
+    while (m_hasPending && isIndented(m_lines.line())) {
+        const bool inValue = m_valueStart >= 0;
+        if (stopAtSoftBreak && inValue && m_joined.endsWith('='))
+            return;
+        const qsizetype unfolded = m_keepsFoldingWhitespace && inValue ? 0 : 1;
+        append(m_lines.line().sliced(unfolded), m_lines.offset() + unfolded);
+        fetch();
+    }
 }
 
 bool ContentLineReader::fetch()
@@ -176,6 +199,14 @@ bool ContentLineReader::fetch()
 
 void ContentLineReader::append(QByteArrayView text, qint64 fileOffset)
 {
+    if (m_tooLong || m_joined.size() + text.size() > LineReader::kMaximumLineLength) {
+        m_tooLong = true;
+        return;
+    }
+    if (m_valueStart < 0) {
+        if (const qsizetype colon = text.indexOf(':'); colon >= 0)
+            m_valueStart = m_joined.size() + colon + 1;
+    }
     m_pieces.append({m_joined.size(), fileOffset});
     m_joined.append(text);
     m_joinedEnd = fileOffset + text.size();

@@ -26,6 +26,8 @@ struct ContentLine
     // folded lines included.
     qint64 valueOffset = 0;
     qint64 endOffset = 0;
+    // False for a file read transcoded, whose offsets are places in its UTF-8 text only.
+    bool offsetsAreInFile = true;
 
     bool isNamed(QByteArrayView propertyName) const { return name.compare(propertyName, Qt::CaseInsensitive) == 0; }
     // The first value of the named parameter; empty when it is absent.
@@ -43,8 +45,10 @@ private:
 
 // The content lines of a file. It joins what writers split over several lines: folded lines
 // (a line break followed by a space or tab, also inside parameters and inside a multi-byte
-// character), the soft line breaks of quoted-printable values (a line ending in "="), and the
-// base64 lines of vCard 2.1 that are not indented and end at a blank line.
+// character), the soft line breaks of quoted-printable values (a line ending in "=", whose
+// next line is taken whole, leading space included, as RFC 2045 has it), and the base64
+// lines of vCard 2.1 that are not indented and end at a blank line. A joined line is held
+// to the length of one line, so that a folded value cannot fill the memory either.
 class ContentLineReader
 {
 public:
@@ -59,12 +63,20 @@ public:
     // Reads the next content line into `line`; blank lines are passed over.
     Result next(ContentLine &line);
 
+    // vCard 2.1 unfolds a value by removing the line break only, keeping the space or tab
+    // after it; 3.0 and 4.0 remove that one character too. The names and parameters before
+    // the value are unfolded the 3.0 way in both, as 2.1 writers fold them so too.
+    void setKeepsFoldingWhitespace(bool keeps) { m_keepsFoldingWhitespace = keeps; }
+
     // How many bytes have been read.
     qint64 position() const { return m_lines.position(); }
     bool hasReadError() const { return m_lines.hasReadError(); }
 
 private:
     bool fetch();
+    // Joins the indented lines that follow; with `stopAtSoftBreak`, not past a value that ends
+    // in "=", which may be a quoted-printable soft line break.
+    void joinFolded(bool stopAtSoftBreak);
     void append(QByteArrayView text, qint64 fileOffset);
     // Takes the waiting line into the joined one as it stands and fetches the next.
     void takePending();
@@ -82,4 +94,6 @@ private:
     QVarLengthArray<Piece, 4> m_pieces;
     qint64 m_joinedEnd = 0;      // file offset of the end of the last piece
     bool m_tooLong = false;
+    qsizetype m_valueStart = -1;  // where the value starts in m_joined, once a ":" was met
+    bool m_keepsFoldingWhitespace = false;
 };

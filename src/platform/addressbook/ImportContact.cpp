@@ -10,6 +10,7 @@ const QStringList kPartnerKeywords = {QStringLiteral("spouse"), QStringLiteral("
                                       QStringLiteral("boyfriend"), QStringLiteral("girlfriend"),
                                       QStringLiteral("husband"), QStringLiteral("wife"), QStringLiteral("fiance")};
 const QStringList kChildKeywords = {QStringLiteral("son"), QStringLiteral("daughter"), QStringLiteral("child")};
+const QStringList kParentKeywords = {QStringLiteral("parent")};
 
 bool containsAny(const QString &label, const QStringList &keywords)
 {
@@ -36,6 +37,15 @@ std::pair<QString, QString> streetLines(const QString &street)
     return {street.sliced(start, end - start), street.sliced(end + 1)};
 }
 
+// The text before the first line break and the text after it.
+std::pair<QString, QString> exactLines(const QString &street)
+{
+    const qsizetype end = street.indexOf(u'\n');
+    if (end < 0)
+        return {street, QString()};
+    return {street.first(end), street.sliced(end + 1)};
+}
+
 } // namespace
 
 ImportedContact importContact(const AddressBookEntry &entry)
@@ -55,7 +65,8 @@ ImportedContact importContact(const AddressBookEntry &entry)
 
     if (!entry.postalAddresses.isEmpty()) {
         const PostalAddress &postal = entry.postalAddresses.constFirst();
-        const auto [line1, line2] = streetLines(postal.street);
+        // Kithbook writes its two lines as they are, the first one perhaps empty.
+        const auto [line1, line2] = entry.kithbook ? exactLines(postal.street) : streetLines(postal.street);
         contact.address = ImportedContact::Address{line1, line2, postal.city, postal.state, postal.postalCode,
                                                    postal.country};
     }
@@ -73,6 +84,7 @@ ImportedContact importContact(const AddressBookEntry &entry)
 
     QStringList partners;
     QStringList children;
+    QStringList parents;
     for (const RelatedName &related : entry.relatedNames) {
         if (related.label.isEmpty())
             continue;
@@ -80,9 +92,20 @@ ImportedContact importContact(const AddressBookEntry &entry)
             partners.append(related.name);
         if (containsAny(related.label, kChildKeywords))
             children.append(related.name);
+        if (containsAny(related.label, kParentKeywords))
+            parents.append(related.name);
     }
     contact.spouse = partners.join(u", ");
     contact.kids = children.join(u", ");
+
+    if (entry.kithbook) {
+        contact.memberName = entry.formattedName;
+        if (Result<AttributedText> styled = AttributedText::unarchived(entry.kithbook->styledNote);
+            styled.ok() && styled->text() == entry.note)
+            contact.notes = *styled;
+        contact.parents = parents.join(u", ");
+        contact.extras = entry.kithbook;
+    }
 
     if (entry.birthday) {
         const QDate date = entry.birthday->date();

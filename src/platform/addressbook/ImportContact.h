@@ -31,13 +31,17 @@ struct ImportedContact
     std::optional<QString> occupation;
     std::optional<Address> address;
     // The photo's bytes, for the form to decode (not cropped); bytes that decode to no
-    // picture remove the form's photo.
+    // picture leave the form's photo as it is.
     std::optional<QByteArray> imageData;
     // The note, styled as a label: one run over the whole text with the reader's default
     // colour and font, which are the label colour and the label font.
     AttributedText notes;
     QString spouse;
     QString kids;
+    // For a card Kithbook wrote, which has them: the parents (from the relations labelled
+    // parent) and the fields a vCard has no property for. Left alone for other cards.
+    std::optional<QString> parents;
+    std::optional<KithbookExtras> extras;
     // The birthday at local midnight of its date. A birthday without a year is dated in
     // BirthdayComponents::kYearlessYear, and birthdayYearKnown is false.
     std::optional<QDateTime> birthday;

@@ -15,18 +15,46 @@ LineReader::LineReader(QIODevice &device) : m_device(device)
 {
 }
 
+qint64 LineReader::position() const
+{
+    return m_transcoder ? m_device.pos() : m_bufferOffset + m_start;
+}
+
+qsizetype LineReader::findLineEnd(const char *begin, qsizetype available, bool atEnd, qsizetype &breakLength) const
+{
+    if (available <= 0)
+        return -1;
+    if (m_crOnly) {
+        const void *found = std::memchr(begin, '\r', size_t(available));
+        if (!found)
+            return -1;
+        const qsizetype at = static_cast<const char *>(found) - begin;
+        if (at + 1 == available && !atEnd)
+            return -1;
+        breakLength = at + 1 < available && begin[at + 1] == '\n' ? 2 : 1;
+        return at;
+    }
+    const void *found = std::memchr(begin, '\n', size_t(available));
+    if (!found)
+        return -1;
+    const qsizetype newline = static_cast<const char *>(found) - begin;
+    qsizetype at = newline;
+    while (at > 0 && begin[at - 1] == '\r')
+        --at;
+    breakLength = newline + 1 - at;
+    return at;
+}
+
 bool LineReader::next()
 {
     m_tooLong = false;
     for (;;) {
         const char *begin = m_buffer.constData() + m_start;
         const qsizetype available = m_end - m_start;
-        if (const void *found = available > 0 ? std::memchr(begin, '\n', size_t(available)) : nullptr) {
-            qsizetype length = static_cast<const char *>(found) - begin;
+        qsizetype breakLength = 0;
+        if (const qsizetype length = findLineEnd(begin, available, m_atEnd, breakLength); length >= 0) {
             m_lineOffset = m_bufferOffset + m_start;
-            m_start += length + 1;
-            if (length > 0 && begin[length - 1] == '\r')
-                --length;
+            m_start += length + breakLength;
             m_tooLong = length > kMaximumLineLength;
             m_line = m_tooLong ? QByteArrayView() : QByteArrayView(begin, length);
             skipByteOrderMark();
@@ -47,7 +75,7 @@ bool LineReader::next()
                 return false;
             m_lineOffset = m_bufferOffset + m_start;
             m_start = m_end;
-            if (last[length - 1] == '\r')
+            while (length > 0 && last[length - 1] == '\r')
                 --length;
             m_line = QByteArrayView(last, length);
             skipByteOrderMark();
@@ -68,17 +96,68 @@ bool LineReader::fill()
         m_start = 0;
         m_end = kept;
     }
-    const qsizetype block = nextBlockSize();
-    if (m_buffer.size() < kept + block)
-        m_buffer.resize(kept + block);
-    const qint64 read = m_device.read(m_buffer.data() + m_end, block);
-    if (read <= 0) {
-        m_readError = read < 0;
-        m_atEnd = true;
-        return false;
+    // A UTF-16 block may end inside a character and give no text yet.
+    const qsizetype before = m_end;
+    while (m_end == before) {
+        const qint64 read = readBlock(nextBlockSize());
+        if (read <= 0) {
+            m_readError = read < 0;
+            m_atEnd = true;
+            return false;
+        }
+        if (!m_formatKnown)
+            detectFormat();
     }
-    m_end += read;
     return true;
+}
+
+qint64 LineReader::readBlock(qsizetype size)
+{
+    if (m_transcoder) {
+        const QByteArray raw = m_device.read(size);
+        if (raw.isEmpty())
+            return m_device.atEnd() ? 0 : -1;
+        const QByteArray text = QString(m_transcoder->decode(raw)).toUtf8();
+        if (m_buffer.size() < m_end + text.size())
+            m_buffer.resize(m_end + text.size());
+        std::memcpy(m_buffer.data() + m_end, text.constData(), size_t(text.size()));
+        m_end += text.size();
+        return raw.size();
+    }
+    if (m_buffer.size() < m_end + size)
+        m_buffer.resize(m_end + size);
+    const qint64 read = m_device.read(m_buffer.data() + m_end, size);
+    if (read > 0)
+        m_end += read;
+    return read;
+}
+
+void LineReader::detectFormat()
+{
+    m_formatKnown = true;
+    const QByteArrayView start(m_buffer.constData(), m_end);
+    const bool littleEndian = start.startsWith("\xFF\xFE");
+    if (littleEndian || start.startsWith("\xFE\xFF")) {
+        m_transcoder.emplace(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QByteArray raw = start.toByteArray();
+        m_end = 0;
+        const QByteArray text = QString(m_transcoder->decode(raw)).toUtf8();
+        m_buffer.resize(std::max(m_buffer.size(), text.size()));
+        std::memcpy(m_buffer.data(), text.constData(), size_t(text.size()));
+        m_end = text.size();
+    }
+    // Lines end in a lone CR when the first line break of the file is a CR that no LF follows.
+    const QByteArrayView text(m_buffer.constData(), m_end);
+    const qsizetype cr = text.indexOf('\r');
+    if (cr < 0)
+        return;
+    const qsizetype lf = text.indexOf('\n');
+    if (lf >= 0 && lf < cr)
+        return;
+    qsizetype after = cr;
+    while (after < text.size() && text[after] == '\r')
+        ++after;
+    m_crOnly = after < text.size() && text[after] != '\n';
 }
 
 qsizetype LineReader::nextBlockSize() const
@@ -103,8 +182,9 @@ void LineReader::skipToLineEnd()
 {
     for (;;) {
         const char *begin = m_buffer.constData() + m_start;
-        if (const void *found = std::memchr(begin, '\n', size_t(m_end - m_start))) {
-            m_start = static_cast<const char *>(found) - m_buffer.constData() + 1;
+        qsizetype breakLength = 0;
+        if (const qsizetype length = findLineEnd(begin, m_end - m_start, m_atEnd, breakLength); length >= 0) {
+            m_start += length + breakLength;
             return;
         }
         m_bufferOffset += m_end;

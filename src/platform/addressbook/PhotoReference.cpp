@@ -11,8 +11,14 @@ PhotoReference::PhotoReference(std::shared_ptr<const PhotoSource> source, qint64
 {
 }
 
+PhotoReference::PhotoReference(QByteArray text, Encoding encoding) : m_encoding(encoding), m_text(std::move(text))
+{
+}
+
 QByteArray PhotoReference::data() const
 {
+    if (!m_text.isEmpty())
+        return decoded(m_text, m_encoding);
     if (!m_source)
         return {};
     const QFileInfo info(m_source->filePath);

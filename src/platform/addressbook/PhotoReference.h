@@ -28,8 +28,11 @@ public:
 
     PhotoReference() = default;
     PhotoReference(std::shared_ptr<const PhotoSource> source, qint64 offset, qint64 length, Encoding encoding);
+    // A photo whose encoded text is held here, for a file whose offsets are no places in it
+    // (a UTF-16 file, read transcoded).
+    PhotoReference(QByteArray text, Encoding encoding);
 
-    bool isNull() const { return !m_source; }
+    bool isNull() const { return !m_source && m_text.isEmpty(); }
 
     // The picture file's bytes (JPEG, PNG, ...), whatever format they claim to be. Empty
     // when there is no photo, or the source file has changed or gone since it was read.
@@ -42,7 +45,7 @@ public:
     friend bool operator==(const PhotoReference &a, const PhotoReference &b)
     {
         return a.m_source == b.m_source && a.m_offset == b.m_offset && a.m_length == b.m_length
-            && a.m_encoding == b.m_encoding;
+            && a.m_encoding == b.m_encoding && a.m_text == b.m_text;
     }
 
 private:
@@ -50,4 +53,5 @@ private:
     qint64 m_offset = 0;
     qint64 m_length = 0;
     Encoding m_encoding = Encoding::Base64;
+    QByteArray m_text;
 };

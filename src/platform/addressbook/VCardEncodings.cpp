@@ -127,7 +127,10 @@ std::optional<DataUri> parseDataUri(QByteArrayView text)
     const qsizetype comma = text.indexOf(',');
     if (comma < 0)
         return std::nullopt;
-    const QByteArrayView header = text.sliced(5, comma - 5);
+    QByteArrayView header = text.sliced(5, comma - 5);
+    // Writers that escape every comma of a 3.0 value write "base64\,".
+    if (header.endsWith('\\'))
+        header.chop(1);
     const bool isBase64 = header.size() >= 7 && header.last(7).compare(";base64", Qt::CaseInsensitive) == 0;
     return DataUri{isBase64, text.sliced(comma + 1)};
 }

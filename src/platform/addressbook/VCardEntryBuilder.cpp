@@ -71,6 +71,7 @@ void VCardEntryBuilder::reset()
     m_hasName = false;
     m_labelledByGroup.clear();
     m_groupLabels.clear();
+    m_unreadableLabels.clear();
 }
 
 bool VCardEntryBuilder::add(const ContentLine &line)
@@ -87,12 +88,14 @@ bool VCardEntryBuilder::add(const ContentLine &line)
     static const char *const kRead[] = {"FN", "N", "NICKNAME", "ORG", "TITLE", "NOTE", "TEL", "EMAIL", "ADR",
                                         "BDAY", "X-ABRELATEDNAMES", "X-ABLABEL", "RELATED",
                                         "X-EVOLUTION-SPOUSE", "X-ANDROID-CUSTOM"};
-    if (std::none_of(std::begin(kRead), std::end(kRead), [&](const char *name) { return line.isNamed(name); }))
+    const bool isKithbook = line.name.size() > 11 && line.name.first(11).compare("X-KITHBOOK-", Qt::CaseInsensitive) == 0;
+    if (!isKithbook
+        && std::none_of(std::begin(kRead), std::end(kRead), [&](const char *name) { return line.isNamed(name); }))
         return true;
 
     const std::optional<QString> value = text(line);
     if (!value)
-        return false;
+        return !needs(line);
     const auto plain = [&] { return unescaped(*value, m_version); };
 
     if (line.isNamed("FN")) {
@@ -158,13 +161,68 @@ bool VCardEntryBuilder::add(const ContentLine &line)
         m_entry.relatedNames.append({QStringLiteral("spouse"), plain()});
     } else if (line.isNamed("X-ANDROID-CUSTOM")) {
         addAndroidRow(componentsOf(*value));
+    } else if (isKithbook) {
+        addKithbookProperty(line, plain());
     }
     return true;
 }
 
-AddressBookEntry VCardEntryBuilder::finish()
+void VCardEntryBuilder::addKithbookProperty(const ContentLine &line, const QString &value)
+{
+    KithbookExtras &extras = m_entry.kithbook ? *m_entry.kithbook : m_entry.kithbook.emplace();
+    if (line.isNamed(kKeepInTouchProperty)) {
+        extras.reminderFrequency = value.trimmed().toInt();
+    } else if (line.isNamed(kStyledNoteProperty)) {
+        extras.styledNote = value.toUtf8();
+    } else {
+        for (const KithbookTextProperty &property : kithbookTextProperties()) {
+            if (line.isNamed(property.name))
+                extras.*property.field = value;
+        }
+    }
+}
+
+bool VCardEntryBuilder::needs(const ContentLine &line)
+{
+    if (line.isNamed("FN"))
+        return false;
+    if (line.isNamed("N"))
+        return !m_hasName;
+    if (line.isNamed("NICKNAME"))
+        return m_entry.nickname.isEmpty();
+    if (line.isNamed("ORG"))
+        return m_entry.organizationName.isEmpty();
+    if (line.isNamed("TITLE"))
+        return m_entry.jobTitle.isEmpty();
+    if (line.isNamed("NOTE"))
+        return m_entry.note.isEmpty();
+    if (line.isNamed("TEL"))
+        return m_entry.phoneNumbers.isEmpty();
+    if (line.isNamed("EMAIL"))
+        return m_entry.emailAddresses.isEmpty();
+    if (line.isNamed("ADR"))
+        return m_entry.postalAddresses.isEmpty();
+    if (line.isNamed("BDAY"))
+        return !m_entry.birthday;
+    if (line.isNamed("X-ABLABEL")) {
+        // Needed only when it labels a related name, which may come after it.
+        m_unreadableLabels.insert(line.group.toByteArray().toLower());
+        return false;
+    }
+    if (line.isNamed("X-ANDROID-CUSTOM")) {
+        return line.value.startsWith("vnd.android.cursor.item/relation")
+            || (line.value.startsWith("vnd.android.cursor.item/nickname") && m_entry.nickname.isEmpty());
+    }
+    return true;
+}
+
+std::optional<AddressBookEntry> VCardEntryBuilder::finish()
 {
     for (const auto &[index, group] : std::as_const(m_labelledByGroup)) {
+        if (m_unreadableLabels.contains(group)) {
+            reset();
+            return std::nullopt;
+        }
         const auto label = m_groupLabels.constFind(group);
         if (label != m_groupLabels.cend())
             m_entry.relatedNames[index].label = *label;
@@ -205,20 +263,23 @@ bool VCardEntryBuilder::addPhoto(const ContentLine &line)
     const QByteArrayView value = line.value.trimmed();
     if (value.isEmpty())
         return true;
+    // A photo that is no valid base64 is left out, and the card read without it.
     PhotoReference::Encoding encoding;
     if (const std::optional<DataUri> uri = parseDataUri(value)) {
         if (uri->isBase64 && !isValidBase64(uri->data))
-            return false;
+            return true;
         encoding = PhotoReference::Encoding::DataUri;
     } else if (line.isBase64()) {
         if (!isValidBase64(value))
-            return false;
+            return true;
         encoding = PhotoReference::Encoding::Base64;
     } else {
         // A link to a picture elsewhere: nothing is fetched.
         return true;
     }
-    m_entry.photo = PhotoReference(m_source, line.valueOffset, line.endOffset - line.valueOffset, encoding);
+    m_entry.photo = line.offsetsAreInFile
+                      ? PhotoReference(m_source, line.valueOffset, line.endOffset - line.valueOffset, encoding)
+                      : PhotoReference(value.toByteArray(), encoding);
     return true;
 }
 

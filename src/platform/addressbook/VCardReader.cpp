@@ -15,6 +15,7 @@ VCardReader::VCardReader(QIODevice &device, std::shared_ptr<const PhotoSource> s
 {
 }
 
+
 bool VCardReader::next(AddressBookEntry &entry)
 {
     ContentLine line;
@@ -38,6 +39,7 @@ bool VCardReader::next(AddressBookEntry &entry)
             inCard = true;
             readable = true;
             m_builder.reset();
+            m_lines.setKeepsFoldingWhitespace(false);
         } else if (!inCard) {
             continue;
         } else if (isBoundary(line, "END")) {
@@ -46,10 +48,17 @@ bool VCardReader::next(AddressBookEntry &entry)
                 ++m_unreadable;
                 continue;
             }
-            entry = m_builder.finish();
+            std::optional<AddressBookEntry> finished = m_builder.finish();
+            if (!finished) {
+                ++m_unreadable;
+                continue;
+            }
+            entry = std::move(*finished);
             ++m_readable;
             return true;
         } else if (readable) {
+            if (line.isNamed("VERSION"))
+                m_lines.setKeepsFoldingWhitespace(line.value.trimmed().startsWith('2'));
             readable = m_builder.add(line);
         }
     }

@@ -144,8 +144,8 @@ private slots:
         QTest::newRow("nothing chosen") << QString() << u"No address book has been chosen."_qs;
         QTest::newRow("missing file") << u"gone.vcf"_qs << u"“gone.vcf” can't be found."_qs;
         QTest::newRow("missing folder") << u"gone/"_qs << u"“gone” can't be found."_qs;
-        QTest::newRow("file that cannot be opened")
-            << u"socket.vcf"_qs << u"“socket.vcf” can't be opened (No such device or address)."_qs;
+        QTest::newRow("a socket, which is no file")
+            << u"socket.vcf"_qs << u"“socket.vcf” is no file of contacts and can't be read."_qs;
     }
 
     void sourcesThatCannotBeRead()
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, message);
 
         VCardFiles files;
-        // A socket cannot be opened as a file, whoever runs the test.
+        // A socket is no file to read, whoever runs the test.
         QLocalServer server;
         QVERIFY(server.listen(files.folder() + QStringLiteral("/socket.vcf")));
         const AddressBookContents contents = readAddressBook(name.isEmpty() ? name : files.folder() + u'/' + name);

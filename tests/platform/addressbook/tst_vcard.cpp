@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(AddressBookEntry)
 Q_DECLARE_METATYPE(std::optional<BirthdayComponents>)
 
@@ -404,6 +406,19 @@ private slots:
         QTest::newRow("extended address and post-office box become street lines")
             << QByteArray("3.0") << QByteArray("ADR:PO Box 7;Apt 4;12 Main St;Springfield;IL;62701;USA\n") << "street"
             << u"12 Main St\nApt 4\nPO Box 7"_qs;
+        QTest::newRow("quoted-printable soft break before a line starting with a space")
+            << QByteArray("2.1")
+            << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:Now's the time =\nfor all folk to come=\n to the aid of "
+                          "their country.\n")
+            << "note" << u"Now's the time for all folk to come to the aid of their country."_qs;
+        QTest::newRow("quoted-printable soft break right before the card's end")
+            << QByteArray("2.1") << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:Last words=\n") << "note"
+            << u"Last words"_qs;
+        QTest::newRow("2.1 unfolding keeps the space") << QByteArray("2.1") << QByteArray("NOTE:folded\n line\n")
+                                                       << "note" << u"folded line"_qs;
+        QTest::newRow("3.0 unfolding removes the space") << QByteArray("3.0")
+                                                         << QByteArray("NOTE:fold\n ed line\n") << "note"
+                                                         << u"folded line"_qs;
         QTest::newRow("telephone as a tel: URI")
             << QByteArray("4.0") << QByteArray("TEL;VALUE=uri;TYPE=cell:tel:+49-30-1234\n") << "phone"
             << u"+49-30-1234"_qs;
@@ -498,6 +513,8 @@ private slots:
             << QByteArray("4.0") << photoLine("PHOTO;MEDIATYPE=image/png:data:image/png;base64,", m_png) << m_png;
         QTest::newRow("data: URI percent-encoded")
             << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n" << m_png;
+        QTest::newRow("data: URI with its comma escaped")
+            << QByteArray("3.0") << photoLine("PHOTO;VALUE=uri:data:image/png;base64\\,", m_png) << m_png;
         QTest::newRow("3.0 data: URI as VALUE=uri")
             << QByteArray("3.0") << photoLine("PHOTO;VALUE=uri:data:image/jpeg;base64,", m_jpeg) << m_jpeg;
         QTest::newRow("first of two photos")
@@ -567,6 +584,83 @@ private slots:
         QCOMPARE(onlyEntry(crlf(card("FN:Someone\n" + properties))).relatedNames, expected);
     }
 
+    void undecodableValuesTheImportDoesWithoutKeepTheCard_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+
+        QTest::newRow("bad base64 photo") << QByteArray("PHOTO;ENCODING=b:abc$def\n");
+        QTest::newRow("base64 of impossible length") << QByteArray("PHOTO;ENCODING=b:abcde\n");
+        QTest::newRow("padding inside base64") << QByteArray("PHOTO;ENCODING=b:ab==cdef\n");
+        QTest::newRow("data: URI with bad base64") << QByteArray("PHOTO:data:image/png;base64,#!?\n");
+        QTest::newRow("unknown charset in the formatted name")
+            << QByteArray("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n");
+        QTest::newRow("bad bytes in a second e-mail address")
+            << QByteArray("EMAIL:kept@example.org\nEMAIL;CHARSET=UTF-8:\xff@example.org\n");
+        QTest::newRow("unknown charset in the label of a web address")
+            << QByteArray("item2.URL:https\\://example.com\nitem2.X-ABLabel;CHARSET=X-NO-SUCH:\xe9\n");
+        QTest::newRow("bad bytes in Android's row of another kind")
+            << QByteArray("X-ANDROID-CUSTOM;CHARSET=UTF-8:vnd.android.cursor.item/contact_event;\xff\n");
+    }
+
+    void undecodableValuesTheImportDoesWithoutKeepTheCard()
+    {
+        QFETCH(QByteArray, properties);
+
+        const AddressBookEntry entry =
+            onlyEntry(crlf(card("N:Kept;Anna;;;\nEMAIL:kept@example.org\n" + properties + "NOTE:After\n")));
+        QCOMPARE(entry.givenName, u"Anna"_qs);
+        QCOMPARE(entry.emailAddresses.value(0), u"kept@example.org"_qs);
+        QCOMPARE(entry.note, u"After"_qs);
+        QVERIFY(entry.photo.isNull());
+    }
+
+    void lineEndsAndUtf16_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+
+        const QByteArray lines = card("N:Lee;Anna;;;\nNOTE:A note\nTEL:+1 555 0100\n"
+                                      + photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png));
+        QByteArray crcrlf = lines;
+        QByteArray crOnly = lines;
+        QTest::newRow("CR LF") << crlf(lines);
+        QTest::newRow("LF") << lines;
+        QTest::newRow("CR CR LF") << crcrlf.replace("\n", "\r\r\n");
+        QTest::newRow("CR only") << crOnly.replace("\n", "\r");
+        const QString text = QString::fromUtf8(crlf(lines));
+        QByteArray little("\xFF\xFE");
+        QByteArray big("\xFE\xFF");
+        for (const QChar c : text) {
+            little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-16 little-endian with byte order mark") << little;
+        QTest::newRow("UTF-16 big-endian with byte order mark") << big;
+    }
+
+    void lineEndsAndUtf16()
+    {
+        QFETCH(QByteArray, file);
+
+        const AddressBookEntry entry = onlyEntry(file);
+        QCOMPARE(entry.givenName, u"Anna"_qs);
+        QCOMPARE(entry.note, u"A note"_qs);
+        QCOMPARE(entry.phoneNumbers, QStringList{u"+1 555 0100"_qs});
+        QCOMPARE(entry.photo.data(), m_png);
+    }
+
+    void sourcesThatAreNoFilesAreRefused()
+    {
+        const QString fifo = m_files.folder() + u"/pipe.vcf"_qs;
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString &path : {fifo, u"/dev/zero"_qs}) {
+            const AddressBookContents contents = readAddressBook(path);
+            QVERIFY2(contents.errorMessage.contains(u"no file of contacts"_qs), qPrintable(contents.errorMessage));
+            QVERIFY(contents.entries.isEmpty());
+        }
+        // In a folder, a pipe is no card file.
+        QCOMPARE(readAddressBook(m_files.folder()).errorMessage, QString());
+    }
+
     void byteOrderMarkIsPassedOver()
     {
         QCOMPARE(onlyEntry("\xEF\xBB\xBF" + crlf(card("FN:First\n"))).formattedName, u"First"_qs);
@@ -590,20 +684,21 @@ private slots:
                                                  << QStringList{"Good"} << 1;
         QTest::newRow("a card begun inside another")
             << crlf("BEGIN:VCARD\nFN:Cut off\n" + other + good) << QStringList{"Other", "Good"} << 1;
-        QTest::newRow("bad base64 photo")
-            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:abc$def\n") + good) << QStringList{"Good"} << 1;
-        QTest::newRow("base64 of impossible length")
-            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:abcde\n") + good) << QStringList{"Good"} << 1;
-        QTest::newRow("padding inside base64")
-            << crlf(card("FN:Bad\nPHOTO;ENCODING=b:ab==cdef\n") + good) << QStringList{"Good"} << 1;
-        QTest::newRow("data: URI with bad base64")
-            << crlf(good + card("FN:Bad\nPHOTO:data:image/png;base64,#!?\n", "4.0")) << QStringList{"Good"} << 1;
         QTest::newRow("unknown charset")
-            << crlf(card("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"} << 1;
+            << crlf(card("FN:Bad\nNOTE;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"}
+            << 1;
         QTest::newRow("bytes invalid in the charset named")
-            << crlf(card("FN;CHARSET=UTF-8:\xff\xfe\n") + good) << QStringList{"Good"} << 1;
+            << crlf(card("FN:Bad\nN;CHARSET=UTF-8:\xff\xfe;Bad\n") + good) << QStringList{"Good"} << 1;
         QTest::newRow("control characters in a value")
-            << crlf(card(QByteArray("FN:Bad\0Name\n", 12)) + good) << QStringList{"Good"} << 1;
+            << crlf(card(QByteArray("FN:Bad\nTEL:555\0 1234\n", 22)) + good) << QStringList{"Good"} << 1;
+        QTest::newRow("undecodable label of a related name")
+            << crlf(card("FN:Bad\nitem1.X-ABRELATEDNAMES:Tom\nitem1.X-ABLabel;CHARSET=X-NO-SUCH:\xe9\n") + good)
+            << QStringList{"Good"} << 1;
+        QTest::newRow("a folded value too long for a vCard")
+            << crlf("BEGIN:VCARD\nFN:Long\n"
+                    + folded("NOTE:" + QByteArray(LineReader::kMaximumLineLength + 10, 'x'), 4096) + "\nEND:VCARD\n"
+                    + good)
+            << QStringList{"Good"} << 1;
         QTest::newRow("binary junk inside a card")
             << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Junk\n") + junkLines + crlf("END:VCARD\n" + other)
             << QStringList{"Good", "Other"} << 1;
