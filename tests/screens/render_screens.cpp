@@ -416,7 +416,7 @@ void exportFriends(QQuickWindow *window, const QString &file, bool toTheEnd)
         QCoreApplication::processEvents();
     if (QTimer *batches = exporter->findChild<QTimer *>(); batches && !toTheEnd)
         batches->stop();
-    settle(200);
+    settle(window);
     auto *content = scroller->property("contentItem").value<QQuickItem *>();
     const qreal top = qobject_cast<QQuickItem *>(section)->mapToItem(content, QPointF()).y() - 16;
     scroller->setProperty("contentY", std::min(top, scroller->property("contentHeight").toReal() - scroller->height()));

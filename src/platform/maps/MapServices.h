@@ -14,6 +14,7 @@
 class MapServices : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Settings *settings READ settingsObject CONSTANT)
 
 public:
     // How long a map may take, from asking for the address to the finished picture.
@@ -33,6 +34,8 @@ public:
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
 private:
+    Settings *settingsObject() { return &m_settings; }
+
     Settings &m_settings;
     MapServiceClient m_client;
     Geocoder m_geocoder;
