@@ -11,17 +11,17 @@
 
 #include "PeakMemory.h"
 #include "StoreDataGenerator.h"
-#include "friends/FriendCards.h"
+#include "common/Clock.h"
 #include "platform/addressbook/AddressBookReading.h"
-#include "platform/addressbook/VCardWriter.h"
-#include "store/ContactEntity.h"
+#include "settings/ExportViewModel.h"
 #include "store/PersistenceController.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,20 +49,17 @@ double timedLoop(benchmark::State &state, Work work)
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / double(state.iterations());
 }
 
-// Every friend of the store to `path`, as the settings page's export writes them.
+// Every friend of the store to `path`, by the settings page's export, batches and all.
 bool exportFriends(PersistenceController &store, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    VCardWriter writer(file);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const ContactEntity *contact :
-         store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name))) {
-        if (!writer.write(friendCards::friendCard(*contact, now)))
-            return false;
-    }
-    return file.commit();
+    const SystemClock clock;
+    ExportViewModel exporter(*store.viewContext(), clock);
+    QEventLoop loop;
+    QObject::connect(&exporter, &ExportViewModel::finished, &loop, &QEventLoop::quit);
+    exporter.exportFriends(QUrl::fromLocalFile(path));
+    if (exporter.busy())
+        loop.exec();
+    return !exporter.failed();
 }
 
 // The first `cards` cards of `from`, as a file of their own.

@@ -182,6 +182,14 @@ Result<> SqliteDatabase::inTransaction(const std::function<Result<>()> &work)
     return result;
 }
 
+void SqliteDatabase::readTogether(const std::function<void()> &work)
+{
+    const bool begun = sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    work();
+    if (begun && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Result<qint64> SqliteDatabase::integerOf(const char *sql)
 {
     Result<SqliteStatement> query = prepare(sql);

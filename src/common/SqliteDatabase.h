@@ -81,6 +81,10 @@ public:
     Result<> exec(const QString &sql) { return exec(sql.toUtf8().constData()); }
     // Runs `work` in one write transaction: all of it, or on failure none of it.
     Result<> inTransaction(const std::function<Result<>()> &work);
+    // Runs `work`, which only reads, in one read transaction: one view of the file, its lock
+    // taken once rather than for every statement, as reading thousands of rows one by one
+    // wants. Within a transaction already begun, `work` simply runs in it.
+    void readTogether(const std::function<void()> &work);
     // The first column of the first row of a query that takes no values, as an integer.
     Result<qint64> integerOf(const char *sql);
 

@@ -41,7 +41,7 @@ FriendCard friendCard(const ContactEntity &contact, const QDateTime &revision)
     card.birthday = birthdayComponents(contact.birthday());
     if (const std::optional<AttributedText> notes = contact.notes(); notes && !notes->text().isEmpty()) {
         card.note = notes->text();
-        card.extras.styledNote = notes->archived();
+        card.extras.styledNote = contact.notesArchive();
     }
     card.photo = contact.profileImageDataOnce();
     if (const GroupEntity *group = contact.group())

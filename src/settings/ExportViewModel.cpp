@@ -80,14 +80,18 @@ void ExportViewModel::writeBatch()
 {
     const QDateTime now = m_clock->now();
     const int end = std::min(m_written + kBatchSize, total());
-    for (; m_written < end; ++m_written) {
-        // A friend deleted while the export runs is left out.
-        const ContactEntity *contact = m_friends[m_written];
-        if (contact && !m_writer->write(friendCards::friendCard(*contact, now))) {
-            m_file->cancelWriting();
-            finish(tr("%1 can't be written (%2).").arg(quotedName(m_file->fileName()), m_file->errorString()), true);
-            return;
+    bool written = true;
+    m_context->readTogether([&] {
+        for (; written && m_written < end; ++m_written) {
+            // A friend deleted while the export runs is left out.
+            const ContactEntity *contact = m_friends[m_written];
+            written = !contact || m_writer->write(friendCards::friendCard(*contact, now));
         }
+    });
+    if (!written) {
+        m_file->cancelWriting();
+        finish(tr("%1 can't be written (%2).").arg(quotedName(m_file->fileName()), m_file->errorString()), true);
+        return;
     }
     if (m_written < total()) {
         emit progressChanged();

@@ -78,6 +78,8 @@ public:
     std::optional<AttributedText> notes() const;
     void setNotes(const std::optional<AttributedText> &value);
     QString notesText() const;
+    // The note as stored (what notes() decodes), for writing it out again without re-encoding.
+    QByteArray notesArchive() const { return bytes(Notes); }
     qint64 order() const { return integer(Order); }
     void setOrder(qint64 value) { setValue(Order, value); }
     QDateTime birthday() const { return timestamp(Birthday); }

@@ -178,10 +178,7 @@ QByteArray ManagedObject::pictureOnce(Picture which) const
 {
     if (m_picturesLoaded)
         return m_pictures[which];
-    QByteArray pictures[2];
-    if (!m_context->loadPictures(*this, pictures[Large], pictures[Thumbnail]))
-        return {};
-    return pictures[which];
+    return m_context->loadPicture(*this, which == Large);
 }
 
 void ManagedObject::setPicture(Picture which, const QByteArray &data)

@@ -317,6 +317,21 @@ bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large,
     return true;
 }
 
+void ObjectContext::readTogether(const std::function<void()> &work)
+{
+    m_store.readTogether(work);
+}
+
+QByteArray ObjectContext::loadPicture(const ManagedObject &object, bool large)
+{
+    Result<QByteArray> picture = m_store.readPicture(object.schema(), object.rowId(), large);
+    if (!picture.ok()) {
+        logLine(QStringLiteral("Couldn't read a picture: ") + picture.error());
+        return {};
+    }
+    return std::move(picture).value();
+}
+
 std::optional<QVariant> ObjectContext::readStoredValue(const ManagedObject &object, int attribute)
 {
     Result<QVariant> value = m_store.readValue(object.schema(), object.rowId(), attribute);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
 
     Q_INVOKABLE bool hasChanges() const;
     Result<> save();
+    // Runs `work` with everything it reads from the store (pictures, notes) read in one go,
+    // as going through thousands of records wants. `work` must not save.
+    void readTogether(const std::function<void()> &work);
 
     QString storeIdentifier() const;
     // The store file, for readers of their own (the picture provider's worker threads).
@@ -72,6 +76,7 @@ private:
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                            const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
+    QByteArray loadPicture(const ManagedObject &object, bool large);
     std::optional<QVariant> readStoredValue(const ManagedObject &object, int attribute);
     void scheduleChangeNotice();
     std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema);

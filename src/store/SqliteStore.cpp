@@ -412,6 +412,17 @@ Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &sche
     return Pictures{found.value()->bytes(0), found.value()->bytes(1)};
 }
 
+Result<QByteArray> SqliteStore::readPicture(const EntitySchema &schema, qint64 row, bool large)
+{
+    Result<std::optional<SqliteStatement>> found =
+        firstRow(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
+                           .arg(large ? QLatin1String("large") : QLatin1String("thumbnail"), QLatin1String(schema.pictureTable)),
+                 row);
+    if (!found.ok())
+        return found.failure();
+    return found.value() ? found.value()->bytes(0) : QByteArray();
+}
+
 Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                             const std::vector<ManagedObject *> &deleted)
 {

@@ -61,6 +61,10 @@ public:
         QByteArray thumbnail;
     };
     Result<Pictures> readPictures(const EntitySchema &schema, qint64 row);
+    // One of them (`large` or not): an export reads thousands of photos and no thumbnails.
+    Result<QByteArray> readPicture(const EntitySchema &schema, qint64 row, bool large);
+    // Runs `work`, which only reads, with all its reads in one read transaction.
+    void readTogether(const std::function<void()> &work) { m_db.readTogether(work); }
 
     // Writes the changes in one transaction: rows of `inserted` get their row numbers,
     // `updated` are rewritten, `deleted` removed. On failure nothing is written.

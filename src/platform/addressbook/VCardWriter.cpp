@@ -3,6 +3,9 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 constexpr qsizetype kLineOctets = 75;
@@ -12,37 +15,36 @@ bool isUtf8Continuation(char c)
     return (quint8(c) & 0xC0) == 0x80;
 }
 
-// `text` escaped as a text value: backslash, comma, semicolon and line breaks.
-QByteArray escaped(QStringView text)
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Every 12 bits of input as their two base64 characters: three bytes take two look-ups,
+// which makes a notebook's photos quick to write.
+constexpr auto kBase64Pairs = [] {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (int bits = 0; bits < 4096; ++bits)
+        pairs[size_t(bits)] = {kBase64[bits >> 6], kBase64[bits & 63]};
+    return pairs;
+}();
+
+// `bytes` as base64 (RFC 4648, padded), replacing what `out` held.
+void base64Into(QByteArray &out, QByteArrayView bytes)
 {
-    QByteArray out;
-    out.reserve(text.size() + 8);
-    const QByteArray utf8 = text.toUtf8();
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-        case '\\':
-            out.append("\\\\");
-            break;
-        case ',':
-            out.append("\\,");
-            break;
-        case ';':
-            out.append("\\;");
-            break;
-        case '\r':
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i;
-            out.append("\\n");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        default:
-            out.append(c);
-        }
+    out.resize((bytes.size() + 2) / 3 * 4);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    char *to = out.data();
+    qsizetype i = 0;
+    for (; i + 3 <= bytes.size(); i += 3, to += 4) {
+        const uint triple = uint(in[i]) << 16 | uint(in[i + 1]) << 8 | in[i + 2];
+        std::memcpy(to, kBase64Pairs[triple >> 12].data(), 2);
+        std::memcpy(to + 2, kBase64Pairs[triple & 0xFFF].data(), 2);
     }
-    return out;
+    if (const qsizetype left = bytes.size() - i) {
+        const uint triple = uint(in[i]) << 16 | (left == 2 ? uint(in[i + 1]) << 8 : 0u);
+        to[0] = kBase64[triple >> 18];
+        to[1] = kBase64[(triple >> 12) & 63];
+        to[2] = left == 2 ? kBase64[(triple >> 6) & 63] : '=';
+        to[3] = '=';
+    }
 }
 
 // The names of a comma-separated list, trimmed, empty ones left out.
@@ -57,68 +59,88 @@ QStringList names(const QString &list)
     return result;
 }
 
+// The content lines of one card, each folded as it is written: lines of at most 75 octets,
+// each further one starting with a space, never broken inside a UTF-8 sequence.
 class CardText
 {
 public:
-    CardText(QByteArray &out, VCardVersion version) : m_out(out), m_version(version) {}
+    CardText(QByteArray &out, QByteArray &scratch, VCardVersion version) : m_out(out), m_scratch(scratch), m_version(version) {}
 
     bool isVersion4() const { return m_version == VCardVersion::V40; }
 
-    // One content line, folded: `head` is the name with its parameters, `value` is written
-    // as it is (escaped already where it is text).
-    void line(QByteArrayView head, QByteArrayView value)
+    // A content line is begun with its name and parameters, given its value in parts and ended.
+    CardText &begin(QByteArrayView head)
     {
-        const qsizetype start = m_out.size();
-        m_out.append(head).append(':').append(value);
-        fold(start);
-        m_out.append("\r\n");
+        m_room = kLineOctets;
+        return raw(head).raw(":");
     }
+    // Octets written as they are (escaped already where they are text).
+    CardText &raw(QByteArrayView part)
+    {
+        while (part.size() > m_room) {
+            qsizetype cut = m_room;
+            while (cut > 0 && isUtf8Continuation(part[cut]))
+                --cut;
+            if (cut == 0 && m_room == kLineOctets - 1) // not UTF-8: cut anywhere rather than never
+                cut = m_room;
+            m_out.append(part.first(cut)).append("\r\n ");
+            part = part.sliced(cut);
+            m_room = kLineOctets - 1;
+        }
+        m_out.append(part);
+        m_room -= part.size();
+        return *this;
+    }
+    // Text escaped as a text value: backslash, comma, semicolon and line breaks.
+    CardText &escaped(QByteArrayView utf8)
+    {
+        qsizetype plain = 0;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            const char *escape = c == '\\' ? "\\\\" : c == ',' ? "\\," : c == ';' ? "\\;" : c == '\r' || c == '\n' ? "\\n" : nullptr;
+            if (!escape)
+                continue;
+            raw(utf8.sliced(plain, i - plain)).raw(escape);
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                ++i;
+            plain = i + 1;
+        }
+        return raw(utf8.sliced(plain));
+    }
+    CardText &escaped(QStringView text) { return escaped(QByteArrayView(text.toUtf8())); }
+    CardText &base64(QByteArrayView bytes)
+    {
+        base64Into(m_scratch, bytes);
+        return raw(m_scratch);
+    }
+    void end() { m_out.append("\r\n"); }
 
+    void line(QByteArrayView head, QByteArrayView value) { begin(head).raw(value).end(); }
     void text(QByteArrayView head, const QString &value)
     {
         if (!value.isEmpty())
-            line(head, escaped(value));
+            begin(head).escaped(value).end();
     }
 
     void relation(const QString &list, const char *type, const char *appleLabel)
     {
         for (const QString &name : names(list)) {
             if (isVersion4()) {
-                line(QByteArray("RELATED;TYPE=") + type + ";VALUE=text", escaped(name));
+                begin(QByteArray("RELATED;TYPE=") + type + ";VALUE=text").escaped(name).end();
             } else {
                 // 3.0 has no RELATED: Apple's related names, which the other readers take too.
                 const QByteArray group = "item" + QByteArray::number(++m_group) + '.';
-                line(group + "X-ABRELATEDNAMES", escaped(name));
+                begin(group + "X-ABRELATEDNAMES").escaped(name).end();
                 line(group + "X-ABLabel", appleLabel);
             }
         }
     }
 
 private:
-    // Breaks the line written from `start` into lines of at most 75 octets, each further
-    // one starting with a space, never inside a UTF-8 sequence.
-    void fold(qsizetype start)
-    {
-        if (m_out.size() - start <= kLineOctets)
-            return;
-        const QByteArray whole = m_out.sliced(start);
-        m_out.truncate(start);
-        m_out.reserve(start + whole.size() + whole.size() / (kLineOctets - 1) * 3 + 3);
-        qsizetype position = 0;
-        qsizetype width = kLineOctets;
-        while (whole.size() - position > width) {
-            qsizetype cut = position + width;
-            while (cut > position + 1 && isUtf8Continuation(whole[cut]))
-                --cut;
-            m_out.append(whole.constData() + position, cut - position).append("\r\n ");
-            position = cut;
-            width = kLineOctets - 1;
-        }
-        m_out.append(whole.constData() + position, whole.size() - position);
-    }
-
     QByteArray &m_out;
+    QByteArray &m_scratch;
     VCardVersion m_version;
+    qsizetype m_room = kLineOctets; // octets the current line has left
     int m_group = 0;
 };
 
@@ -132,22 +154,22 @@ QByteArray birthdayValue(const BirthdayComponents &birthday, bool version4)
     return version4 ? year + month + day : year + '-' + month + '-' + day;
 }
 
-void appendCard(QByteArray &out, const FriendCard &card, VCardVersion version)
+void appendCard(QByteArray &out, QByteArray &scratch, const FriendCard &card, VCardVersion version)
 {
-    CardText text(out, version);
+    CardText text(out, scratch, version);
     const bool version4 = text.isVersion4();
     text.line("BEGIN", "VCARD");
     text.line("VERSION", version4 ? "4.0" : "3.0");
     text.line("PRODID", "-//Kithbook//Kithbook//EN");
     if (!card.id.isNull())
         text.line("UID", "urn:uuid:" + card.id.toByteArray(QUuid::WithoutBraces));
-    text.line("FN", escaped(card.name));
+    text.begin("FN").escaped(card.name).end();
     // The last word as the family name, the words before it as the given name.
     const QString name = card.name.trimmed();
     const qsizetype space = name.lastIndexOf(u' ');
     const QString given = space < 0 ? name : name.first(space).trimmed();
     const QString family = space < 0 ? QString() : name.sliced(space + 1);
-    text.line("N", escaped(family) + ';' + escaped(given) + ";;;");
+    text.begin("N").escaped(family).raw(";").escaped(given).raw(";;;").end();
     text.text("NICKNAME", card.nickname);
     text.text("TEL", card.phone);
     text.text("EMAIL", card.email);
@@ -156,8 +178,8 @@ void appendCard(QByteArray &out, const FriendCard &card, VCardVersion version)
                                                         : card.addressLine1 + u'\n' + card.addressLine2;
     if (!(street.isEmpty() && card.city.isEmpty() && card.state.isEmpty() && card.postalCode.isEmpty()
           && card.country.isEmpty())) {
-        text.line("ADR", ";;" + escaped(street) + ';' + escaped(card.city) + ';' + escaped(card.state) + ';'
-                             + escaped(card.postalCode) + ';' + escaped(card.country));
+        text.begin("ADR").raw(";;").escaped(street).raw(";").escaped(card.city).raw(";").escaped(card.state);
+        text.raw(";").escaped(card.postalCode).raw(";").escaped(card.country).end();
     }
     if (card.birthday)
         text.line("BDAY", birthdayValue(*card.birthday, version4));
@@ -170,7 +192,7 @@ void appendCard(QByteArray &out, const FriendCard &card, VCardVersion version)
         text.text("TITLE", card.occupation);
     } else {
         text.text("TITLE", title);
-        text.line("ORG", escaped(company));
+        text.begin("ORG").escaped(company).end();
     }
 
     text.relation(card.spouse, "spouse", "_$!<Spouse>!$_");
@@ -179,9 +201,9 @@ void appendCard(QByteArray &out, const FriendCard &card, VCardVersion version)
     text.text("NOTE", card.note);
     if (!card.photo.isEmpty()) {
         if (version4)
-            text.line("PHOTO", "data:image/jpeg;base64," + card.photo.toBase64());
+            text.begin("PHOTO").raw("data:image/jpeg;base64,").base64(card.photo).end();
         else
-            text.line("PHOTO;ENCODING=b;TYPE=JPEG", card.photo.toBase64());
+            text.begin("PHOTO;ENCODING=b;TYPE=JPEG").base64(card.photo).end();
     }
     text.text("CATEGORIES", card.groupName);
     if (card.revision.isValid()) {
@@ -193,7 +215,7 @@ void appendCard(QByteArray &out, const FriendCard &card, VCardVersion version)
         text.text(property.name, card.extras.*property.field);
     text.line(kKeepInTouchProperty, QByteArray::number(card.extras.reminderFrequency));
     if (!card.extras.styledNote.isEmpty())
-        text.line(kStyledNoteProperty, escaped(QString::fromUtf8(card.extras.styledNote)));
+        text.begin(kStyledNoteProperty).escaped(QByteArrayView(card.extras.styledNote)).end();
     text.line("END", "VCARD");
 }
 
@@ -206,13 +228,14 @@ VCardWriter::VCardWriter(QIODevice &device, VCardVersion version) : m_device(dev
 bool VCardWriter::write(const FriendCard &card)
 {
     m_buffer.resize(0);
-    appendCard(m_buffer, card, m_version);
+    appendCard(m_buffer, m_scratch, card, m_version);
     return m_device.write(m_buffer) == m_buffer.size();
 }
 
 QByteArray VCardWriter::card(const FriendCard &card, VCardVersion version)
 {
     QByteArray out;
-    appendCard(out, card, version);
+    QByteArray scratch;
+    appendCard(out, scratch, card, version);
     return out;
 }

@@ -26,4 +26,5 @@ private:
     QIODevice &m_device;
     VCardVersion m_version;
     QByteArray m_buffer;
+    QByteArray m_scratch; // a photo's base64, before it is folded into the card
 };

@@ -119,6 +119,15 @@ private slots:
                                               << QByteArrayList{"PHOTO:data:image/jpeg;base64,/9j/4CBKUEVH"};
         QTest::newRow("3.0 photo in base64") << photo << v3
                                              << QByteArrayList{"PHOTO;ENCODING=b;TYPE=JPEG:/9j/4CBKUEVH"};
+        // Every byte value, and each of the three ways a length ends a base64 group.
+        QByteArray everyByte;
+        for (int value = 0; value < 256; ++value)
+            everyByte.append(char(value));
+        for (const qsizetype length : {254, 255, 256}) {
+            photo.photo = everyByte.first(length);
+            QTest::addRow("photo of %d bytes", int(length))
+                << photo << v4 << QByteArrayList{"PHOTO:data:image/jpeg;base64," + photo.photo.toBase64()};
+        }
     }
 
     void properties()
