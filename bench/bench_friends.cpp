@@ -91,6 +91,7 @@ struct Store
     SystemClock clock;
     FreedesktopNotifications presenter;
     NotificationCenter center;
+    NotificationService reminders{clock, center};
     ContactEntity *anna = nullptr;
 };
 
@@ -137,7 +138,7 @@ void BM_DoneOnEditedFriend(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CreateNewMemberViewModel editor(*store.persistence.viewContext(), &store.center, store.clock, store.anna, nullptr);
+        CreateNewMemberViewModel editor(*store.persistence.viewContext(), &store.reminders, store.clock, store.anna, nullptr);
         editor.setText("nickname", QStringLiteral("Annie %1").arg(++round));
         state.ResumeTiming();
         if (!editor.done())

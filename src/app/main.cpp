@@ -1,4 +1,5 @@
 #include "common/AppIcon.h"
+#include "common/Clock.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
@@ -66,7 +67,9 @@ int main(int argc, char *argv[])
     NotificationCenter &notificationCenter = NotificationCenter::current();
     NotificationDelegate notificationDelegate;
     notificationCenter.setDelegate(&notificationDelegate);
-    keepRemindersScheduled(notificationCenter, *persistence.viewContext(), NotificationService::shared());
+    const SystemClock clock;
+    NotificationService reminders(clock, notificationCenter);
+    keepRemindersScheduled(notificationCenter, *persistence.viewContext(), reminders);
     // A restored backup brings other friends and other reminders: every pending one goes and
     // each friend's are scheduled again from the restored store.
     if (persistence.restoredBackup())
@@ -80,7 +83,8 @@ int main(int argc, char *argv[])
     MapServices maps(settings, MapServices::defaultCacheFolder());
     DesktopUrlHandOff urlHandOff;
     HandOffs handOffs(urlHandOff);
-    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs, persistence.backups()});
+    AppEnvironment environment(
+        {persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs, persistence.backups(), &reminders});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

@@ -21,7 +21,7 @@ Page {
     SearchViewModel {
         id: viewModel
         context: AppEnvironment.viewContext
-        notificationCenter: AppEnvironment.notificationCenter
+        reminders: AppEnvironment.reminders
         searchText: searchField.text
     }
 

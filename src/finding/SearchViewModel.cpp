@@ -1,12 +1,8 @@
 #include "finding/SearchViewModel.h"
 
-#include "common/Clock.h"
 #include "finding/NameMatcher.h"
+#include "reminders/DeleteFriend.h"
 #include "store/ContactEntity.h"
-
-namespace {
-const SystemClock kSystemClock;
-} // namespace
 
 SearchViewModel::SearchViewModel(QObject *parent) : ViewModel(parent) {}
 
@@ -20,8 +16,6 @@ SearchViewModel::~SearchViewModel() = default;
 
 void SearchViewModel::ready()
 {
-    if (!m_reminders && m_center)
-        m_reminders = &m_ownReminders.emplace(kSystemClock, *m_center);
     m_contacts = std::make_unique<LiveFetchModel>(m_context, FetchRequest::all<ContactEntity>(ContactEntity::Name));
     // Connected after the fetch's own refresh, so matching sees the list as it is now.
     connect(m_context, &ObjectContext::objectsDidChange, this, &SearchViewModel::friendsChanged);
@@ -90,10 +84,7 @@ void SearchViewModel::deleteFriends(const QList<int> &rows)
     for (int row : rows) {
         if (row < 0 || row >= shown.size() || shown[row]->isDeleted())
             continue;
-        ContactEntity *contact = shown[row];
-        if (m_reminders)
-            m_reminders->removeReminders(*contact);
-        m_context->remove(contact);
+        deleteFriend(*m_context, *shown[row], m_reminders);
         deleted = true;
     }
     if (deleted)

@@ -22,7 +22,7 @@ class SearchViewModel : public ViewModel
     Q_OBJECT
     QML_ELEMENT
     // Where the reminders of deleted friends are withdrawn; none withdraws nothing.
-    Q_PROPERTY(NotificationCenter *notificationCenter MEMBER m_center)
+    Q_PROPERTY(NotificationService *reminders MEMBER m_reminders)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(RecordListModel *matches READ matches CONSTANT)
 
@@ -67,9 +67,7 @@ private:
     void match();
     const QString &comparableName(const ContactEntity &contact);
 
-    NotificationCenter *m_center = nullptr;
     NotificationService *m_reminders = nullptr;
-    std::optional<NotificationService> m_ownReminders; // over `m_center`, when QML made this
     QString m_searchText = QStringLiteral("");
     std::unique_ptr<LiveFetchModel> m_contacts;
     RecordListModel m_matches;

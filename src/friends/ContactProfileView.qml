@@ -29,7 +29,7 @@ Page {
     ContactProfileViewModel {
         id: viewModel
         context: AppEnvironment.viewContext
-        notificationCenter: AppEnvironment.notificationCenter
+        reminders: AppEnvironment.reminders
         contact: page.contact
     }
 

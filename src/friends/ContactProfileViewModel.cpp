@@ -6,7 +6,7 @@
 #include "friends/FriendText.h"
 #include "friends/ZodiacSign.h"
 #include "platform/HandOffAddresses.h"
-#include "reminders/NotificationService.h"
+#include "reminders/DeleteFriend.h"
 #include "reminders/ReminderFrequency.h"
 
 #include <QLocale>
@@ -62,8 +62,8 @@ QVariantMap card(const QString &title, const char *symbol, qreal width, qreal he
 ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent) {}
 
 ContactProfileViewModel::ContactProfileViewModel(ObjectContext &context, ContactEntity *contact,
-                                                 NotificationCenter *center, QObject *parent)
-    : ViewModel(context, parent), m_notificationCenter(center)
+                                                 NotificationService *reminders, QObject *parent)
+    : ViewModel(context, parent), m_reminders(reminders)
 {
     setContact(contact);
     ready();
@@ -193,11 +193,7 @@ bool ContactProfileViewModel::deleteFriend()
 {
     if (!m_contact)
         return true;
-    if (m_notificationCenter) {
-        static const SystemClock clock;
-        NotificationService(clock, *m_notificationCenter).removeReminders(*m_contact);
-    }
-    m_context->remove(m_contact);
+    ::deleteFriend(*m_context, *m_contact, m_reminders);
     return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
 }
 

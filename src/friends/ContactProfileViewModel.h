@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
 
 // A friend's profile as the page draws it: photo, name, family, the actions that can be
 // handed off, the detail cards, the address and the note. Nothing is copied: every
@@ -18,7 +18,7 @@ class ContactProfileViewModel : public ViewModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ContactEntity *contact READ contact WRITE setContact NOTIFY profileChanged REQUIRED)
-    Q_PROPERTY(NotificationCenter *notificationCenter MEMBER m_notificationCenter)
+    Q_PROPERTY(NotificationService *reminders MEMBER m_reminders)
     Q_PROPERTY(QString name READ name NOTIFY profileChanged)
     Q_PROPERTY(QString nickname READ nickname NOTIFY profileChanged)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY profileChanged)
@@ -39,7 +39,7 @@ class ContactProfileViewModel : public ViewModel
 
 public:
     explicit ContactProfileViewModel(QObject *parent = nullptr);
-    ContactProfileViewModel(ObjectContext &context, ContactEntity *contact, NotificationCenter *center,
+    ContactProfileViewModel(ObjectContext &context, ContactEntity *contact, NotificationService *reminders,
                             QObject *parent = nullptr);
 
     ContactEntity *contact() const { return m_contact; }
@@ -89,5 +89,5 @@ private:
     QString m_shareStatus;
     bool m_shareFailed = false;
     QPointer<ContactEntity> m_contact;
-    NotificationCenter *m_notificationCenter = nullptr;
+    NotificationService *m_reminders = nullptr;
 };

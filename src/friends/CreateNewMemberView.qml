@@ -29,7 +29,7 @@ Page {
     CreateNewMemberViewModel {
         id: viewModel
         context: AppEnvironment.viewContext
-        notificationCenter: AppEnvironment.notificationCenter
+        reminders: AppEnvironment.reminders
         contact: editor.contact
         group: editor.group
     }

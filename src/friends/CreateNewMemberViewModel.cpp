@@ -7,6 +7,7 @@
 #include "media/PictureOps.h"
 #include "platform/addressbook/KithbookProperties.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "reminders/DeleteFriend.h"
 #include "reminders/ReminderFrequency.h"
 
 #include <QBuffer>
@@ -69,13 +70,13 @@ QString storedText(const QString &text)
 
 CreateNewMemberViewModel::CreateNewMemberViewModel(QObject *parent)
     : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()),
-      m_prompt([this] { if (m_service) m_service->requestPermission(); })
+      m_prompt([this] { if (m_reminders) m_reminders->requestPermission(); })
 {
     for (const FriendTextField &field : friendTextFields())
         m_fields.insert(QLatin1String(field.key), QStringLiteral(""));
 }
 
-CreateNewMemberViewModel::CreateNewMemberViewModel(ObjectContext &context, NotificationCenter *center,
+CreateNewMemberViewModel::CreateNewMemberViewModel(ObjectContext &context, NotificationService *reminders,
                                                    const Clock &clock, ContactEntity *contact, GroupEntity *group,
                                                    QObject *parent)
     : CreateNewMemberViewModel(parent)
@@ -84,27 +85,19 @@ CreateNewMemberViewModel::CreateNewMemberViewModel(ObjectContext &context, Notif
     m_contact = contact;
     m_group = group;
     m_clock = &clock;
-    setNotificationCenter(center);
+    setReminders(reminders);
     ready();
 }
 
 CreateNewMemberViewModel::~CreateNewMemberViewModel() = default;
 
-void CreateNewMemberViewModel::setNotificationCenter(NotificationCenter *center)
+void CreateNewMemberViewModel::setReminders(NotificationService *reminders)
 {
-    if (m_center == center)
+    if (m_reminders == reminders)
         return;
-    m_center = center;
-    m_service = center ? std::make_unique<NotificationService>(*m_clock, *center) : nullptr;
-    m_prompt.setCenter(center);
+    m_reminders = reminders;
+    m_prompt.setCenter(reminders ? &reminders->center() : nullptr);
     emit setupChanged();
-}
-
-void CreateNewMemberViewModel::setClock(const Clock &clock)
-{
-    m_clock = &clock;
-    if (m_center)
-        m_service = std::make_unique<NotificationService>(clock, *m_center);
 }
 
 QString CreateNewMemberViewModel::viewTitle() const
@@ -377,24 +370,20 @@ bool CreateNewMemberViewModel::done()
 
 void CreateNewMemberViewModel::scheduleReminders(const ContactEntity &contact, bool created)
 {
-    if (!m_service)
+    if (!m_reminders)
         return;
     if (contact.birthday().isValid())
-        m_service->scheduleBirthdayReminders(contact);
+        m_reminders->scheduleBirthdayReminders(contact);
     else if (!created)
-        m_service->removeReminders(contact);
-    m_service->scheduleContactReminder(contact);
+        m_reminders->removeReminders(contact);
+    m_reminders->scheduleContactReminder(contact);
 }
 
 bool CreateNewMemberViewModel::deleteContact()
 {
     if (!m_contact)
         return true;
-    if (!m_contact->isDeleted()) {
-        m_context->remove(m_contact);
-        if (m_service)
-            m_service->removeReminders(*m_contact);
-    }
+    deleteFriend(*m_context, *m_contact, m_reminders);
     return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"));
 }
 

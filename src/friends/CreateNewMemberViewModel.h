@@ -4,7 +4,6 @@
 #include "common/ViewModel.h"
 #include "friends/NotificationPrompt.h"
 #include "platform/addressbook/ImportContact.h"
-#include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
@@ -30,7 +29,7 @@ class CreateNewMemberViewModel : public ViewModel
     QML_ELEMENT
     Q_PROPERTY(ContactEntity *contact MEMBER m_contact NOTIFY setupChanged)
     Q_PROPERTY(GroupEntity *group MEMBER m_group NOTIFY setupChanged)
-    Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter WRITE setNotificationCenter NOTIFY setupChanged)
+    Q_PROPERTY(NotificationService *reminders READ reminders WRITE setReminders NOTIFY setupChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY setupChanged)
     Q_PROPERTY(QString viewTitle READ viewTitle NOTIFY setupChanged)
     // The text fields by the editor's names (memberName, nickname, ..., country); QML reads
@@ -57,13 +56,13 @@ class CreateNewMemberViewModel : public ViewModel
 public:
     explicit CreateNewMemberViewModel(QObject *parent = nullptr);
     // The editor for `contact`, or for a new friend in `group` when `contact` is null.
-    // Reminders go to `center` (none: no reminders); "now" comes from `clock`.
-    CreateNewMemberViewModel(ObjectContext &context, NotificationCenter *center, const Clock &clock,
+    // Reminders go through `reminders` (none: no reminders); "now" comes from `clock`.
+    CreateNewMemberViewModel(ObjectContext &context, NotificationService *reminders, const Clock &clock,
                              ContactEntity *contact, GroupEntity *group, QObject *parent = nullptr);
     ~CreateNewMemberViewModel() override;
 
-    NotificationCenter *notificationCenter() const { return m_center; }
-    void setNotificationCenter(NotificationCenter *center);
+    NotificationService *reminders() const { return m_reminders; }
+    void setReminders(NotificationService *reminders);
     bool isEditing() const { return m_contact != nullptr; }
     QString viewTitle() const;
     QQmlPropertyMap *fields() { return &m_fields; }
@@ -93,9 +92,6 @@ public:
     void setSelectedFrequency(int rawValue);
     QStringList frequencyNames() const;
     NotificationPrompt *prompt() { return &m_prompt; }
-
-    // Where "now" comes from (the year of a birthday, the reminders' dates).
-    void setClock(const Clock &clock);
 
     // A picture chosen and cropped in the picker; the stored photo changes at "Done".
     Q_INVOKABLE void setPickedImage(const QImage &image);
@@ -154,9 +150,8 @@ private:
     QPointer<GroupEntity> m_group;
     QPointer<ContactEntity> m_unsavedNewContact; // made by a "Done" whose save failed
     QPointer<ContactEntity> m_savedContact;
-    QPointer<NotificationCenter> m_center;
+    QPointer<NotificationService> m_reminders;
     const Clock *m_clock = nullptr;
-    std::unique_ptr<NotificationService> m_service;
 
     QQmlPropertyMap m_fields;
     AttributedText m_notes;

@@ -22,7 +22,7 @@ Page {
         id: viewModel
         context: AppEnvironment.viewContext
         settings: AppEnvironment.settings
-        notificationCenter: AppEnvironment.notificationCenter
+        reminders: AppEnvironment.reminders
         group: page.group
     }
 

@@ -1,9 +1,8 @@
 #include "groups/GroupDetailViewModel.h"
 
-#include "common/Clock.h"
 #include "friends/FriendText.h"
 #include "platform/HandOffAddresses.h"
-#include "reminders/NotificationService.h"
+#include "reminders/DeleteFriend.h"
 #include "store/MoveByOffsets.h"
 
 #include <QSizeF>
@@ -31,8 +30,8 @@ const QString kNoUserInfo = QStringLiteral(", {}");
 GroupDetailViewModel::GroupDetailViewModel(QObject *parent) : ViewModel(parent) {}
 
 GroupDetailViewModel::GroupDetailViewModel(ObjectContext &context, GroupEntity *group, Settings &settings,
-                                           NotificationCenter *center, QObject *parent)
-    : ViewModel(context, parent), m_group(group), m_settings(&settings), m_notificationCenter(center)
+                                           NotificationService *reminders, QObject *parent)
+    : ViewModel(context, parent), m_group(group), m_settings(&settings), m_reminders(reminders)
 {
     ready();
 }
@@ -123,13 +122,9 @@ QVariantList GroupDetailViewModel::detailLines(ContactEntity *member)
 bool GroupDetailViewModel::deleteMembers(const QList<int> &rows)
 {
     const QList<ContactEntity *> current = memberList();
-    static const SystemClock clock;
     for (int row : rows) {
-        if (row < 0 || row >= current.size())
-            continue;
-        if (m_notificationCenter)
-            NotificationService(clock, *m_notificationCenter).removeReminders(*current[row]);
-        m_context->remove(current[row]);
+        if (row >= 0 && row < current.size())
+            deleteFriend(*m_context, *current[row], m_reminders);
     }
     m_members->refresh();
     return saveContext(kUnresolvedError, kNoUserInfo);

@@ -13,7 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
 
 // A group's page: its members, live, by name until the user arranges them by hand and by
 // their own order from then on (the choice is kept per group); deleting and moving
@@ -24,7 +24,7 @@ class GroupDetailViewModel : public ViewModel
     QML_ELEMENT
     Q_PROPERTY(GroupEntity *group MEMBER m_group REQUIRED)
     Q_PROPERTY(Settings *settings MEMBER m_settings REQUIRED)
-    Q_PROPERTY(NotificationCenter *notificationCenter MEMBER m_notificationCenter)
+    Q_PROPERTY(NotificationService *reminders MEMBER m_reminders)
     Q_PROPERTY(LiveFetchModel *members READ members NOTIFY membersChanged)
     Q_PROPERTY(bool showsActionRow READ showsActionRow NOTIFY recipientsChanged)
     Q_PROPERTY(QStringList phoneList READ phoneList NOTIFY recipientsChanged)
@@ -34,7 +34,7 @@ class GroupDetailViewModel : public ViewModel
 public:
     explicit GroupDetailViewModel(QObject *parent = nullptr);
     GroupDetailViewModel(ObjectContext &context, GroupEntity *group, Settings &settings,
-                         NotificationCenter *center, QObject *parent = nullptr);
+                         NotificationService *reminders, QObject *parent = nullptr);
     ~GroupDetailViewModel() override;
 
     LiveFetchModel *members() const { return m_members.get(); }
@@ -74,6 +74,6 @@ private:
 
     QPointer<GroupEntity> m_group;
     Settings *m_settings = nullptr;
-    NotificationCenter *m_notificationCenter = nullptr;
+    NotificationService *m_reminders = nullptr;
     std::unique_ptr<LiveFetchModel> m_members;
 };

@@ -23,15 +23,8 @@ QString dateDescription(const QDateTime &moment)
 }
 } // namespace
 
-NotificationService &NotificationService::shared()
-{
-    static SystemClock clock;
-    static NotificationService instance(clock, NotificationCenter::current());
-    return instance;
-}
-
-NotificationService::NotificationService(const Clock &clock, NotificationCenter &center)
-    : m_clock(clock), m_center(center)
+NotificationService::NotificationService(const Clock &clock, NotificationCenter &center, QObject *parent)
+    : QObject(parent), m_clock(clock), m_center(center)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "common/DateComponents.h"
 #include "reminders/ReminderFrequency.h"
 
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -19,13 +20,17 @@ class NotificationCenter;
 //
 // A delivered reminder comes back: a birthday a year later, a keep-in-touch reminder the
 // friend's interval after the day it was delivered, at 09:01.
-class NotificationService
+//
+// The program makes one, over its clock and centre, and publishes it to the screens.
+class NotificationService : public QObject
 {
-public:
-    // The program's one instance, over the system clock and the program's centre.
-    static NotificationService &shared();
+    Q_OBJECT
 
-    NotificationService(const Clock &clock, NotificationCenter &center);
+public:
+    NotificationService(const Clock &clock, NotificationCenter &center, QObject *parent = nullptr);
+
+    // The centre the requests go to (which also keeps what the user answered about them).
+    NotificationCenter &center() const { return m_center; }
 
     // Asks the user, once, whether notifications may be shown.
     void requestPermission();

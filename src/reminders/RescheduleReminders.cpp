@@ -17,7 +17,7 @@ class RescheduleRun : public QObject
 public:
     static constexpr QLatin1StringView kName{"rescheduleRun"};
 
-    RescheduleRun(ObjectContext &context, const NotificationService &service, std::function<void()> done,
+    RescheduleRun(ObjectContext &context, NotificationService &service, std::function<void()> done,
                   std::chrono::milliseconds slice)
         : QObject(&context), m_friends(context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())),
           m_service(service), m_done(std::move(done)), m_slice(slice)
@@ -72,14 +72,14 @@ public:
 private:
     const QList<ContactEntity *> m_friends;
     qsizetype m_next = 0;
-    NotificationService m_service;
+    NotificationService &m_service;
     std::function<void()> m_done;
     std::chrono::milliseconds m_slice;
 };
 
 } // namespace
 
-void rescheduleAllReminders(ObjectContext &context, const NotificationService &service, std::function<void()> done,
+void rescheduleAllReminders(ObjectContext &context, NotificationService &service, std::function<void()> done,
                             std::chrono::milliseconds slice)
 {
     std::unique_ptr<RescheduleRun> replaced(RescheduleRun::of(context));

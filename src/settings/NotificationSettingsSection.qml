@@ -19,7 +19,7 @@ ColumnLayout {
     NotificationSettingsViewModel {
         id: viewModel
         context: AppEnvironment.viewContext
-        notificationCenter: AppEnvironment.notificationCenter
+        reminders: AppEnvironment.reminders
     }
 
     FormSectionHeader {
@@ -50,7 +50,7 @@ ColumnLayout {
             }
             Switch {
                 objectName: "allowNotificationsSwitch"
-                enabled: viewModel.known && AppEnvironment.notificationCenter !== null
+                enabled: viewModel.known && AppEnvironment.reminders !== null
                 checked: viewModel.allowed
                 onToggled: viewModel.allowed = checked
                 Material.accent: App.Palette.paletteGreen

@@ -1,30 +1,26 @@
 #include "settings/NotificationSettingsViewModel.h"
 
-#include "common/Clock.h"
 #include "platform/notifications/NotificationCenter.h"
-#include "reminders/NotificationService.h"
 #include "reminders/RescheduleReminders.h"
 
-namespace {
-const SystemClock kSystemClock;
-} // namespace
+NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent) : ViewModel(parent) {}
 
-NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock) {}
-
-NotificationSettingsViewModel::NotificationSettingsViewModel(ObjectContext &context, NotificationCenter &center,
-                                                             const Clock &clock, QObject *parent)
-    : ViewModel(context, parent), m_clock(&clock)
+NotificationSettingsViewModel::NotificationSettingsViewModel(ObjectContext &context, NotificationService &reminders,
+                                                             QObject *parent)
+    : ViewModel(context, parent)
 {
-    setNotificationCenter(&center);
+    setReminders(&reminders);
     ready();
 }
 
-void NotificationSettingsViewModel::setNotificationCenter(NotificationCenter *center)
+void NotificationSettingsViewModel::setReminders(NotificationService *reminders)
 {
-    if (m_center == center)
+    if (m_reminders == reminders)
         return;
     if (m_center)
         disconnect(m_center, nullptr, this, nullptr);
+    m_reminders = reminders;
+    NotificationCenter *center = reminders ? &reminders->center() : nullptr;
     m_center = center;
     if (center)
         connect(center, &NotificationCenter::authorizationChanged, this, &NotificationSettingsViewModel::readSetting);
@@ -47,7 +43,7 @@ void NotificationSettingsViewModel::readSetting()
 
 void NotificationSettingsViewModel::setAllowed(bool allowed)
 {
-    if (!m_center || !m_context || (m_known && allowed == m_allowed))
+    if (!m_reminders || !m_context || (m_known && allowed == m_allowed))
         return;
     m_allowed = allowed;
     m_known = true;
@@ -55,8 +51,7 @@ void NotificationSettingsViewModel::setAllowed(bool allowed)
     NotificationCenter &center = *m_center;
     center.setNotificationsAllowed(allowed);
     if (allowed) {
-        NotificationService service(*m_clock, center);
-        rescheduleAllReminders(*m_context, service);
+        rescheduleAllReminders(*m_context, *m_reminders);
         return;
     }
     // A run still scheduling would add requests after the withdrawal below.

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "common/ViewModel.h"
-#include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-
-class Clock;
 
 // Kithbook's own notification setting: the one place where the permission to notify is
 // changed once it was answered. Switching it on allows notifications and schedules every
@@ -15,18 +13,17 @@ class NotificationSettingsViewModel : public ViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter WRITE setNotificationCenter NOTIFY allowedChanged)
+    Q_PROPERTY(NotificationService *reminders READ reminders WRITE setReminders NOTIFY allowedChanged)
     Q_PROPERTY(bool allowed READ allowed WRITE setAllowed NOTIFY allowedChanged)
     // False until the centre has said what the setting is.
     Q_PROPERTY(bool known READ known NOTIFY allowedChanged)
 
 public:
     explicit NotificationSettingsViewModel(QObject *parent = nullptr);
-    NotificationSettingsViewModel(ObjectContext &context, NotificationCenter &center, const Clock &clock,
-                                  QObject *parent = nullptr);
+    NotificationSettingsViewModel(ObjectContext &context, NotificationService &reminders, QObject *parent = nullptr);
 
-    NotificationCenter *notificationCenter() const { return m_center; }
-    void setNotificationCenter(NotificationCenter *center);
+    NotificationService *reminders() const { return m_reminders; }
+    void setReminders(NotificationService *reminders);
     bool allowed() const { return m_allowed; }
     void setAllowed(bool allowed);
     bool known() const { return m_known; }
@@ -40,8 +37,8 @@ protected:
 private:
     void readSetting();
 
-    QPointer<NotificationCenter> m_center;
-    const Clock *m_clock = nullptr;
+    QPointer<NotificationService> m_reminders;
+    QPointer<NotificationCenter> m_center; // the reminders' centre
     bool m_allowed = false;
     bool m_known = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/HandOffs.h"
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "reminders/NotificationService.h"
 #include "shell/Kithbook_2App.h"
 #include "store/BackupService.h"
 #include "store/ObjectContext.h"
@@ -26,6 +27,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(ObjectContext *viewContext READ viewContext CONSTANT)
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(NotificationCenter *notificationCenter READ notificationCenter CONSTANT)
+    Q_PROPERTY(NotificationService *reminders READ reminders CONSTANT)
     Q_PROPERTY(Kithbook_2App *app READ app CONSTANT)
     Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
     Q_PROPERTY(HandOffs *handOffs READ handOffs CONSTANT)
@@ -41,6 +43,7 @@ public:
         MapServices *mapServices = nullptr; // none where a test needs none
         HandOffs *handOffs = nullptr;       // calls, mail, maps, messages to other apps
         BackupService *backups = nullptr;   // none where a test needs none
+        NotificationService *reminders = nullptr; // over the centre; none where a test needs none
     };
 
     explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
@@ -53,6 +56,7 @@ public:
     ObjectContext *viewContext() const { return m_services.viewContext; }
     Settings *settings() const { return m_services.settings; }
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
+    NotificationService *reminders() const { return m_services.reminders; }
     Kithbook_2App *app() const { return m_services.app; }
     MapServices *mapServices() const { return m_services.mapServices; }
     HandOffs *handOffs() const { return m_services.handOffs; }

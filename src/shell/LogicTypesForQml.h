@@ -9,6 +9,7 @@
 #include "platform/maps/MapServices.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
+#include "reminders/NotificationService.h"
 #include "store/BackupService.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
@@ -40,6 +41,14 @@ struct ContactEntityForQml
     QML_FOREIGN(ContactEntity)
     QML_NAMED_ELEMENT(ContactEntity)
     QML_UNCREATABLE("Friends are made by the context")
+};
+
+struct NotificationServiceForQml
+{
+    Q_GADGET
+    QML_FOREIGN(NotificationService)
+    QML_NAMED_ELEMENT(NotificationService)
+    QML_UNCREATABLE("The program has one, published as AppEnvironment.reminders")
 };
 
 struct ObjectContextForQml

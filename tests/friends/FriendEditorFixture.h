@@ -20,7 +20,7 @@ public:
 
     std::unique_ptr<CreateNewMemberViewModel> editor(ContactEntity *contact, GroupEntity *group = nullptr)
     {
-        return std::make_unique<CreateNewMemberViewModel>(store.context(), &centre.center, centre.clock, contact, group);
+        return std::make_unique<CreateNewMemberViewModel>(store.context(), &reminders, centre.clock, contact, group);
     }
 
     // A saved friend with an id, a name and whatever `arrange` sets.
@@ -76,4 +76,5 @@ public:
     TestStore store;
     QTemporaryDir centreFolder;
     CenterFixture centre;
+    NotificationService reminders{centre.clock, centre.center};
 };

@@ -298,7 +298,7 @@ void TestProfile::deleteWithdrawsRemindersAndSaves()
     QVERIFY(anna && ben);
     QCOMPARE(fixture.pendingFriendIds().size(), 6);
 
-    ContactProfileViewModel profile(fixture.store.context(), anna, &fixture.centre.center);
+    ContactProfileViewModel profile(fixture.store.context(), anna, &fixture.service);
     QVERIFY(profile.deleteFriend());
     QVERIFY(profile.isDeleted());
     QCOMPARE(fixture.pendingFriendIds(), QStringList(3, ben->idText()));

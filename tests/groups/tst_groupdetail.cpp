@@ -18,7 +18,7 @@ struct Page
 
     std::unique_ptr<GroupDetailViewModel> open(ReminderFixture &fixture)
     {
-        return std::make_unique<GroupDetailViewModel>(fixture.store.context(), group, settings, &fixture.centre.center);
+        return std::make_unique<GroupDetailViewModel>(fixture.store.context(), group, settings, &fixture.service);
     }
 
     UserDefaults defaults;

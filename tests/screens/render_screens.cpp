@@ -508,6 +508,7 @@ int main(int argc, char *argv[])
     NotificationCenter center(clock, presenter,
                               {home.filePath(QStringLiteral("notifications/notifications.sqlite")),
                                home.filePath(QStringLiteral("Notifications.conf"))});
+    NotificationService reminders(clock, center);
     PersistenceController empty(home.filePath(QStringLiteral("empty")));
     PersistenceController sample(home.filePath(QStringLiteral("sample")));
     addSampleGroups(sample);
@@ -519,8 +520,10 @@ int main(int argc, char *argv[])
         QSettings file(home.filePath(QStringLiteral("Notifications.conf")), QSettings::IniFormat);
         file.setValue(QStringLiteral("authorizationStatus"), QLatin1String(status));
     };
-    AppEnvironment emptyEnvironment({empty.viewContext(), &settings, &center, &app});
-    AppEnvironment sampleEnvironment({sample.viewContext(), &settings, &center, &app});
+    AppEnvironment emptyEnvironment(
+        {.viewContext = empty.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
+    AppEnvironment sampleEnvironment(
+        {.viewContext = sample.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
 
     for (const bool dark : {false, true}) {
         renderer.use(emptyEnvironment);
@@ -660,7 +663,8 @@ int main(int argc, char *argv[])
     renderer.use(sampleEnvironment);
     PersistenceController exportStore(home.filePath(QStringLiteral("export")));
     addManyFriends(exportStore, 600);
-    AppEnvironment exportEnvironment({exportStore.viewContext(), &settings, &center, &app});
+    AppEnvironment exportEnvironment(
+        {.viewContext = exportStore.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
     const QString exported = home.filePath(QStringLiteral("Kithbook friends.vcf"));
     const QVariantMap filled{{QStringLiteral("contact"), QVariant::fromValue(anna)}};
     for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {

@@ -27,11 +27,11 @@ private slots:
 private:
     struct Fixture
     {
-        Fixture() : centre(folder.path(), QDateTime(QDate(2026, 3, 3), QTime(10, 0))) {}
+        Fixture() : centre(folder.path(), QDateTime(QDate(2026, 3, 3), QTime(10, 0))), reminders(centre.clock, centre.center) {}
 
         std::unique_ptr<NotificationSettingsViewModel> settings()
         {
-            auto model = std::make_unique<NotificationSettingsViewModel>(store.context(), centre.center, centre.clock);
+            auto model = std::make_unique<NotificationSettingsViewModel>(store.context(), reminders);
             if (!QTest::qWaitFor([&] { return model->known(); }, 5000))
                 qWarning("The notification setting was not read");
             return model;
@@ -54,6 +54,7 @@ private:
         TestStore store;
         QTemporaryDir folder;
         CenterFixture centre;
+        NotificationService reminders;
     };
 };
 
@@ -86,7 +87,7 @@ void TestNotificationSettings::switchingOffWithdrawsEveryPendingReminder()
 {
     Fixture f;
     f.setStatus(u"authorized"_s);
-    NotificationService service(f.centre.clock, f.centre.center);
+    NotificationService &service = f.reminders;
     for (const QString &name : {u"Anna"_s, u"Ben"_s}) {
         ContactEntity *contact = f.addFriend(name);
         QVERIFY(f.store.controller().save().ok());

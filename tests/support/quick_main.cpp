@@ -47,9 +47,10 @@ public slots:
                                                           m_folder->filePath(QStringLiteral("Notifications.conf"))};
         m_center = std::make_unique<NotificationCenter>(m_clock, m_presenter, notificationFiles);
         m_notifications = std::make_unique<TestNotifications>(*m_center, notificationFiles.settings);
-        m_environment = std::make_unique<AppEnvironment>(
-            AppEnvironment::Services{m_persistence->viewContext(), m_settings.get(), m_center.get(), m_app.get(), nullptr,
-                                     &m_handOffs});
+        m_reminders = std::make_unique<NotificationService>(m_clock, *m_center);
+        m_environment = std::make_unique<AppEnvironment>(AppEnvironment::Services{
+            .viewContext = m_persistence->viewContext(), .settings = m_settings.get(), .notificationCenter = m_center.get(),
+            .app = m_app.get(), .handOffs = &m_handOffs, .reminders = m_reminders.get()});
         AppEnvironment::publish(*engine, *m_environment);
         m_storeHelper = std::make_unique<TestStoreHelper>(*m_persistence);
         m_pictures = std::make_unique<TestPictureFiles>(m_folder->path());
@@ -78,6 +79,7 @@ private:
     SystemClock m_clock;
     RecordingPresenter m_presenter;
     std::unique_ptr<NotificationCenter> m_center;
+    std::unique_ptr<NotificationService> m_reminders;
     std::unique_ptr<TestNotifications> m_notifications;
     std::unique_ptr<AppEnvironment> m_environment;
     std::unique_ptr<TestStoreHelper> m_storeHelper;

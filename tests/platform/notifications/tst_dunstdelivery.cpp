@@ -72,7 +72,9 @@ class AppWindow
 public:
     AppWindow(const QString &folder, ObjectContext &context, NotificationCenter &center, NotificationDelegate &delegate)
         : m_defaults(folder + u"/settings.ini"_s), m_settings(m_defaults), m_app(m_settings, delegate),
-          m_environment({&context, &m_settings, &center, &m_app})
+          m_reminders(m_clock, center),
+          m_environment({.viewContext = &context, .settings = &m_settings, .notificationCenter = &center, .app = &m_app,
+                         .reminders = &m_reminders})
     {
         m_settings.setOnboardingShown(true);
         AppEnvironment::publish(m_engine, m_environment);
@@ -96,6 +98,8 @@ private:
     UserDefaults m_defaults;
     Settings m_settings;
     Kithbook_2App m_app;
+    SystemClock m_clock;
+    NotificationService m_reminders;
     AppEnvironment m_environment;
     QQmlApplicationEngine m_engine;
 };
