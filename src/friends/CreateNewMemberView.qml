@@ -24,6 +24,14 @@ Page {
     // "Import from contacts": the address-book picker.
     signal contactPickerRequested()
 
+    // The bar's "Cancel", and Escape.
+    function cancel() {
+        viewModel.cancel()
+        dismissed()
+    }
+
+    title: viewModel.viewTitle
+
     background: Rectangle { color: Theme.background }
 
     CreateNewMemberViewModel {
@@ -38,12 +46,9 @@ Page {
     onContactPickerRequested: contactPicker.open()
 
     header: SheetHeader {
-        title: viewModel.viewTitle
+        title: editor.title
         confirmText: qsTr("Done")
-        onCancelled: {
-            viewModel.cancel()
-            editor.dismissed()
-        }
+        onCancelled: editor.cancel()
         onConfirmed: {
             saveAlert.heading = qsTr("Couldn't save this friend")
             if (!viewModel.done())
@@ -300,6 +305,7 @@ Page {
         popup: Sheet {
             id: sheet
             objectName: "settingsSheet"
+            title: qsTr("Settings")
             contentItem: Loader {
                 active: sheet.visible
                 sourceComponent: SettingsView { onDismissed: sheet.close() }

@@ -17,6 +17,14 @@ Page {
 
     signal dismissed()
 
+    title: viewTitle
+
+    // The bar's "Cancel", and Escape.
+    function cancel() {
+        viewModel.cancel()
+        dismissed()
+    }
+
     background: Rectangle { color: Theme.background }
 
     AddGroupViewModel {
@@ -27,12 +35,9 @@ Page {
     }
 
     header: SheetHeader {
-        title: editor.viewTitle
+        title: editor.title
         confirmText: qsTr("Save")
-        onCancelled: {
-            viewModel.cancel()
-            editor.dismissed()
-        }
+        onCancelled: editor.cancel()
         onConfirmed: if (viewModel.save()) editor.dismissed()
     }
 

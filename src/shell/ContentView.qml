@@ -89,6 +89,12 @@ Item {
         TapHandler { onTapped: if (point.position.x > menu.x + menu.width) root.isShowingMenu = false }
     }
 
+    // While the menu is open, a screen reader finds it alone, as a sighted user reaches it alone.
+    ModalLayer {
+        item: menu
+        active: root.isShowingMenu
+    }
+
     // Layer 2: the side menu, drawn above the dimming layer.
     Pane {
         id: menu
