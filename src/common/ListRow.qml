@@ -15,6 +15,9 @@ SwipeDelegate {
     readonly property ListView list: ListView.view
 
     focusPolicy: Qt.TabFocus
+    // A row the list let go of (its friend filtered out, say) lingers until it is deleted:
+    // hidden at once, so that no screen reader still finds it.
+    visible: index >= 0
     background: Rectangle { color: row.down && !row.swipe.position ? Theme.separator : row.restingColor }
 
     // The row at `target` takes the focus; the keyboard's own moves are shown like Tab's.

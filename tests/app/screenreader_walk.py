@@ -8,6 +8,7 @@ a sheet is not on it, a sheet is named after its title, and a row that a search 
 leaves the bus. Run by tst_screenreader, which starts the private session and the app, with
 the session's bus in DBUS_SESSION_BUS_ADDRESS. Prints each step; exits non-zero on a fault.
 """
+import subprocess
 import sys
 import time
 
@@ -84,10 +85,13 @@ def key(symbol):
 
 
 def focused(root):
+    """The control with the keyboard focus: the innermost focused object (a sheet is
+    focused too while the focus is inside it)."""
+    found = None
     for node in walk(root):
         if node.getState().contains(pyatspi.STATE_FOCUSED):
-            return node
-    return None
+            found = node
+    return found
 
 
 def tab_to(root, name):
@@ -101,11 +105,42 @@ def tab_to(root, name):
     raise Fault("Tab never reached '%s'" % name)
 
 
+def activate(window):
+    """Gives the window the keyboard, as a desktop's window manager does when it opens (the
+    private session has none)."""
+    def active():
+        if window.getState().contains(pyatspi.STATE_ACTIVE):
+            return True
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kithbook$", "windowfocus"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return False
+    wait_for("the window to have the keyboard", active)
+
+
+def describe(node, depth=0):
+    """What the bus shows under `node`, for the report of a fault."""
+    lines = []
+    for child in node:
+        if child is None:
+            continue
+        mark = "" if showing(child) else " (not showing)"
+        lines.append("  " * depth + "%s '%s'%s" % (child.getRoleName(), child.name, mark))
+        lines += describe(child, depth + 1)
+    return lines
+
+
+WINDOW = None
+
+
 def main():
-    pyatspi.setCacheLevel(pyatspi.CACHE_NONE)
+    global WINDOW
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the app on the bus", lambda: next((a for a in desktop if a and a.name == "Kithbook"), None))
+    # Read afresh every time: what the bus shows now is what is checked.
+    app.set_cache_mask(Atspi.Cache.NONE)
     window = wait_for("its window", lambda: app[0] if app.childCount else None)
+    WINDOW = window
+    activate(window)
 
     step("walkthrough")
     for label in ("Continue", "Continue", "Get Started"):
@@ -143,14 +178,16 @@ def main():
     step("search")
     press(window, "Search friends")
     search = named(window, "Search Friends", pyatspi.ROLE_DIALOG)
-    tab_to(search, "Search")
-    type_text("ann")
     named(search, "Anna Berg")
-    type_text("x")
-    named(search, "No friends match “annx”")
+    tab_to(search, "Search")
+    # Capitals count: "ann" finds no one, and the row it filtered out leaves the bus.
+    type_text("ann")
+    named(search, "No friends match “ann”")
     if find(search, "Anna Berg") is not None:
         raise Fault("'Anna Berg' stays on the bus while the search shows no match")
-    key(0xFF08)  # BackSpace
+    for _ in range(3):
+        key(0xFF08)  # BackSpace
+    type_text("Ann")
     press(search, "Anna Berg")
     named(window, "Edit", pyatspi.ROLE_PUSH_BUTTON)
     step("done")
@@ -161,4 +198,6 @@ if __name__ == "__main__":
         main()
     except Fault as fault:
         print("fault:", fault, flush=True)
+        if WINDOW is not None:
+            print("\n".join(describe(WINDOW)), flush=True)
         sys.exit(1)
