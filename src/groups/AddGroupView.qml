@@ -123,30 +123,35 @@ Page {
                         rowSpacing: 12
                         Repeater {
                             model: ColorTable.colors
-                            delegate: Rectangle {
+                            // One choice each, for a tap, Tab and Space, and screen readers.
+                            delegate: AbstractButton {
+                                id: swatch
                                 required property color modelData
                                 required property int index
                                 width: 43
                                 height: 43
-                                radius: 21.5
-                                color: modelData
+                                focusPolicy: Qt.TabFocus
                                 readonly property bool chosen: index === viewModel.colorIndex
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: ColorTable.colorNames[index]
                                 Accessible.checkable: true
                                 Accessible.checked: chosen
-                                // The chosen colour: a ring of the section's colour inside it.
-                                Rectangle {
-                                    objectName: "chosenColorRing"
-                                    visible: parent.chosen
-                                    anchors.fill: parent
-                                    anchors.margins: 3
-                                    radius: width / 2
-                                    color: "transparent"
-                                    border.width: 3
-                                    border.color: Theme.groupedBackground
+                                onClicked: viewModel.colorIndex = index
+                                background: Rectangle {
+                                    radius: 21.5
+                                    color: swatch.modelData
+                                    // The chosen colour: a ring of the section's colour inside it.
+                                    Rectangle {
+                                        objectName: "chosenColorRing"
+                                        visible: swatch.chosen
+                                        anchors.fill: parent
+                                        anchors.margins: 3
+                                        radius: width / 2
+                                        color: "transparent"
+                                        border.width: 3
+                                        border.color: Theme.groupedBackground
+                                    }
                                 }
-                                TapHandler { onTapped: viewModel.colorIndex = index }
                             }
                         }
                     }
