@@ -189,6 +189,12 @@ Page {
                         id: frequencyPicker
                         objectName: "frequencyPicker"
                         Layout.preferredWidth: Math.min(implicitWidth, form.width * 0.5)
+                        // As wide as its longest choice, and its list too where the picker
+                        // is narrower on a narrow phone (the list opens leftwards from its
+                        // trailing edge), so no choice is cut short.
+                        implicitContentWidthPolicy: ComboBox.WidestText
+                        popup.width: Math.max(width, implicitContentWidth + leftPadding + rightPadding)
+                        popup.x: width - popup.width
                         flat: true
                         model: viewModel.frequencyNames
                         currentIndex: viewModel.selectedFrequency

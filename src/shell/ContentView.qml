@@ -17,6 +17,18 @@ Item {
 
     Component.onCompleted: AppEnvironment.app.contentViewAppeared()
 
+    // The keyboard goes back from the closing menu to the button that opens it.
+    onIsShowingMenuChanged: {
+        if (isShowingMenu)
+            return
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === menu) {
+                navigation.get(0).menuButtonTakesFocus()
+                return
+            }
+        }
+    }
+
     Connections {
         target: Navigation
         // The group page, the friend's profile and editor, the settings page and the search

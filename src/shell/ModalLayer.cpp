@@ -12,6 +12,11 @@ QList<ModalLayer *> &layers()
 }
 } // namespace
 
+ModalLayer::ModalLayer(QObject *parent) : QObject(parent)
+{
+    layers().append(this);
+}
+
 ModalLayer::~ModalLayer()
 {
     layers().removeAll(this);
@@ -22,8 +27,6 @@ void ModalLayer::setItem(QQuickItem *item)
     if (m_item == item)
         return;
     m_item = item;
-    if (!layers().contains(this))
-        layers().append(this);
     emit changed();
 }
 
@@ -32,8 +35,6 @@ void ModalLayer::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    if (!layers().contains(this))
-        layers().append(this);
     emit changed();
 }
 

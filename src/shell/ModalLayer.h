@@ -16,7 +16,7 @@ class ModalLayer : public QObject
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    explicit ModalLayer(QObject *parent = nullptr);
     ~ModalLayer() override;
 
     QQuickItem *item() const { return m_item; }

@@ -143,6 +143,8 @@ Item {
             compare(tabThrough(1, true), ["Settings"])
             keyClick(Qt.Key_Escape)
             verify(!app.content.isShowingMenu)
+            // Back where it was opened from.
+            compare(focused(), findChild(app.content, "menuButton"))
         }
 
         function test_tabGoesThroughTheRowsInOrder() {
