@@ -11,8 +11,10 @@
 #include "reminders/NotificationDelegate.h"
 #include "reminders/NotificationService.h"
 #include "reminders/RescheduleReminders.h"
+#include "shell/AccessibleWindow.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
+#include "shell/ControlActivation.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
 
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("kithbook"));
     QGuiApplication::setWindowIcon(QIcon(appIconFile()));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    ControlActivation::install();
+    AccessibleWindow::install();
 
     // One instance per user: a later launch hands its URL over and ends here.
     UrlOpenChannel channel;

@@ -6,7 +6,7 @@ import Kithbook
 
 // A question before something is destroyed: a title, an optional message, a red button
 // that does it and "Cancel".
-Dialog {
+Alert {
     id: alert
 
     property string message: ""
@@ -14,13 +14,6 @@ Dialog {
 
     signal confirmed()
 
-    parent: Overlay.overlay
-    width: parent ? Math.min(parent.width - 48, 320) : 0
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-    modal: true
-    background: AlertBackground {}
-    header: DialogTitle { text: alert.title }
     // A question without a message needs no room for one between it and the buttons.
     topPadding: message !== "" ? 20 : 8
     bottomPadding: message !== "" ? 24 : 0

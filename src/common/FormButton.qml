@@ -13,6 +13,8 @@ ItemDelegate {
 
     Layout.fillWidth: true
     implicitHeight: 48
+    // Reached by Tab, but a tap leaves the focus where it was (in a text field, say).
+    focusPolicy: Qt.TabFocus
     Accessible.name: text
 
     contentItem: RowLayout {

@@ -4,21 +4,16 @@ import Kithbook
 
 // Says that a save failed, and why, while the view model has a save error; closing it
 // clears the error. Every screen that saves shows its failures with this.
-Dialog {
+Alert {
     id: alert
     objectName: "saveErrorAlert"
 
     required property ViewModel viewModel
     property string heading: qsTr("Couldn't save your changes")
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 300) : 0
-    modal: true
-    background: AlertBackground {}
     visible: viewModel.saveError !== ""
     title: heading
-    header: DialogTitle { text: alert.title }
     standardButtons: Dialog.Ok
     onClosed: viewModel.clearSaveError()
 

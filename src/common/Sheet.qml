@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Kithbook
 
 // A sheet: slides up over the current screen, leaving a strip of it visible at the top,
-// and closes by its own actions.
-Popup {
+// and closes by its own actions, or by Escape as its Cancel would (rejected()). It takes
+// the keyboard while open and Tab stays inside it; its title names it to screen readers
+// (it shows its own title bar, so the dialog's is left out).
+Dialog {
     id: sheet
 
     parent: Overlay.overlay
@@ -13,8 +15,11 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height - 10 : 0
     modal: true
-    closePolicy: Popup.NoAutoClose
+    focus: true
+    closePolicy: Popup.CloseOnEscape
     padding: 0
+    header: null
+    footer: null
 
     background: Rectangle {
         color: Theme.background

@@ -16,6 +16,7 @@ Page {
 
     signal dismissed()
 
+    title: qsTr("Search Friends")
     background: Rectangle { color: Theme.background }
 
     SearchViewModel {
@@ -29,7 +30,7 @@ Page {
         spacing: 0
         LargeTitleBar {
             Layout.fillWidth: true
-            title: qsTr("Search Friends")
+            title: view.title
             trailingText: view.editing ? qsTr("Done") : qsTr("Edit")
             onCancelled: view.dismissed()
             onTrailingClicked: view.editing = !view.editing
@@ -51,11 +52,10 @@ Page {
         reuseItems: true
         model: viewModel.matches
         boundsBehavior: Flickable.StopAtBounds
-        delegate: SwipeDelegate {
+        delegate: ListRow {
             id: row
 
             required property ManagedObject record
-            required property int index
             readonly property ContactEntity contact: record as ContactEntity
 
             width: list.width
@@ -73,8 +73,6 @@ Page {
                 Navigation.openFriend(contact)
                 view.dismissed()
             }
-
-            background: Rectangle { color: row.down && !row.swipe.position ? Theme.separator : Theme.background }
 
             contentItem: RowLayout {
                 spacing: 12

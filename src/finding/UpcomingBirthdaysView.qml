@@ -14,6 +14,7 @@ Page {
 
     signal dismissed()
 
+    title: qsTr("Birthdays")
     background: Rectangle { color: Theme.background }
 
     UpcomingBirthdaysViewModel {
@@ -22,7 +23,7 @@ Page {
     }
 
     header: LargeTitleBar {
-        title: qsTr("Birthdays")
+        title: view.title
         onCancelled: view.dismissed()
     }
 
@@ -34,7 +35,7 @@ Page {
         reuseItems: true
         model: viewModel.birthdays
         boundsBehavior: Flickable.StopAtBounds
-        delegate: ItemDelegate {
+        delegate: ListRow {
             id: row
 
             required property ManagedObject record
@@ -53,7 +54,7 @@ Page {
                 view.dismissed()
             }
 
-            background: Rectangle { color: row.down ? Theme.separator : Theme.background }
+            swipe.enabled: false
 
             contentItem: RowLayout {
                 spacing: 5

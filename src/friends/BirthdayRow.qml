@@ -33,20 +33,23 @@ Item {
         visible: !row.viewModel.isDatePickerVisible
         anchors { left: parent.left; leftMargin: 46; right: parent.right; rightMargin: 6; top: parent.top; bottom: parent.bottom }
         spacing: 4
-        Label {
+        AbstractButton {
             objectName: "birthdayText"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            focusPolicy: Qt.TabFocus
             text: row.viewModel.birthdayText !== "" ? row.viewModel.birthdayText : qsTr("add birthday")
-            color: Theme.accent
-            font.pixelSize: 17
-            elide: Text.ElideRight
-            Accessible.role: Accessible.Button
             Accessible.name: text
-            TapHandler {
-                onTapped: {
-                    row.editingEnded()
-                    row.viewModel.showDatePicker()
-                }
+            contentItem: Label {
+                text: parent.text
+                color: Theme.accent
+                font.pixelSize: 17
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: {
+                row.editingEnded()
+                row.viewModel.showDatePicker()
             }
         }
         SymbolButton {

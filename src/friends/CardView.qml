@@ -20,8 +20,9 @@ Rectangle {
     implicitHeight: Math.min(150, column.implicitHeight + 32)
     radius: 10
     color: Theme.dark ? Kithbook.Palette.colorFromHex("1C1C1E") : "white"
+    // Read as one: "Birthday, June 14, Gemini"; its labels are not read again one by one.
     Accessible.role: Accessible.StaticText
-    Accessible.name: title + ": " + value + (sign ? " " + sign : "")
+    Accessible.name: [title, value, sign].filter(part => part !== "").join(", ")
 
     // The widest word of the value at its full size.
     readonly property real longestWordWidth: Math.max(1, ...card.value.split(/\s+/).map(word => fullSize.advanceWidth(word)))
@@ -53,6 +54,7 @@ Rectangle {
                 // fitted font size is laid out again at every resize).
                 font.pixelSize: titleWidth.advanceWidth <= width ? 15 : 13
                 elide: Text.ElideRight
+                Accessible.ignored: true
                 TextMetrics { id: titleWidth; font.pixelSize: 15; font.family: title.font.family; text: title.text }
             }
         }
@@ -74,6 +76,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
                 elide: Text.ElideRight
+                Accessible.ignored: true
                 TextMetrics { id: valueWidth; font: value.font; text: value.text }
             }
             Label {
@@ -88,6 +91,7 @@ Rectangle {
                 font.pointSize: card.signPointSize
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: 10
+                Accessible.ignored: true
                 TextMetrics { id: signWidth; font: sign.font; text: sign.text }
             }
         }

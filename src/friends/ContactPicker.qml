@@ -13,6 +13,7 @@ import Kithbook
 Sheet {
     id: picker
     objectName: "contactPicker"
+    title: qsTr("Contacts")
 
     // The vCard file or folder listed; the remembered choice unless set.
     property string source: AppEnvironment.settings.addressBookSource
@@ -38,6 +39,8 @@ Sheet {
             book.source = source
     }
     onSourceChanged: if (visible) book.source = source
+    // "Cancel" and Escape.
+    onRejected: cancelled()
     onClosed: {
         fileDialog.close()
         folderDialog.close()
@@ -72,11 +75,8 @@ Sheet {
 
         LargeTitleBar {
             Layout.fillWidth: true
-            title: qsTr("Contacts")
-            onCancelled: {
-                picker.cancelled()
-                picker.close()
-            }
+            title: picker.title
+            onCancelled: picker.reject()
         }
         SearchField {
             id: searchField

@@ -228,11 +228,18 @@ Page {
                 implicitHeight: Math.min(150, Math.max(addressLines.implicitHeight, map.implicitHeight) + 32)
                 radius: 10
                 color: page.cardColor
-                Accessible.role: Accessible.Link
-                Accessible.name: viewModel.fullAddress
 
                 CardShadow { card: parent }
-                TapHandler { onTapped: AppEnvironment.handOffs.showOnMap(viewModel.fullAddress) }
+                // The whole card is the link, for a tap, the keyboard and screen readers.
+                AbstractButton {
+                    objectName: "addressLink"
+                    anchors.fill: parent
+                    z: 1
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.Link
+                    Accessible.name: viewModel.fullAddress
+                    onClicked: AppEnvironment.handOffs.showOnMap(viewModel.fullAddress)
+                }
 
                 ColumnLayout {
                     id: addressLines

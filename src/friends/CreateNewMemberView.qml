@@ -24,6 +24,14 @@ Page {
     // "Import from contacts": the address-book picker.
     signal contactPickerRequested()
 
+    // The bar's "Cancel", and Escape.
+    function cancel() {
+        viewModel.cancel()
+        dismissed()
+    }
+
+    title: viewModel.viewTitle
+
     background: Rectangle { color: Theme.background }
 
     CreateNewMemberViewModel {
@@ -38,12 +46,9 @@ Page {
     onContactPickerRequested: contactPicker.open()
 
     header: SheetHeader {
-        title: viewModel.viewTitle
+        title: editor.title
         confirmText: qsTr("Done")
-        onCancelled: {
-            viewModel.cancel()
-            editor.dismissed()
-        }
+        onCancelled: editor.cancel()
         onConfirmed: {
             saveAlert.heading = qsTr("Couldn't save this friend")
             if (!viewModel.done())
@@ -184,6 +189,12 @@ Page {
                         id: frequencyPicker
                         objectName: "frequencyPicker"
                         Layout.preferredWidth: Math.min(implicitWidth, form.width * 0.5)
+                        // As wide as its longest choice, and its list too where the picker
+                        // is narrower on a narrow phone (the list opens leftwards from its
+                        // trailing edge), so no choice is cut short.
+                        implicitContentWidthPolicy: ComboBox.WidestText
+                        popup.width: Math.max(width, implicitContentWidth + leftPadding + rightPadding)
+                        popup.x: width - popup.width
                         flat: true
                         model: viewModel.frequencyNames
                         currentIndex: viewModel.selectedFrequency
@@ -300,6 +311,7 @@ Page {
         popup: Sheet {
             id: sheet
             objectName: "settingsSheet"
+            title: qsTr("Settings")
             contentItem: Loader {
                 active: sheet.visible
                 sourceComponent: SettingsView { onDismissed: sheet.close() }

@@ -35,6 +35,7 @@ Item {
         visible: !noteField.viewModel.isNoteEditorVisible
         width: parent.width
         padding: 10
+        focusPolicy: Qt.TabFocus
         Accessible.name: qsTr("add note")
         background: Rectangle { color: noteField.paper; radius: 10 }
         contentItem: RowLayout {

@@ -6,7 +6,7 @@ import Kithbook
 
 // The friend editor's question about notifications, as its prompt says: "OK" and, except
 // for the instructions, "No Thanks". The instructions also offer Kithbook's settings.
-Dialog {
+Alert {
     id: dialog
     objectName: "notificationPrompt"
 
@@ -14,15 +14,9 @@ Dialog {
 
     signal settingsRequested()
 
-    parent: Overlay.overlay
-    width: parent ? Math.min(parent.width - 48, 320) : 0
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 2 : 0
-    modal: true
-    background: AlertBackground {}
-    closePolicy: Popup.NoAutoClose
     title: prompt.title
-    header: DialogTitle { text: dialog.title }
+    // Escape turns the question down, as "No Thanks" does (or "OK" where it is the only answer).
+    onRejected: prompt.dismiss()
 
     // Opened and closed by the prompt alone: a binding to `visible` would break when the
     // dialog closes itself.

@@ -11,6 +11,7 @@ ItemDelegate {
     required property CreateNewMemberViewModel viewModel
 
     Layout.fillWidth: true
+    focusPolicy: Qt.TabFocus
     implicitHeight: 120 + 44
     Accessible.name: viewModel.hasPhoto ? qsTr("Edit photo") : qsTr("Add Photo")
     background: null

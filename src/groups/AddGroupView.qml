@@ -17,6 +17,14 @@ Page {
 
     signal dismissed()
 
+    title: viewTitle
+
+    // The bar's "Cancel", and Escape.
+    function cancel() {
+        viewModel.cancel()
+        dismissed()
+    }
+
     background: Rectangle { color: Theme.background }
 
     AddGroupViewModel {
@@ -27,12 +35,9 @@ Page {
     }
 
     header: SheetHeader {
-        title: editor.viewTitle
+        title: editor.title
         confirmText: qsTr("Save")
-        onCancelled: {
-            viewModel.cancel()
-            editor.dismissed()
-        }
+        onCancelled: editor.cancel()
         onConfirmed: if (viewModel.save()) editor.dismissed()
     }
 
@@ -118,30 +123,35 @@ Page {
                         rowSpacing: 12
                         Repeater {
                             model: ColorTable.colors
-                            delegate: Rectangle {
+                            // One choice each, for a tap, Tab and Space, and screen readers.
+                            delegate: AbstractButton {
+                                id: swatch
                                 required property color modelData
                                 required property int index
                                 width: 43
                                 height: 43
-                                radius: 21.5
-                                color: modelData
+                                focusPolicy: Qt.TabFocus
                                 readonly property bool chosen: index === viewModel.colorIndex
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: ColorTable.colorNames[index]
                                 Accessible.checkable: true
                                 Accessible.checked: chosen
-                                // The chosen colour: a ring of the section's colour inside it.
-                                Rectangle {
-                                    objectName: "chosenColorRing"
-                                    visible: parent.chosen
-                                    anchors.fill: parent
-                                    anchors.margins: 3
-                                    radius: width / 2
-                                    color: "transparent"
-                                    border.width: 3
-                                    border.color: Theme.groupedBackground
+                                onClicked: viewModel.colorIndex = index
+                                background: Rectangle {
+                                    radius: 21.5
+                                    color: swatch.modelData
+                                    // The chosen colour: a ring of the section's colour inside it.
+                                    Rectangle {
+                                        objectName: "chosenColorRing"
+                                        visible: swatch.chosen
+                                        anchors.fill: parent
+                                        anchors.margins: 3
+                                        radius: width / 2
+                                        color: "transparent"
+                                        border.width: 3
+                                        border.color: Theme.groupedBackground
+                                    }
                                 }
-                                TapHandler { onTapped: viewModel.colorIndex = index }
                             }
                         }
                     }

@@ -17,6 +17,11 @@ Page {
 
     signal menuToggled()
 
+    // Where the keyboard goes when the side menu closes.
+    function menuButtonTakesFocus() {
+        menuButton.forceActiveFocus()
+    }
+
     title: qsTr("Groups")
     background: Rectangle { color: Theme.background }
 
@@ -31,6 +36,7 @@ Page {
     header: Item {
         implicitHeight: 48
         SymbolButton {
+            id: menuButton
             objectName: "menuButton"
             anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
             symbol: "line.horizontal.3"

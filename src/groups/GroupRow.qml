@@ -6,11 +6,10 @@ import Kithbook
 // One group's card in the list: its tile and name. Tap opens the group, a swipe to the
 // left offers Delete, a long press picks the card up to drop it onto another; in edit
 // mode a delete button and a handle to move it are shown.
-SwipeDelegate {
+ListRow {
     id: row
 
     required property ManagedObject record
-    required property int index
     required property GroupListViewModel viewModel
     required property GroupDragProxy dragProxy
     property bool editing: false
@@ -21,6 +20,7 @@ SwipeDelegate {
     signal moveRequested(int destination)
 
     implicitHeight: 73
+    restingColor: "transparent"
     padding: 0
     leftPadding: 16
     rightPadding: 16
@@ -32,8 +32,6 @@ SwipeDelegate {
 
     onClicked: if (!editing) opened()
     onPressAndHold: if (!editing) dragProxy.pickUp(row, false)
-
-    background: Rectangle { color: row.down && !row.swipe.position ? Theme.separator : "transparent" }
 
     contentItem: RowLayout {
         spacing: 0

@@ -9,11 +9,10 @@ import Kithbook as Kithbook
 //
 // A page may hold a thousand of these, made while it scrolls: positioners and anchors rather
 // than layouts, and the edit-mode controls made only in edit mode.
-SwipeDelegate {
+ListRow {
     id: row
 
     required property ManagedObject record
-    required property int index
     required property GroupDetailViewModel viewModel
     property bool editing: false
     readonly property ContactEntity member: record as ContactEntity
@@ -38,8 +37,6 @@ SwipeDelegate {
     swipe.enabled: !editing
 
     onClicked: if (!editing) opened()
-
-    background: Rectangle { color: row.down && !row.swipe.position ? Theme.separator : Theme.background }
 
     contentItem: Item {
         Loader {

@@ -3,17 +3,13 @@ import QtQuick.Controls
 import Kithbook
 
 // Says so when a call, e-mail or map handed to another app found no app to take it.
-Dialog {
+Alert {
     id: alert
     objectName: "handOffAlert"
 
     property string message: ""
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 300) : 0
-    modal: true
-    background: AlertBackground {}
     title: qsTr("Not available")
     standardButtons: Dialog.Ok
 

@@ -6,18 +6,14 @@ import Kithbook
 
 // "Choose Image Source": photo library or camera, from the bottom of the screen. Ends with
 // chosen(source) (an ImagePicker source), or nothing when cancelled.
-Dialog {
+Alert {
     id: chooser
     objectName: "sourceChooser"
 
     signal chosen(int source)
 
-    parent: Overlay.overlay
     title: qsTr("Choose Image Source")
-    modal: true
-    background: AlertBackground {}
     width: parent ? Math.min(parent.width - 32, 420) : 0
-    x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 16 : 0
     ColumnLayout {
         anchors.fill: parent

@@ -16,6 +16,7 @@ Page {
 
     signal dismissed()
 
+    title: qsTr("New Message")
     background: Rectangle { color: Theme.background }
 
     MessageComposerViewModel {
@@ -41,7 +42,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: qsTr("New Message")
+            text: composer.title
             color: Theme.text
             font.pixelSize: 17
             font.weight: Font.DemiBold

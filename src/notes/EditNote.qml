@@ -17,6 +17,7 @@ Page {
 
     signal dismissed()
 
+    title: qsTr("Notes")
     background: Rectangle { color: Theme.groupedBackground }
 
     EditNoteViewModel {
@@ -41,7 +42,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: qsTr("Notes")
+            text: sheet.title
             color: Theme.text
             font.pixelSize: 17
             font.weight: Font.DemiBold

@@ -102,7 +102,7 @@ ColumnLayout {
         Layout.rightMargin: 16
     }
 
-    Dialog {
+    Alert {
         id: confirmRestore
         objectName: "confirmRestore"
 
@@ -115,11 +115,7 @@ ColumnLayout {
             open()
         }
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 300, 360)
-        modal: true
-        background: AlertBackground {}
         title: !backup ? ""
                : backup.beforeRestore ? "Restore your notebook as it was before restoring on " + section.dayText(backup.made) + "?"
                : "Restore the backup of " + section.dayText(backup.made) + "?"

@@ -17,6 +17,18 @@ Item {
 
     Component.onCompleted: AppEnvironment.app.contentViewAppeared()
 
+    // The keyboard goes back from the closing menu to the button that opens it.
+    onIsShowingMenuChanged: {
+        if (isShowingMenu)
+            return
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === menu) {
+                navigation.get(0).menuButtonTakesFocus()
+                return
+            }
+        }
+    }
+
     Connections {
         target: Navigation
         // The group page, the friend's profile and editor, the settings page and the search
@@ -87,6 +99,12 @@ Item {
 
         // Only beside the menu: a tap on the menu's own empty space reaches this layer too.
         TapHandler { onTapped: if (point.position.x > menu.x + menu.width) root.isShowingMenu = false }
+    }
+
+    // While the menu is open, a screen reader finds it alone, as a sighted user reaches it alone.
+    ModalLayer {
+        item: menu
+        active: root.isShowingMenu
     }
 
     // Layer 2: the side menu, drawn above the dimming layer.

@@ -47,6 +47,7 @@ ApplicationWindow {
 
     SheetHost {}
     HandOffAlert {}
+    FocusRing {}
 
     // Over whatever is shown, while the notification centre waits for the user's answer.
     NotificationPermissionDialog {

@@ -12,6 +12,7 @@ ItemDelegate {
     required property color tint
 
     Layout.fillWidth: true
+    focusPolicy: Qt.TabFocus
     implicitHeight: Math.max(48, label.implicitHeight + 20)
     Accessible.name: text
 

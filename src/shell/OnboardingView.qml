@@ -44,6 +44,14 @@ Item {
                 required property int index
                 readonly property bool isLast: index === viewModel.pages.length - 1
 
+                // The keyboard reaches the page on screen only; "Continue" from the keyboard
+                // leaves it on the next page's button.
+                SwipeView.onIsCurrentItemChanged: {
+                    const focused = page.Window.activeFocusItem
+                    if (SwipeView.isCurrentItem && focused && focused.objectName === "continueButton")
+                        pageButton.forceActiveFocus(Qt.TabFocusReason)
+                }
+
                 ColumnLayout {
                     anchors.fill: parent
                     anchors.bottomMargin: indicator.height + 16
@@ -95,7 +103,9 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Button {
+                        id: pageButton
                         objectName: page.isLast ? "getStartedButton" : "continueButton"
+                        focusPolicy: page.SwipeView.isCurrentItem ? Qt.StrongFocus : Qt.NoFocus
                         Layout.alignment: Qt.AlignHCenter
                         Layout.margins: 16
                         Layout.preferredWidth: Math.min(implicitWidth, 600)

@@ -20,6 +20,7 @@ Popup {
     width: parent ? parent.width : 0
     height: content.implicitHeight + 32
     modal: true
+    focus: true
     padding: 16
     onAboutToShow: { copied = false; problem = "" }
 

@@ -10,7 +10,12 @@ Sheet {
     // What the sheet shows now.
     property Item current: null
 
+    // Named after what it shows, for screen readers.
+    title: current && current.title ? current.title : ""
     contentItem: Item { id: holder }
+
+    // Escape is the shown screen's own Cancel, where it has one.
+    onRejected: if (current && typeof current.cancel === "function") current.cancel()
 
     onClosed: {
         if (current)

@@ -5,8 +5,9 @@ import Kithbook
 
 // The side menu: finding friends (search and upcoming birthdays, as sheets over the menu,
 // which stays open under them), rating, feedback and sharing the app, and the settings.
-// A swipe towards the leading edge closes it.
-Item {
+// A swipe towards the leading edge closes it. It takes the keyboard when it opens: Tab goes
+// round its rows only, and Escape closes it.
+FocusScope {
     id: menu
     objectName: "slideOutMenu"
 
@@ -15,6 +16,9 @@ Item {
     property string problem: ""
 
     signal closeRequested()
+
+    Component.onCompleted: firstRow.forceActiveFocus()
+    Keys.onEscapePressed: closeRequested()
 
     function openLink(address) {
         problem = Qt.openUrlExternally(address) ? "" : qsTr("No app on this device can open %1").arg(address)
@@ -50,7 +54,9 @@ Item {
 
             FormSection {
                 MenuRow {
+                    id: firstRow
                     objectName: "searchFriendsRow"
+                    KeyNavigation.backtab: lastRow
                     symbol: "magnifyingglass"
                     tint: ColorTable.colorNamed("Gray", Theme.secondaryText)
                     text: qsTr("Search friends")
@@ -94,7 +100,9 @@ Item {
 
             FormSection {
                 MenuRow {
+                    id: lastRow
                     objectName: "settingsRow"
+                    KeyNavigation.tab: firstRow
                     symbol: "gearshape.fill"
                     tint: ColorTable.colorNamed("Gray", Theme.secondaryText)
                     text: qsTr("Settings")

@@ -113,4 +113,6 @@ ApplicationWindow {
             onClicked: window.close()
         }
     }
+
+    FocusRing {}
 }

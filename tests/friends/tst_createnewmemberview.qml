@@ -52,6 +52,30 @@ Item {
             return found
         }
 
+        // Every keep-in-touch choice is shown whole, on the narrowest phone too, within the window.
+        function test_keepInTouchChoicesAreWhole_data() {
+            return [{tag: "320", width: 320}, {tag: "390", width: 390}]
+        }
+        function test_keepInTouchChoicesAreWhole(data) {
+            host.width = data.width
+            const editor = openEditor(() => Navigation.addFriend(null))
+            const picker = child(editor, "frequencyPicker")
+            click(editor, "frequencyPicker")
+            tryCompare(picker.popup, "opened", true)
+            const list = picker.popup.contentItem
+            for (let i = 0; i < picker.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const choice = list.itemAtIndex(i)
+                verify(choice)
+                const needs = choice.contentItem.implicitWidth + choice.leftPadding + choice.rightPadding
+                verify(needs <= choice.width + 0.5, choice.text + " needs " + needs + " of " + choice.width)
+            }
+            const left = picker.mapToItem(host, picker.popup.x, 0).x
+            verify(left >= 0 && left + picker.popup.width <= host.width + 0.5, "the list is inside the window")
+            picker.popup.close()
+            host.width = 390
+        }
+
         function click(item, name) {
             const target = child(item, name)
             tryCompare(target, "visible", true)

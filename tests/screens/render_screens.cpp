@@ -540,6 +540,21 @@ int main(int argc, char *argv[])
         });
         renderer.render(QStringLiteral("group-editor-cover"), dark, "GroupEditorWindow.qml",
                         {{QStringLiteral("group"), QVariant::fromValue(family)}});
+        // Where the keyboard is: the ring on a row of the list, and on a sheet's button.
+        renderer.render(QStringLiteral("keyboard-focus-row"), dark, "Main.qml", {}, [](QQuickWindow *window) {
+            window->requestActivate();
+            QObject *list = child(window, "groupList");
+            if (auto *row = list ? qvariant_cast<QQuickItem *>(list->property("currentItem")) : nullptr)
+                row->forceActiveFocus(Qt::TabFocusReason);
+        });
+        renderer.render(QStringLiteral("keyboard-focus-sheet"), dark, "Main.qml", {}, [](QQuickWindow *window) {
+            window->requestActivate();
+            if (QObject *button = child(window, "addGroupButton"))
+                QMetaObject::invokeMethod(button, "clicked");
+            settle(window);
+            if (auto *save = qobject_cast<QQuickItem *>(child(window, "confirmButton")))
+                save->forceActiveFocus(Qt::TabFocusReason);
+        });
     }
     // The walkthrough, the side menu and what it opens, on a tall and a small phone.
     const std::pair<QSize, const char *> phones[] = {{QSize(390, 844), ""}, {QSize(375, 667), "-667"},

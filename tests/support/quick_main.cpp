@@ -10,7 +10,9 @@
 #include "store/PersistenceController.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
+#include "shell/AccessibleWindow.h"
 #include "shell/AppEnvironment.h"
+#include "shell/ControlActivation.h"
 #include "support/QuickTestObjects.h"
 #include "support/RecordingUrlHandOff.h"
 #include "platform/HandOffs.h"
@@ -32,7 +34,12 @@ class Setup : public QObject
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        ControlActivation::install();
+        AccessibleWindow::install();
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {

@@ -5,19 +5,17 @@ import Kithbook
 
 // The notification centre's question, asked once: may Kithbook show notifications? It is on
 // screen while the centre waits for the answer, and the answer goes back to the centre.
-Dialog {
+Alert {
     id: dialog
     objectName: "notificationPermissionDialog"
 
     required property NotificationCenter center
 
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(320, (parent ? parent.width : 320) - 48)
-    modal: true
-    background: AlertBackground {}
-    closePolicy: Popup.NoAutoClose
+    // The question, larger than an alert's title: shown in the body, and only named here.
+    title: qsTr("Allow Kithbook to send you notifications?")
+    header: null
 
-    // The question in full, wrapped (the style's title line would cut it short), then why.
+    // The question in full, wrapped, then why; Escape is "Don't Allow".
     Column {
         width: dialog.availableWidth
         spacing: 16
@@ -25,7 +23,7 @@ Dialog {
         Label {
             objectName: "question"
             width: parent.width
-            text: qsTr("Allow Kithbook to send you notifications?")
+            text: dialog.title
             wrapMode: Text.WordWrap
             font.pixelSize: 20
             font.weight: Font.Medium

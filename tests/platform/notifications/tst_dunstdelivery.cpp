@@ -17,6 +17,7 @@
 #include "reminders/NotificationDelegate.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
+#include "support/PrivateSession.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestStore.h"
 
@@ -51,19 +52,6 @@ const QUuid kAnnaId(0x6ba7b810, 0x9dad, 0x11d1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0x
 const QString kNotifications = u"org.freedesktop.Notifications"_s;
 const QString kPath = u"/org/freedesktop/Notifications"_s;
 constexpr int kStartTimeoutMs = 15000;
-
-// Reads the first line a service prints on standard output (its address or display).
-QString firstLine(QProcess &process)
-{
-    QByteArray seen;
-    QElapsedTimer timer;
-    timer.start();
-    while (!seen.contains('\n') && timer.elapsed() < kStartTimeoutMs && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(100);
-        seen += process.readAllStandardOutput();
-    }
-    return QString::fromUtf8(seen.left(seen.indexOf('\n'))).trimmed();
-}
 
 // The app's window over `context`, showing what the application entry decides for the
 // taps `delegate` publishes.
@@ -175,64 +163,21 @@ private slots:
     void backlogOf200IsAccountedForWithoutStallingDunst();
 
 private:
-    QString startBus(const QProcessEnvironment &environment, const QString &name, QProcess **process = nullptr);
     // A closed app's folders under `home`, with notifications allowed and `requests` pending.
     NotificationCenter::Files closedApp(const QDir &home, const QList<NotificationRequest> &requests);
     QProcessEnvironment notifierEnvironment(const QDir &home, const QString &busAddress);
     bool clickTopNotification();
     uint displayedCount();
-    QProcess *startService(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
     // What dunst showed last: its title and body, or (`what` ".icon") the icon file it found.
     QString seen(const QString &what = {}) const;
 
     QTemporaryDir m_folder;
-    std::vector<std::unique_ptr<QProcess>> m_services; // stopped in reverse order
+    PrivateSession m_session{m_folder.path()};
     QString m_busAddress;
     QString m_slowBusAddress;
     QProcess *m_slowBus = nullptr;
     ScriptedNotificationServer m_slowServer;
 };
-
-QProcess *TestDunstDelivery::startService(const QString &program, const QStringList &arguments,
-                                          const QProcessEnvironment &environment)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return nullptr;
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setStandardErrorFile(m_folder.filePath(program + u".log"_s));
-    process->start(path, arguments);
-    if (!process->waitForStarted(kStartTimeoutMs))
-        return nullptr;
-    m_services.push_back(std::move(process));
-    return m_services.back().get();
-}
-
-// A session bus of our own, with nothing to start on demand; its address, or empty.
-QString TestDunstDelivery::startBus(const QProcessEnvironment &environment, const QString &name, QProcess **process)
-{
-    const QDir folder(m_folder.filePath(name));
-    if (!folder.mkpath(u"."_s))
-        return {};
-    const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:dir=" +
-                                 QFile::encodeName(folder.path()) +
-                                 "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>\n";
-    if (!writeFile(folder.filePath(u"bus.conf"_s), busConfig))
-        return {};
-    QProcess *bus = startService(u"dbus-daemon"_s,
-                                 {u"--config-file="_s + folder.filePath(u"bus.conf"_s), u"--nofork"_s, u"--nopidfile"_s,
-                                  u"--print-address=1"_s},
-                                 environment);
-    if (process)
-        *process = bus;
-    return bus ? firstLine(*bus) : QString();
-}
 
 NotificationCenter::Files TestDunstDelivery::closedApp(const QDir &home, const QList<NotificationRequest> &requests)
 {
@@ -276,17 +221,13 @@ void TestDunstDelivery::initTestCase()
     // dunst draws on the private X server, never on a desktop the tests happen to run in.
     environment.remove(u"WAYLAND_DISPLAY"_s);
 
-    m_busAddress = startBus(environment, u"bus"_s);
+    m_busAddress = m_session.startBus(environment, u"bus"_s);
     QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
-    m_slowBusAddress = startBus(environment, u"slow-bus"_s, &m_slowBus);
+    m_slowBusAddress = m_session.startBus(environment, u"slow-bus"_s, &m_slowBus);
     QVERIFY2(!m_slowBusAddress.isEmpty(), "the second private session bus did not start");
 
-    QProcess *display = startService(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
-                                                u"-nolisten"_s, u"tcp"_s},
-                                     environment);
-    QVERIFY2(display, "Xvfb is missing: run scripts/install-deps");
-    const QString displayNumber = firstLine(*display);
-    QVERIFY2(!displayNumber.isEmpty(), "the private X server did not start");
+    const QString display = m_session.startDisplay(environment, u"640x480x24"_s);
+    QVERIFY2(!display.isEmpty(), "the private X server did not start: is Xvfb there (scripts/install-deps)?");
 
     // dunst runs this for every Kithbook notification it shows, so the test can read what
     // was on screen.
@@ -297,10 +238,10 @@ void TestDunstDelivery::initTestCase()
     QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
                                                        "[kithbook]\n    appname = Kithbook\n"
                                                        "    script = " + QFile::encodeName(recorder) + "\n"));
-    environment.insert(u"DISPLAY"_s, u":"_s + displayNumber);
+    environment.insert(u"DISPLAY"_s, display);
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
     environment.insert(u"KITHBOOK_SHOWN"_s, m_folder.filePath(u"shown.txt"_s));
-    QVERIFY2(startService(u"dunst"_s, {u"-config"_s, m_folder.filePath(u"dunstrc"_s)}, environment),
+    QVERIFY2(m_session.start(u"dunst"_s, {u"-config"_s, m_folder.filePath(u"dunstrc"_s)}, environment),
              "dunst is missing: run scripts/install-deps");
 
     QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, u"kithbook-e2e"_s);
@@ -318,15 +259,7 @@ void TestDunstDelivery::cleanupTestCase()
     QDBusConnection::disconnectFromBus(u"kithbook-e2e"_s);
     QDBusConnection::disconnectFromBus(u"slow-server"_s);
     QDBusConnection::disconnectFromBus(u"slow-client"_s);
-    while (!m_services.empty()) {
-        QProcess &service = *m_services.back();
-        service.terminate();
-        if (!service.waitForFinished(3000)) {
-            service.kill();
-            service.waitForFinished(3000);
-        }
-        m_services.pop_back();
-    }
+    m_session.stop();
 }
 
 // Each test starts with nothing on screen.

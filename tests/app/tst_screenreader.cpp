@@ -1,0 +1,59 @@
+// The main path through the real program as a screen reader user takes it: a private
+// session (bus, X server, and the accessibility bus with its registry, as a desktop starts
+// them), the program in it, and screenreader_walk.py driving it through AT-SPI with the
+// press action and the keyboard alone.
+#include "support/PrivateSession.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainPathByPressActionAndKeyboard();
+};
+
+void TestScreenReader::mainPathByPressActionAndKeyboard()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    PrivateSession session(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    for (const QString &kind : {u"DATA"_s, u"CONFIG"_s, u"CACHE"_s})
+        environment.insert(u"XDG_%1_HOME"_s.arg(kind), folder.filePath(kind.toLower()));
+
+    const QString bus = session.startBus(environment, u"bus"_s);
+    QVERIFY2(!bus.isEmpty(), "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus);
+    // The phone's own size, so the window fills the screen and typed keys reach it.
+    const QString display = session.startDisplay(environment, u"390x844x24"_s);
+    QVERIFY2(!display.isEmpty(), "the private X server did not start: is Xvfb there (scripts/install-deps)?");
+    environment.insert(u"DISPLAY"_s, display);
+    QVERIFY2(session.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s}, environment),
+             "at-spi2-core is missing: run scripts/install-deps");
+
+    QProcessEnvironment program = environment;
+    program.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    // Accessibility on from the start, as when a screen reader runs.
+    program.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+    QVERIFY(session.start(QStringLiteral(KITHBOOK_BINARY), {}, program));
+
+    QProcess walk;
+    walk.setProcessEnvironment(environment);
+    walk.setProcessChannelMode(QProcess::MergedChannels);
+    walk.start(u"/usr/bin/python3"_s, {QStringLiteral(SCREENREADER_WALK)});
+    QVERIFY2(walk.waitForFinished(150000), "the walk did not end");
+    const QByteArray said = walk.readAll();
+    qInfo("%s", said.constData());
+    QVERIFY2(walk.exitStatus() == QProcess::NormalExit && walk.exitCode() == 0, said.constData());
+}
+
+QTEST_GUILESS_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
