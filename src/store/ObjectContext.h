@@ -8,12 +8,14 @@
 #include <QObject>
 #include <QSet>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class ContactEntity;
 class GroupEntity;
 class ManagedObject;
+class SqliteDatabase;
 class SqliteStore;
 struct EntitySchema;
 
@@ -56,6 +58,9 @@ public:
 
     Q_INVOKABLE bool hasChanges() const;
     Result<> save();
+    // Saves the pending changes and, in the same transaction, what `alsoWrite` writes (the
+    // sync's record of them): both or neither. On failure every change stays pending.
+    Result<> save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
 
     QString storeIdentifier() const;
     // The store file, for readers of their own (the picture provider's worker threads).
