@@ -147,16 +147,18 @@ Result<AddressBookInfo> CardDavClient::makeAddressBook(const QUrl &home, const Q
 
 Result<CollectionChanges> CardDavClient::changesSince(const QUrl &book, const QString &token)
 {
-    Result<DavXml::Multistatus> answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(token), "0");
-    if (!answer.ok() && !token.isEmpty() && m_transport.problem() == DavTransport::Problem::None
+    QString sent = token;
+    Result<DavXml::Multistatus> answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0");
+    if (!answer.ok() && !sent.isEmpty() && m_transport.problem() == DavTransport::Problem::None
         && m_lastStatus != 404) {
         // The server forgot the token (RFC 6578's valid-sync-token): start over from none.
-        answer = multistatus("REPORT", book, DavXml::syncCollectionRequest({}), "0");
+        sent.clear();
+        answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0");
     }
     if (answer.ok()) {
         CollectionChanges changes;
         changes.syncToken = answer->syncToken;
-        changes.isComplete = token.isEmpty() || changes.syncToken.isEmpty();
+        changes.isComplete = sent.isEmpty() || changes.syncToken.isEmpty();
         for (const DavXml::Resource &resource : answer->resources) {
             const QString path = hrefPath(book, resource.href);
             if (isCollectionItself(book, path))
@@ -222,9 +224,9 @@ Result<WriteOutcome> CardDavClient::put(const QUrl &book, const QString &href, c
 {
     QList<DavTransport::Header> headers{{"Content-Type", "text/vcard; charset=utf-8"}};
     if (etag.isEmpty())
-        headers.append({"If-None-Match", "*"});
+        headers.append(DavTransport::Header("If-None-Match", "*"));
     else
-        headers.append({"If-Match", DavXml::quotedEtag(etag)});
+        headers.append(DavTransport::Header("If-Match", DavXml::quotedEtag(etag)));
     Result<DavResponse> response = request("PUT", cardUrl(book, href), card, headers);
     if (!response.ok())
         return response.failure();
@@ -239,7 +241,7 @@ Result<WriteOutcome> CardDavClient::remove(const QUrl &book, const QString &href
 {
     QList<DavTransport::Header> headers;
     if (!etag.isEmpty())
-        headers.append({"If-Match", DavXml::quotedEtag(etag)});
+        headers.append(DavTransport::Header("If-Match", DavXml::quotedEtag(etag)));
     Result<DavResponse> response = request("DELETE", cardUrl(book, href), {}, headers);
     if (!response.ok())
         return response.failure();

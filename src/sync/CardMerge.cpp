@@ -20,9 +20,7 @@ QVariant birthdayOf(const FriendCard &card)
 {
     if (!card.birthday)
         return QString();
-    return u"%1-%2-%3"_s.arg(card.birthday->year.value_or(0), 4, 10, u'0')
-        .arg(card.birthday->month, 2, 10, u'0')
-        .arg(card.birthday->day, 2, 10, u'0');
+    return QString::asprintf("%04d-%02d-%02d", card.birthday->year.value_or(0), card.birthday->month, card.birthday->day);
 }
 
 void setBirthday(FriendCard &card, const QVariant &value)

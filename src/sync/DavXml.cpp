@@ -19,6 +19,12 @@ int statusCode(QStringView line)
     return parts.size() >= 2 ? parts[1].toInt() : 0;
 }
 
+// XML reads every line break as LF; vCard's are CR LF.
+QByteArray withCrLf(QByteArray text)
+{
+    return text.replace("\r\n", "\n").replace("\n", "\r\n");
+}
+
 // A request body: the root element in both namespaces, then what `content` writes.
 template <class Content>
 QByteArray body(const QString &ns, const QString &root, Content content)
@@ -159,7 +165,7 @@ private:
         else if (etag)
             m_found.etag = text.trimmed();
         else if (addressData)
-            m_found.addressData = text.toUtf8();
+            m_found.addressData = withCrLf(text.toUtf8());
         else if (token)
             m_found.syncToken = text.trimmed();
         else

@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The identifier of a card putNew wrote, from its href (".../<uid>.vcf").
+QString uidOf(const CardVersion &card)
+{
+    return card.href.section(u'/', -1).chopped(4);
+}
+
 QByteArray cardText(const QString &uid, const QString &name)
 {
     return u"BEGIN:VCARD\r\nVERSION:4.0\r\nUID:%1\r\nFN:%2\r\nN:%2;;;;\r\nEND:VCARD\r\n"_s.arg(uid, name).toUtf8();
@@ -106,12 +112,12 @@ private slots:
         QVERIFY2(written.ok(), qPrintable(written.error()));
         QVERIFY(written->conflict);
 
-        written = m_client->put(book, first.href, cardText(u"x"_s, u"Anna B"_s), first.etag);
+        written = m_client->put(book, first.href, cardText(uidOf(first), u"Anna B"_s), first.etag);
         QVERIFY2(written.ok() && !written->conflict, qPrintable(written.error()));
         QVERIFY(written->etag != first.etag);
 
         // The first version is stale now: neither a write nor a removal goes through.
-        written = m_client->put(book, first.href, cardText(u"x"_s, u"Anna C"_s), first.etag);
+        written = m_client->put(book, first.href, cardText(uidOf(first), u"Anna C"_s), first.etag);
         QVERIFY(written.ok() && written->conflict);
         Result<WriteOutcome> removed = m_client->remove(book, first.href, first.etag);
         QVERIFY(removed.ok() && removed->conflict);
@@ -141,7 +147,8 @@ private slots:
         QCOMPARE(all->changed.size(), 3);
         QVERIFY(!all->syncToken.isEmpty());
 
-        QVERIFY(m_client->put(book, edited.href, cardText(u"e"_s, u"Edited again"_s), edited.etag).ok());
+        const Result<WriteOutcome> edit = m_client->put(book, edited.href, cardText(uidOf(edited), u"Edited again"_s), edited.etag);
+        QVERIFY2(edit.ok() && !edit->conflict, qPrintable(edit.error()));
         QVERIFY(m_client->remove(book, removed.href, removed.etag).ok());
         const CardVersion added = putNew(book, u"Added"_s);
 

@@ -16,6 +16,7 @@ FriendCard anna()
     card.phone = u"+49 30 1234"_s;
     card.email = u"anna@example.org"_s;
     card.note = u"Met at the lake"_s;
+    card.extras.styledNote = "{styles}";
     BirthdayComponents birthday;
     birthday.month = 4;
     birthday.day = 15;
@@ -67,7 +68,7 @@ private slots:
                                           << QVariant(u"1990-04-15"_s) << none << true << false;
         // Another client edits the plain note: its text comes with no styles of ours.
         QTest::newRow("note changed there")
-            << u"notes"_s << true << QVariant(QVariantList{u"Met at the lake"_s, QByteArray("{styles}")})
+            << u"notes"_s << true << none
             << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()}) << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()})
             << none << true << false;
         QTest::newRow("photo changed there") << u"profileImageData"_s << true << none << QVariant(QByteArray("\xff\xd8jpeg"))
