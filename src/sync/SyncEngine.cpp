@@ -6,6 +6,7 @@
 #include "platform/addressbook/FriendCardReading.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "store/ContactEntity.h"
+#include "reminders/NotificationService.h"
 #include "store/ObjectContext.h"
 
 #include <QCryptographicHash>
@@ -24,8 +25,9 @@ bool isMassDeletion(qsizetype count, qsizetype total)
 } // namespace
 
 SyncEngine::SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
-                       ThumbnailMaker thumbnailOf)
-    : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_thumbnailOf(std::move(thumbnailOf))
+                       NotificationService &reminders, ThumbnailMaker thumbnailOf)
+    : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_reminders(reminders),
+      m_thumbnailOf(std::move(thumbnailOf))
 {
 }
 
@@ -121,8 +123,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     // Cards removed on the server: their friends go here too.
     CardSyncWrites removals;
     for (const QString &href : removedThere) {
-        if (ContactEntity *contact = friendWithRow(local.byHref.value(href).owner))
+        if (ContactEntity *contact = friendWithRow(local.byHref.value(href).owner)) {
+            m_reminders.removeReminders(*contact);
             m_context.remove(contact);
+        }
         removals.forget(href);
         local.hrefByOwner.remove(local.byHref.value(href).owner);
         local.byHref.remove(href);
@@ -176,6 +180,7 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
 
         CardSyncWrites writes;
         SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
+        bool changedHere = true;
         if (!contact) {
             contact = m_context.insertContact();
             contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
@@ -183,6 +188,7 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
             ++report.received;
         } else {
             const MergedCard merged = mergeCards(base, friendCards::friendCard(*contact, {}), *remote);
+            changedHere = merged.changesLocal;
             if (merged.changesLocal) {
                 applyFriendCard(*contact, merged.card, m_context, m_thumbnailOf, m_clock.now());
                 ++report.received;
@@ -207,6 +213,11 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
         writes.synced(contact, record);
         if (Result<> saved = save(writes); !saved.ok())
             return saved.failure();
+        // Reminders are built from the saved friend's identity, as the editor builds them.
+        if (changedHere) {
+            m_reminders.scheduleBirthdayReminders(*contact);
+            m_reminders.scheduleContactReminder(*contact);
+        }
         record.owner = contact->rowId();
         local.byHref.insert(record.href, record);
         local.hrefByOwner.insert(record.owner, record.href);

@@ -13,6 +13,7 @@
 
 class Clock;
 class ContactEntity;
+class NotificationService;
 class ObjectContext;
 
 // One sync of the notebook with an address book on the server. It finds what changed on
@@ -21,7 +22,9 @@ class ObjectContext;
 // new and changed friends go up as cards written into the server's last copy, new and
 // changed cards come down merged field by field, and deletions go both ways. Every change
 // here is saved with the sync's record of it in one transaction, so a sync cut off at any
-// point resumes without duplicates and without losing either side's edits.
+// point resumes without duplicates and without losing either side's edits. Friends the sync
+// adds or changes get their reminders as the friend editor gives them; friends it deletes
+// have theirs withdrawn.
 class SyncEngine
 {
 public:
@@ -38,7 +41,8 @@ public:
 
     static constexpr int kMassDeleteMinimum = 10;
 
-    SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock, ThumbnailMaker thumbnailOf);
+    SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
+               NotificationService &reminders, ThumbnailMaker thumbnailOf);
 
     // Syncs once. `allowMassDeletion` lets a sync go ahead that the guard stopped before,
     // once the user agreed.
@@ -63,6 +67,7 @@ private:
     CardDavClient &m_client;
     QUrl m_book;
     const Clock &m_clock;
+    NotificationService &m_reminders;
     ThumbnailMaker m_thumbnailOf;
     bool m_tokenInvalid = false;
 };

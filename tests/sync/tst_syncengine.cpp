@@ -7,6 +7,8 @@
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
+#include "reminders/NotificationService.h"
+#include "support/CenterFixture.h"
 #include "support/RadicaleServer.h"
 #include "support/TestStore.h"
 #include "sync/SyncEngine.h"
@@ -18,13 +20,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One device: its own store, its own connection to the server.
+// One device: its own store, notification centre and connection to the server.
 struct Device
 {
-    Device(const QUrl &book, const Clock &clock)
-        : transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}, {},
+    Device(const QUrl &book, const QDateTime &now)
+        : notifications(store.folder(), now), reminders(notifications.clock, notifications.center),
+          transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}, {},
                     std::chrono::seconds(10)),
-          client(transport), engine(store.context(), client, book, clock, [](const QByteArray &photo) { return photo.left(16); })
+          client(transport), engine(store.context(), client, book, notifications.clock, reminders,
+                                    [](const QByteArray &photo) { return photo.left(16); })
     {
     }
 
@@ -60,6 +64,8 @@ struct Device
     }
 
     TestStore store;
+    CenterFixture notifications;
+    NotificationService reminders;
     DavTransport transport;
     CardDavClient client;
     SyncEngine engine;
@@ -73,7 +79,7 @@ class TestSyncEngine : public QObject
 
 private:
     RadicaleServer m_server;
-    FixedClock m_clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0))};
+    const QDateTime m_now{QDate(2026, 3, 1), QTime(12, 0)};
     QUrl m_book;
     std::unique_ptr<Device> m_a;
     std::unique_ptr<Device> m_b;
@@ -89,8 +95,8 @@ private slots:
         const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));
         m_book = book->url;
-        m_a = std::make_unique<Device>(m_book, m_clock);
-        m_b = std::make_unique<Device>(m_book, m_clock);
+        m_a = std::make_unique<Device>(m_book, m_now);
+        m_b = std::make_unique<Device>(m_book, m_now);
     }
 
     void friendAddedOnOneDeviceAppearsOnTheOther()
@@ -157,6 +163,25 @@ private slots:
         QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from B"_s);
         m_a->sync();
         QCOMPARE(m_a->named(u"Anna"_s)->phone(), u"from B"_s);
+    }
+
+    void friendFromTheOtherDeviceHasRemindersUntilDeletedThere()
+    {
+        QVERIFY(m_b->notifications.allow());
+        ContactEntity *anna = m_a->add(u"Anna"_s);
+        anna->setBirthday(dateFromComponents(1990, 4, 15, 0, 0));
+        m_a->sync();
+        m_b->sync();
+        ContactEntity *copy = m_b->named(u"Anna"_s);
+        QVERIFY(copy);
+        const QString birthday = NotificationService::birthdayIdentifier(*copy);
+        QVERIFY(m_b->notifications.pendingWithIdentifier(birthday));
+
+        m_a->context().remove(anna);
+        m_a->sync();
+        m_b->sync();
+        QVERIFY(!m_b->named(u"Anna"_s));
+        QVERIFY(!m_b->notifications.pendingWithIdentifier(birthday));
     }
 
     void deletionsGoBothWays()
