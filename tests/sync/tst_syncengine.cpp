@@ -14,6 +14,7 @@
 #include "sync/SyncEngine.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -229,6 +230,39 @@ private slots:
                                        QByteArray("TEL:+49 170 9999"), QByteArray("X-KITHBOOK-HOBBIES:Chess")})
             QVERIFY2(card.contains(kept), kept.constData());
         QVERIFY(!card.contains("+49 170 1111"));
+    }
+
+    // The server goes away after the sync's fifth request, in the middle of sending cards
+    // (one of them perhaps stored there with its answer lost), and comes back.
+    void serverGoneInTheMiddleLosesNothingAndDoublesNothing()
+    {
+        for (int i = 0; i < 20; ++i)
+            m_a->add(u"Friend %1"_s.arg(i))->setPhone(QString::number(i));
+        QVERIFY(m_a->context().save().ok());
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (m_a->transport.requestCount() >= 5 && m_server.isRunning())
+                m_server.kill();
+        });
+        watch.start();
+        const Result<SyncEngine::Report> cut = m_a->engine.run();
+        watch.stop();
+        QVERIFY(!cut.ok());
+        QCOMPARE(m_a->transport.problem(), DavTransport::Problem::Offline);
+
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_a->sync();
+        m_b->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            QCOMPARE(device->friendCount(), 20);
+            for (int i = 0; i < 20; ++i)
+                QCOMPARE(device->named(u"Friend %1"_s.arg(i))->phone(), QString::number(i));
+        }
+        QCOMPARE(m_a->sync().sent, 0);
+        const Result<CollectionChanges> cards = m_a->client.changesSince(m_book, {});
+        QVERIFY(cards.ok());
+        QCOMPARE(cards->changed.size(), 20);
     }
 
     void deletingMostFriendsWaitsForTheUsersWord()
