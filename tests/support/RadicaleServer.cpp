@@ -40,15 +40,40 @@ bool RadicaleServer::writeConfig()
         return false;
     // Port 0 lets the server take a free one, which it names in its log; a restart asks for
     // the same one again.
-    config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+    QString tls;
+    if (m_tls) {
+        tls = QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n")
+                  .arg(certificatePath(), m_folder.filePath(u"key.pem"_s));
+    }
+    config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%4"
                                 "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\nhtpasswd_encryption = plain\n"
                                 "delay = 0\n"
                                 "[storage]\nfilesystem_folder = %3\n"
                                 "[logging]\nlevel = info\n")
                      .arg(m_port)
-                     .arg(users.fileName(), storageFolder())
+                     .arg(users.fileName(), storageFolder(), tls)
                      .toUtf8());
     return true;
+}
+
+bool RadicaleServer::useTls()
+{
+    QProcess openssl;
+    openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:P-256"_s,
+                                 u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
+                                 u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                                 u"-keyout"_s, m_folder.filePath(u"key.pem"_s), u"-out"_s, certificatePath()});
+    if (!openssl.waitForFinished(20000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        m_error = u"openssl made no certificate: "_s + QString::fromUtf8(openssl.readAllStandardError());
+        return false;
+    }
+    m_tls = true;
+    return true;
+}
+
+QString RadicaleServer::certificatePath() const
+{
+    return m_folder.filePath(u"certificate.pem"_s);
 }
 
 bool RadicaleServer::start()
@@ -92,7 +117,7 @@ void RadicaleServer::kill()
 
 QUrl RadicaleServer::root() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(m_tls ? u"https"_s : u"http"_s).arg(m_port));
 }
 
 QUrl RadicaleServer::home() const

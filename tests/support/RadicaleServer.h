@@ -21,6 +21,12 @@ public:
     RadicaleServer(const RadicaleServer &) = delete;
     RadicaleServer &operator=(const RadicaleServer &) = delete;
 
+    // Serves HTTPS with a self-signed certificate for 127.0.0.1 made here (by openssl),
+    // from the next start on; false when it could not be made. The certificate is at
+    // certificatePath().
+    bool useTls();
+    QString certificatePath() const;
+
     // Starts the server (on the port it had before, else on a free one) and waits until it
     // answers; false with the reason in error() when it does not come up.
     bool start();
@@ -29,7 +35,7 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     quint16 port() const { return m_port; }
-    // http://127.0.0.1:<port>/
+    // http://127.0.0.1:<port>/ (https with TLS)
     QUrl root() const;
     // The user's own collection, where clients make their address books.
     QUrl home() const;
@@ -43,5 +49,6 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     quint16 m_port = 0;
+    bool m_tls = false;
     QString m_error;
 };
