@@ -40,24 +40,10 @@ QByteArray SyncEngine::hashOf(const FriendCard &card) const
     return QCryptographicHash::hash(VCardWriter::card(fields), QCryptographicHash::Sha256);
 }
 
-ContactEntity *SyncEngine::friendWithRow(qint64 row) const
+ContactEntity *SyncEngine::unsyncedFriendWithId(const QUuid &id, const Local &local)
 {
-    for (ContactEntity *contact : m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
-        if (contact->rowId() == row)
-            return contact;
-    }
-    return nullptr;
-}
-
-ContactEntity *SyncEngine::unsyncedFriendWithId(const QUuid &id, const Local &local) const
-{
-    if (id.isNull())
-        return nullptr;
-    for (ContactEntity *contact : m_context.fetchAs<ContactEntity>(FetchRequest::withId<ContactEntity>(id))) {
-        if (!local.hrefByOwner.contains(contact->rowId()))
-            return contact;
-    }
-    return nullptr;
+    ContactEntity *contact = id.isNull() ? nullptr : local.friendsById.value(id);
+    return contact && !local.hrefByOwner.contains(contact->rowId()) ? contact : nullptr;
 }
 
 Result<> SyncEngine::save(const CardSyncWrites &writes)
@@ -75,6 +61,12 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     for (const SyncedCard &card : snapshot->cards) {
         local.byHref.insert(card.href, card);
         local.hrefByOwner.insert(card.owner, card.href);
+    }
+    const QList<ContactEntity *> friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+    for (ContactEntity *contact : friends) {
+        local.friendsByRow.insert(contact->rowId(), contact);
+        if (!contact->id().isNull())
+            local.friendsById.insert(contact->id(), contact);
     }
 
     Result<CollectionChanges> changes = m_client.changesSince(m_book, snapshot->syncToken);
@@ -108,9 +100,8 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     }
 
     Report report;
-    const qsizetype friends = m_context.fetch(FetchRequest::all<ContactEntity>()).size();
     if (!allowMassDeletion) {
-        if (isMassDeletion(removedThere.size(), friends)) {
+        if (isMassDeletion(removedThere.size(), friends.size())) {
             report.heldBackDeletions = int(removedThere.size());
             return report;
         }
@@ -123,7 +114,8 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     // Cards removed on the server: their friends go here too.
     CardSyncWrites removals;
     for (const QString &href : removedThere) {
-        if (ContactEntity *contact = friendWithRow(local.byHref.value(href).owner)) {
+        if (ContactEntity *contact = local.friendsByRow.take(local.byHref.value(href).owner)) {
+            local.friendsById.remove(contact->id());
             m_reminders.removeReminders(*contact);
             m_context.remove(contact);
         }
@@ -172,7 +164,7 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
         if (!remote)
             continue; // not a card Kithbook can read; it stays on the server as it is
         const auto known = local.byHref.constFind(fetched.href);
-        ContactEntity *contact = known != local.byHref.cend() ? friendWithRow(known->owner)
+        ContactEntity *contact = known != local.byHref.cend() ? local.friendsByRow.value(known->owner)
                                                               : unsyncedFriendWithId(remote->id, local);
         std::optional<FriendCard> base;
         if (known != local.byHref.cend())
@@ -219,6 +211,8 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
             m_reminders.scheduleContactReminder(*contact);
         }
         record.owner = contact->rowId();
+        local.friendsByRow.insert(record.owner, contact);
+        local.friendsById.insert(contact->id(), contact);
         local.byHref.insert(record.href, record);
         local.hrefByOwner.insert(record.owner, record.href);
     }

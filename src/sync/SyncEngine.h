@@ -49,17 +49,20 @@ public:
     Result<Report> run(bool allowMassDeletion = false);
 
 private:
+    // What this run knows of this side, indexed once so that a sync of many friends does
+    // not search them all for each card.
     struct Local
     {
         QHash<QString, SyncedCard> byHref;
         QHash<qint64, QString> hrefByOwner;
+        QHash<qint64, ContactEntity *> friendsByRow;
+        QHash<QUuid, ContactEntity *> friendsById;
     };
 
     Result<> receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report);
     Result<> sendChanged(Local &local, QStringList &retry, Report &report);
     Result<> sendRemovals(const QList<RemovedCard> &removed, Report &report);
-    ContactEntity *friendWithRow(qint64 row) const;
-    ContactEntity *unsyncedFriendWithId(const QUuid &id, const Local &local) const;
+    static ContactEntity *unsyncedFriendWithId(const QUuid &id, const Local &local);
     QByteArray hashOf(const FriendCard &card) const;
     Result<> save(const CardSyncWrites &writes);
 
