@@ -97,8 +97,6 @@ public:
     // The href a new card of `book` gets, from its identifier.
     static QString newCardHref(const QUrl &book, const QString &uid);
 
-    DavTransport &transport() { return m_transport; }
-
 private:
     // Sends the request, following redirects to addresses the transport allows.
     Result<DavResponse> request(const QByteArray &method, QUrl url, const QByteArray &body,

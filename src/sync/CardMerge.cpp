@@ -1,19 +1,21 @@
 #include "sync/CardMerge.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A field of a friend as the merge sees it. Text fields name their member; the others
-// convert to and from a QVariant of their own.
+// A field of a friend as the merge sees it. Text fields name their member (of the card or
+// of its Kithbook extras); the others convert to and from a QVariant of their own.
 struct Field
 {
     const char *name;
     QString FriendCard::*text = nullptr;
     QVariant (*get)(const FriendCard &) = nullptr;
     void (*set)(FriendCard &, const QVariant &) = nullptr;
+    QString KithbookExtras::*extra = nullptr;
 };
 
 QVariant birthdayOf(const FriendCard &card)
@@ -51,7 +53,7 @@ void setNote(FriendCard &card, const QVariant &value)
     card.extras.styledNote = parts.value(1).toByteArray();
 }
 
-const Field kFields[] = {
+const Field kCardFields[] = {
     {"name", &FriendCard::name},
     {"nickname", &FriendCard::nickname},
     {"phone", &FriendCard::phone},
@@ -71,46 +73,44 @@ const Field kFields[] = {
     {"notes", nullptr, noteOf, setNote},
     {"profileImageData", nullptr, [](const FriendCard &c) { return QVariant(c.photo); },
      [](FriendCard &c, const QVariant &v) { c.photo = v.toByteArray(); }},
-    {"hobbies", nullptr, [](const FriendCard &c) { return QVariant(c.extras.hobbies); },
-     [](FriendCard &c, const QVariant &v) { c.extras.hobbies = v.toString(); }},
-    {"giftIdeas", nullptr, [](const FriendCard &c) { return QVariant(c.extras.giftIdeas); },
-     [](FriendCard &c, const QVariant &v) { c.extras.giftIdeas = v.toString(); }},
-    {"dietaryRestrictions", nullptr, [](const FriendCard &c) { return QVariant(c.extras.dietaryRestrictions); },
-     [](FriendCard &c, const QVariant &v) { c.extras.dietaryRestrictions = v.toString(); }},
-    {"favFood", nullptr, [](const FriendCard &c) { return QVariant(c.extras.favFood); },
-     [](FriendCard &c, const QVariant &v) { c.extras.favFood = v.toString(); }},
-    {"favDrink", nullptr, [](const FriendCard &c) { return QVariant(c.extras.favDrink); },
-     [](FriendCard &c, const QVariant &v) { c.extras.favDrink = v.toString(); }},
-    {"religion", nullptr, [](const FriendCard &c) { return QVariant(c.extras.religion); },
-     [](FriendCard &c, const QVariant &v) { c.extras.religion = v.toString(); }},
-    {"boundaries", nullptr, [](const FriendCard &c) { return QVariant(c.extras.boundaries); },
-     [](FriendCard &c, const QVariant &v) { c.extras.boundaries = v.toString(); }},
-    {"pets", nullptr, [](const FriendCard &c) { return QVariant(c.extras.pets); },
-     [](FriendCard &c, const QVariant &v) { c.extras.pets = v.toString(); }},
-    {"venmo", nullptr, [](const FriendCard &c) { return QVariant(c.extras.venmo); },
-     [](FriendCard &c, const QVariant &v) { c.extras.venmo = v.toString(); }},
-    {"contactPreference", nullptr, [](const FriendCard &c) { return QVariant(c.extras.contactPreference); },
-     [](FriendCard &c, const QVariant &v) { c.extras.contactPreference = v.toString(); }},
     {"reminderFrequency", nullptr, [](const FriendCard &c) { return QVariant(c.extras.reminderFrequency); },
      [](FriendCard &c, const QVariant &v) { c.extras.reminderFrequency = v.toInt(); }},
 };
 
+// The card's own fields, then Kithbook's text fields, named as the friend's attributes.
+const std::vector<Field> &fields()
+{
+    static const std::vector<Field> all = [] {
+        std::vector<Field> list(std::begin(kCardFields), std::end(kCardFields));
+        for (const KithbookTextProperty &property : kithbookTextProperties())
+            list.push_back({property.editorKey, nullptr, nullptr, nullptr, property.field});
+        return list;
+    }();
+    return all;
+}
+
 QVariant valueOf(const Field &field, const FriendCard &card)
 {
-    return field.text ? QVariant(card.*field.text) : field.get(card);
+    if (field.text)
+        return card.*field.text;
+    if (field.extra)
+        return card.extras.*field.extra;
+    return field.get(card);
 }
 
 void assign(const Field &field, FriendCard &card, const QVariant &value)
 {
     if (field.text)
         card.*field.text = value.toString();
+    else if (field.extra)
+        card.extras.*field.extra = value.toString();
     else
         field.set(card, value);
 }
 
 const Field *fieldNamed(const QString &name)
 {
-    for (const Field &field : kFields) {
+    for (const Field &field : fields()) {
         if (name == QLatin1String(field.name))
             return &field;
     }
@@ -134,7 +134,7 @@ bool isEmpty(const QVariant &value)
 MergedCard mergeCards(const std::optional<FriendCard> &base, const FriendCard &local, const FriendCard &remote)
 {
     MergedCard merged{local, {}, false, false};
-    for (const Field &field : kFields) {
+    for (const Field &field : fields()) {
         const QVariant mine = valueOf(field, local);
         const QVariant theirs = valueOf(field, remote);
         if (mine == theirs)
@@ -165,7 +165,7 @@ MergedCard mergeCards(const std::optional<FriendCard> &base, const FriendCard &l
 QStringList mergedFields()
 {
     QStringList names;
-    for (const Field &field : kFields)
+    for (const Field &field : fields())
         names.append(QString::fromLatin1(field.name));
     return names;
 }

@@ -41,7 +41,6 @@ public:
         UntrustedCertificate, // the system does not trust it and the user has not yet
         CertificateChanged,   // not the certificate the user trusted
         InsecureAddress,      // plain HTTP to another machine, also by redirect
-        BadAnswer,            // an answer that is no WebDAV answer
     };
 
     struct Credentials

@@ -207,22 +207,6 @@ std::optional<Multistatus> parseMultistatus(const QByteArray &body)
     return MultistatusReader(body).read();
 }
 
-QString errorCondition(const QByteArray &body)
-{
-    QXmlStreamReader xml(body);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (++depth == 2)
-                return xml.name().toString();
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    return {};
-}
-
 QByteArray principalRequest()
 {
     return propfind({{&kDav, "current-user-principal"}, {&kDav, "resourcetype"}});

@@ -38,10 +38,6 @@ struct Multistatus
 // None when `body` is not a multi-status document.
 std::optional<Multistatus> parseMultistatus(const QByteArray &body);
 
-// The precondition an error body names (<D:error><D:valid-sync-token/></D:error> gives
-// "valid-sync-token"); empty when it names none.
-QString errorCondition(const QByteArray &body);
-
 // PROPFIND bodies.
 QByteArray principalRequest();      // current-user-principal, resourcetype
 QByteArray homeSetRequest();        // addressbook-home-set

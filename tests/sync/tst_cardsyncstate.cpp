@@ -28,6 +28,16 @@ CardSyncSnapshot snapshotOf(TestStore &store)
     return std::move(*snapshot);
 }
 
+// A new friend, not saved yet, and the sync's record of her card with a token in `writes`.
+ContactEntity *newAnnaSynced(TestStore &store, CardSyncWrites &writes)
+{
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"1\""_s));
+    writes.setSyncToken(u"token-1"_s);
+    return anna;
+}
+
 } // namespace
 
 class TestCardSyncState : public QObject
@@ -38,11 +48,8 @@ private slots:
     void recordIsWrittenWithTheChangeItRecords()
     {
         TestStore store;
-        ContactEntity *anna = store.context().insertContact();
-        anna->setName(u"Anna"_s);
         CardSyncWrites writes;
-        writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"1\""_s));
-        writes.setSyncToken(u"token-1"_s);
+        ContactEntity *anna = newAnnaSynced(store, writes);
         const Result<> saved = store.context().save(writes);
         QVERIFY2(saved.ok(), qPrintable(saved.error()));
 
@@ -67,11 +74,8 @@ private slots:
     void failedSaveWritesNeitherAndKeepsBoth()
     {
         TestStore store;
-        ContactEntity *anna = store.context().insertContact();
-        anna->setName(u"Anna"_s);
         CardSyncWrites writes;
-        writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"1\""_s));
-        writes.setSyncToken(u"token-1"_s);
+        ContactEntity *anna = newAnnaSynced(store, writes);
         {
             StoreLock lock(store.storePath());
             QVERIFY(!store.context().save(writes).ok());

@@ -105,13 +105,6 @@ private slots:
         QVERIFY(!DavXml::parseMultistatus(body));
     }
 
-    void errorBodyNamesItsPrecondition()
-    {
-        QCOMPARE(DavXml::errorCondition(R"(<D:error xmlns:D="DAV:"><D:valid-sync-token/></D:error>)"),
-                 u"valid-sync-token"_s);
-        QVERIFY(DavXml::errorCondition("Forbidden").isEmpty());
-    }
-
     // What is sent survives a round through a reader: the token, hrefs with odd characters.
     void requestsCarryTheirValuesEscaped()
     {
