@@ -210,7 +210,13 @@ bool ObjectContext::hasChanges() const
 
 Result<> ObjectContext::save()
 {
-    if (!hasChanges())
+    return save({});
+}
+
+Result<> ObjectContext::save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite)
+{
+    const bool recordsChanged = hasChanges();
+    if (!recordsChanged && !alsoWrite)
         return {};
 
     // Groups go in before friends so that a new friend can point at a new group.
@@ -221,13 +227,14 @@ Result<> ObjectContext::save()
     std::sort(updated.begin(), updated.end(),
               [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
 
-    const Result<> written = m_store.write(inserted, updated, m_deleted);
+    const Result<> written = m_store.write(inserted, updated, m_deleted, alsoWrite);
     if (!written.ok()) {
         for (ManagedObject *object : inserted)
             object->m_rowId = 0; // the rolled-back rows do not exist
         // A failure that will pass (the file busy) keeps everything for the next try. One that
-        // lasts (a damaged page, a full disk) must not hold every other change hostage.
-        if (!m_store.lastFailureLasts())
+        // lasts (a damaged page, a full disk) must not hold every other change hostage — but
+        // changes saved with a record of their own must not be split from it.
+        if (!m_store.lastFailureLasts() || alsoWrite)
             return written;
         return saveEachAlone(inserted, updated, written.failure());
     }
@@ -240,7 +247,8 @@ Result<> ObjectContext::save()
     m_deleted.clear();
     for (ManagedObject *object : picturesWritten)
         object->storedPicturesWritten();
-    emit didSave();
+    if (recordsChanged)
+        emit didSave();
     return {};
 }
 

@@ -15,6 +15,7 @@
 class ContactEntity;
 class GroupEntity;
 class ManagedObject;
+class SqliteDatabase;
 class SqliteStore;
 struct EntitySchema;
 
@@ -60,6 +61,9 @@ public:
     // Runs `work` with everything it reads from the store (pictures, notes) read in one go,
     // as going through thousands of records wants. `work` must not save.
     void readTogether(const std::function<void()> &work);
+    // Saves the pending changes and, in the same transaction, what `alsoWrite` writes (the
+    // sync's record of them): both or neither. On failure every change stays pending.
+    Result<> save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
 
     QString storeIdentifier() const;
     // The store file, for readers of their own (the picture provider's worker threads).

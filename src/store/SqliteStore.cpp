@@ -241,7 +241,13 @@ Result<> SqliteStore::checkLayout()
         QString name;
         QStringList columns;
     };
-    QList<Table> expected{{QStringLiteral("store_metadata"), {QStringLiteral("key"), QStringLiteral("value")}}};
+    QList<Table> expected{
+        {QStringLiteral("store_metadata"), {QStringLiteral("key"), QStringLiteral("value")}},
+        {QStringLiteral("card_sync"),
+         {QStringLiteral("owner"), QStringLiteral("href"), QStringLiteral("etag"), QStringLiteral("hash"), QStringLiteral("card")}},
+        {QStringLiteral("card_removed"), {QStringLiteral("href"), QStringLiteral("etag")}},
+        {QStringLiteral("sync_state"), {QStringLiteral("key"), QStringLiteral("value")}},
+    };
     for (const EntitySchema *schema : {&groupSchema(), &contactSchema()}) {
         QStringList columns{QStringLiteral("row")};
         for (const AttributeSpec &attribute : schema->attributes)
@@ -424,7 +430,7 @@ Result<QByteArray> SqliteStore::readPicture(const EntitySchema &schema, qint64 r
 }
 
 Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                            const std::vector<ManagedObject *> &deleted)
+                            const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite)
 {
     return m_db.inTransaction([&]() -> Result<> {
         for (ManagedObject *object : inserted) {
@@ -442,7 +448,7 @@ Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const 
         for (ManagedObject *object : deleted)
             if (Result<> written = deleteRow(*object); !written.ok())
                 return written;
-        return {};
+        return alsoWrite ? alsoWrite(m_db) : Result<>();
     });
 }
 

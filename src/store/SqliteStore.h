@@ -23,7 +23,7 @@ class SqliteStore
 {
 public:
     // The newest layout this program reads and writes (kept in `PRAGMA user_version`).
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit SqliteStore(QString path);
     ~SqliteStore();
@@ -66,10 +66,15 @@ public:
     // Runs `work`, which only reads, with all its reads in one read transaction.
     void readTogether(const std::function<void()> &work) { m_db.readTogether(work); }
 
+    // What else a save writes in its transaction, after the records (so new ones have their
+    // row numbers): the sync's record of the change it applies.
+    using AlsoWrite = std::function<Result<>(SqliteDatabase &)>;
+
     // Writes the changes in one transaction: rows of `inserted` get their row numbers,
-    // `updated` are rewritten, `deleted` removed. On failure nothing is written.
+    // `updated` are rewritten, `deleted` removed, then `alsoWrite` runs. On failure nothing
+    // is written.
     Result<> write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                  const std::vector<ManagedObject *> &deleted);
+                  const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite = {});
 
     // What the last failure was: the file is damaged, or it will not pass by trying again
     // (damage, a full disk, a file that can't be written).

@@ -65,9 +65,37 @@ CREATE TABLE contact_picture (
 );
 )sql";
 
+// Version 2: what the address-book sync knows of each friend's card on the server (where it
+// is, its version there, a hash of Kithbook's fields as last synced, and the server's whole
+// card, so that properties other applications wrote survive), the cards of friends deleted
+// here that the server still has, and the sync's own values (the address book's sync
+// token). A trigger keeps the removed card in the same transaction as the deletion, whatever
+// deletes the friend.
+constexpr const char *kVersion2 = R"sql(
+CREATE TABLE card_sync (
+    owner INTEGER PRIMARY KEY REFERENCES contact_entity(row) ON DELETE CASCADE,
+    href TEXT NOT NULL UNIQUE,
+    etag TEXT NOT NULL,
+    hash BLOB NOT NULL,
+    card BLOB NOT NULL
+);
+CREATE TABLE card_removed (
+    href TEXT PRIMARY KEY NOT NULL,
+    etag TEXT NOT NULL
+);
+CREATE TABLE sync_state (
+    key TEXT PRIMARY KEY NOT NULL,
+    value TEXT NOT NULL
+);
+CREATE TRIGGER contact_entity_removed_from_sync BEFORE DELETE ON contact_entity
+BEGIN
+    INSERT OR REPLACE INTO card_removed(href, etag) SELECT href, etag FROM card_sync WHERE owner = OLD.row;
+END;
+)sql";
+
 } // namespace
 
 QList<const char *> storeMigrations()
 {
-    return {kVersion1};
+    return {kVersion1, kVersion2};
 }

@@ -53,6 +53,8 @@ struct RelatedName
 // entry's own order.
 struct AddressBookEntry
 {
+    // The card's UID as written ("urn:uuid:…" for Kithbook's).
+    QString uid;
     QString formattedName;
     QString givenName;
     QString familyName;
@@ -66,6 +68,8 @@ struct AddressBookEntry
     std::optional<BirthdayComponents> birthday;
     QList<RelatedName> relatedNames;
     PhotoReference photo;
+    // CATEGORIES: the groups other applications show the entry in; Kithbook writes its group.
+    QStringList categories;
     // What a card written by Kithbook carries besides (its X-KITHBOOK-… properties); none
     // for the cards of other applications.
     std::optional<KithbookExtras> kithbook;

@@ -173,6 +173,7 @@ ContentLineReader::Result ContentLineReader::next(ContentLine &line)
         return Result::Malformed;
     if (joinedMore)
         valueStart = parseContentLine(m_joined, line);
+    line.startOffset = m_pieces.first().fileOffset;
     line.valueOffset = fileOffsetAt(valueStart);
     line.endOffset = m_joinedEnd;
     line.offsetsAreInFile = !m_lines.isTranscoded();

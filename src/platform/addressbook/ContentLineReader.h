@@ -23,7 +23,8 @@ struct ContentLine
     QVarLengthArray<ContentParameter, 8> parameters;
     QByteArrayView value;
     // Where the value's text lies in the file: from valueOffset to endOffset, line breaks of
-    // folded lines included.
+    // folded lines included; the whole line, as written, from startOffset to endOffset.
+    qint64 startOffset = 0;
     qint64 valueOffset = 0;
     qint64 endOffset = 0;
     // False for a file read transcoded, whose offsets are places in its UTF-8 text only.

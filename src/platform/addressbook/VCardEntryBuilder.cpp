@@ -87,7 +87,7 @@ bool VCardEntryBuilder::add(const ContentLine &line)
     }
     static const char *const kRead[] = {"FN", "N", "NICKNAME", "ORG", "TITLE", "NOTE", "TEL", "EMAIL", "ADR",
                                         "BDAY", "X-ABRELATEDNAMES", "X-ABLABEL", "RELATED",
-                                        "X-EVOLUTION-SPOUSE", "X-ANDROID-CUSTOM"};
+                                        "X-EVOLUTION-SPOUSE", "X-ANDROID-CUSTOM", "UID", "CATEGORIES"};
     const bool isKithbook = line.name.size() > 11 && line.name.first(11).compare("X-KITHBOOK-", Qt::CaseInsensitive) == 0;
     if (!isKithbook
         && std::none_of(std::begin(kRead), std::end(kRead), [&](const char *name) { return line.isNamed(name); }))
@@ -101,6 +101,15 @@ bool VCardEntryBuilder::add(const ContentLine &line)
     if (line.isNamed("FN")) {
         if (m_entry.formattedName.isEmpty())
             m_entry.formattedName = plain();
+    } else if (line.isNamed("UID")) {
+        if (m_entry.uid.isEmpty())
+            m_entry.uid = plain().trimmed();
+    } else if (line.isNamed("CATEGORIES")) {
+        for (const QStringView category : componentsOf(*value, u',')) {
+            const QString name = unescaped(category, m_version).trimmed();
+            if (!name.isEmpty() && !m_entry.categories.contains(name))
+                m_entry.categories.append(name);
+        }
     } else if (line.isNamed("N")) {
         if (!m_hasName) {
             const QList<QStringView> parts = componentsOf(*value);
@@ -184,7 +193,7 @@ void VCardEntryBuilder::addKithbookProperty(const ContentLine &line, const QStri
 
 bool VCardEntryBuilder::needs(const ContentLine &line)
 {
-    if (line.isNamed("FN"))
+    if (line.isNamed("FN") || line.isNamed("UID") || line.isNamed("CATEGORIES"))
         return false;
     if (line.isNamed("N"))
         return !m_hasName;
@@ -277,7 +286,9 @@ bool VCardEntryBuilder::addPhoto(const ContentLine &line)
         // A link to a picture elsewhere: nothing is fetched.
         return true;
     }
-    m_entry.photo = line.offsetsAreInFile
+    // A card read from memory (as the sync fetches them) has no file to read the photo from
+    // again: it keeps the photo's text.
+    m_entry.photo = line.offsetsAreInFile && m_source
                       ? PhotoReference(m_source, line.valueOffset, line.endOffset - line.valueOffset, encoding)
                       : PhotoReference(value.toByteArray(), encoding);
     return true;

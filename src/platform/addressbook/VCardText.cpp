@@ -31,14 +31,14 @@ std::optional<std::pair<int, int>> monthAndDay(QStringView text)
 
 } // namespace
 
-QList<QStringView> componentsOf(QStringView text)
+QList<QStringView> componentsOf(QStringView text, QChar separator)
 {
     QList<QStringView> components;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\') {
             ++i;
-        } else if (text[i] == u';') {
+        } else if (text[i] == separator) {
             components.append(text.sliced(start, i - start));
             start = i + 1;
         }

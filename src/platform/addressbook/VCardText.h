@@ -13,8 +13,8 @@
 enum class VCardVersion { V21, V30, V40 };
 
 // The components of a structured value (N, ADR, ORG): the text split at each ";" that no
-// backslash escapes, still escaped.
-QList<QStringView> componentsOf(QStringView text);
+// backslash escapes, still escaped; with "," the values of a list (CATEGORIES).
+QList<QStringView> componentsOf(QStringView text, QChar separator = u';');
 
 // `text` with its escapes resolved; an escape the version does not know is kept as written.
 QString unescaped(QStringView text, VCardVersion version);

@@ -1,0 +1,140 @@
+// Benchmarks of the address-book sync against Debian's Radicale on loopback, on a notebook
+// made by StoreDataGenerator (full profiles, styled notes, a photo of about 15 KB each).
+//
+// BM_FirstUpload syncs the whole notebook into an empty address book; BM_FirstDownload
+// syncs it into a second, empty notebook. BM_OneChangedFriend changes one friend's phone
+// number and syncs, again and again (the target: under 300 ms and at most three
+// requests). Each reports `requests`, the requests one sync sent.
+//
+// KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
+// upload of 10,000 takes Radicale several minutes.
+
+#include "StoreDataGenerator.h"
+#include "reminders/NotificationService.h"
+#include "store/ContactEntity.h"
+#include "store/PersistenceController.h"
+#include "support/CenterFixture.h"
+#include "support/RadicaleServer.h"
+#include "sync/SyncEngine.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int g_friends = 10000;
+QUrl g_book;
+QString g_fullStore;
+QString g_emptyStore;
+
+// One device over the store in `folder`.
+struct Device
+{
+    explicit Device(const QString &folder)
+        : store(folder), notifications(folder, QDateTime(QDate(2026, 3, 1), QTime(12, 0))),
+          reminders(notifications.clock, notifications.center),
+          transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}),
+          client(transport), engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
+                                    [](const QByteArray &photo) { return photo.left(16); })
+    {
+    }
+
+    // Syncs once; false (and says why) when the sync failed.
+    bool sync(benchmark::State &state)
+    {
+        const int before = transport.requestCount();
+        const Result<SyncEngine::Report> report = engine.run(true);
+        if (!report.ok()) {
+            state.SkipWithError(qPrintable(report.error()));
+            return false;
+        }
+        state.counters["requests"] = transport.requestCount() - before;
+        return true;
+    }
+
+    PersistenceController store;
+    CenterFixture notifications;
+    NotificationService reminders;
+    DavTransport transport;
+    CardDavClient client;
+    SyncEngine engine;
+};
+
+void BM_FirstUpload(benchmark::State &state)
+{
+    Device device(g_fullStore);
+    for (auto _ : state)
+        device.sync(state);
+    state.counters["friends"] = g_friends;
+}
+BENCHMARK(BM_FirstUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FirstDownload(benchmark::State &state)
+{
+    Device device(g_emptyStore);
+    for (auto _ : state)
+        device.sync(state);
+    state.counters["friends"] = double(device.store.viewContext()->fetch(FetchRequest::all<ContactEntity>()).size());
+}
+BENCHMARK(BM_FirstDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OneChangedFriend(benchmark::State &state)
+{
+    Device device(g_fullStore);
+    ContactEntity *changed = device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changed->setPhone(QString::number(++round));
+        if (!device.store.viewContext()->save().ok())
+            state.SkipWithError("not saved");
+        state.ResumeTiming();
+        if (!device.sync(state))
+            break;
+    }
+}
+BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (const int friends = qEnvironmentVariableIntValue("KITHBOOK_SYNC_BENCH_FRIENDS"))
+        g_friends = friends;
+
+    RadicaleServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    {
+        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        CardDavClient client(transport);
+        const Result<AddressBookInfo> book = client.makeAddressBook(server.home(), QStringLiteral("Kithbook"));
+        if (!book.ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(book.error()));
+            return 1;
+        }
+        g_book = book->url;
+    }
+    QTemporaryDir folder;
+    g_fullStore = folder.filePath(QStringLiteral("full"));
+    g_emptyStore = folder.filePath(QStringLiteral("empty"));
+    const QString written = StoreDataGenerator().writeStore(g_fullStore, 40, g_friends);
+    if (!written.isEmpty()) {
+        std::fprintf(stderr, "The store could not be written: %s\n", qPrintable(written));
+        return 1;
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+class ManagedObject;
+class SqliteDatabase;
+
+// A friend's card as the sync last saw it on the server.
+struct SyncedCard
+{
+    qint64 owner = 0; // the friend's row
+    QString href;
+    QString etag;
+    // A hash of Kithbook's fields as last synced: when the friend's fields hash otherwise,
+    // the friend changed here since.
+    QByteArray hash;
+    // The server's whole card as last synced: the base of three-way merges, and what
+    // Kithbook writes its fields into, so that what other applications wrote survives.
+    QByteArray card;
+};
+
+// The card of a friend deleted here that the server still has.
+struct RemovedCard
+{
+    QString href;
+    QString etag;
+};
+
+// What the sync keeps in the store between runs.
+struct CardSyncSnapshot
+{
+    QList<SyncedCard> cards;
+    QList<RemovedCard> removed;
+    QString syncToken;
+};
+
+namespace CardSyncState {
+// Reads the sync's records from the store file over a connection of its own, so it can
+// run on the sync's thread.
+Result<CardSyncSnapshot> read(const QString &storePath);
+} // namespace CardSyncState
+
+// The sync's record of the changes it applies, written in the same transaction as those
+// changes (ObjectContext::save(writes)), so that a crash at any point leaves both or
+// neither. Friends are named by their objects: one inserted by the same save has its row
+// number by the time this is written.
+class CardSyncWrites
+{
+public:
+    // `contact`, which must outlive the save, is in step with the server's card `card`
+    // (whose owner is taken from `contact`).
+    void synced(const ManagedObject *contact, SyncedCard card);
+    // The card at `href` is gone on both sides: no record of it, nor of its removal, stays.
+    void forget(const QString &href);
+    void setSyncToken(const QString &token);
+
+    bool isEmpty() const { return m_synced.empty() && m_forgotten.isEmpty() && !m_hasToken; }
+    Result<> operator()(SqliteDatabase &db) const;
+
+private:
+    std::vector<std::pair<const ManagedObject *, SyncedCard>> m_synced;
+    QList<QString> m_forgotten;
+    QString m_token;
+    bool m_hasToken = false;
+};

@@ -1,0 +1,158 @@
+// What the sync keeps in the store: its record of each friend's card is written in the same
+// transaction as the change it records (both or neither), a synced friend deleted here
+// leaves its card to be removed from the server, and a store from before the sync is
+// brought up to date with its friends kept.
+#include "store/ContactEntity.h"
+#include "store/ObjectContext.h"
+#include "support/StoreLock.h"
+#include "support/TestStore.h"
+#include "sync/CardSyncState.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SyncedCard card(const QString &href, const QString &etag)
+{
+    return {0, href, etag, QByteArray("hash of ") + href.toUtf8(), "BEGIN:VCARD\r\nEND:VCARD\r\n"};
+}
+
+CardSyncSnapshot snapshotOf(TestStore &store)
+{
+    Result<CardSyncSnapshot> snapshot = CardSyncState::read(store.storePath());
+    if (!snapshot.ok())
+        qFatal("unreadable: %s", qPrintable(snapshot.error()));
+    return std::move(*snapshot);
+}
+
+// A new friend, not saved yet, and the sync's record of her card with a token in `writes`.
+ContactEntity *newAnnaSynced(TestStore &store, CardSyncWrites &writes)
+{
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"1\""_s));
+    writes.setSyncToken(u"token-1"_s);
+    return anna;
+}
+
+} // namespace
+
+class TestCardSyncState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordIsWrittenWithTheChangeItRecords()
+    {
+        TestStore store;
+        CardSyncWrites writes;
+        ContactEntity *anna = newAnnaSynced(store, writes);
+        const Result<> saved = store.context().save(writes);
+        QVERIFY2(saved.ok(), qPrintable(saved.error()));
+
+        CardSyncSnapshot snapshot = snapshotOf(store);
+        QCOMPARE(snapshot.cards.size(), 1);
+        QCOMPARE(snapshot.cards[0].owner, anna->rowId());
+        QCOMPARE(snapshot.cards[0].href, u"/b/anna.vcf"_s);
+        QCOMPARE(snapshot.cards[0].etag, u"\"1\""_s);
+        QCOMPARE(snapshot.cards[0].hash, QByteArray("hash of /b/anna.vcf"));
+        QCOMPARE(snapshot.syncToken, u"token-1"_s);
+
+        // A later sync of the same friend replaces the record; an empty ETag is kept as one.
+        CardSyncWrites again;
+        again.synced(anna, card(u"/b/anna.vcf"_s, QString()));
+        QVERIFY(store.context().save(again).ok());
+        snapshot = snapshotOf(store);
+        QCOMPARE(snapshot.cards.size(), 1);
+        QCOMPARE(snapshot.cards[0].etag, QString(u""_s));
+        QCOMPARE(snapshot.syncToken, u"token-1"_s);
+    }
+
+    void failedSaveWritesNeitherAndKeepsBoth()
+    {
+        TestStore store;
+        CardSyncWrites writes;
+        ContactEntity *anna = newAnnaSynced(store, writes);
+        {
+            StoreLock lock(store.storePath());
+            QVERIFY(!store.context().save(writes).ok());
+            const CardSyncSnapshot snapshot = snapshotOf(store);
+            QVERIFY(snapshot.cards.isEmpty());
+            QVERIFY(snapshot.syncToken.isEmpty());
+            QVERIFY(store.context().hasChanges());
+        }
+        QVERIFY(store.context().save(writes).ok());
+        QCOMPARE(snapshotOf(store).cards.value(0).owner, anna->rowId());
+        store.reopen();
+        QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).size(), 1);
+    }
+
+    void friendDeletedHereLeavesItsCardForRemoval()
+    {
+        TestStore store;
+        ContactEntity *anna = store.context().insertContact();
+        ContactEntity *ben = store.context().insertContact();
+        CardSyncWrites writes;
+        writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"a1\""_s));
+        writes.synced(ben, card(u"/b/ben.vcf"_s, u"\"b1\""_s));
+        QVERIFY(store.context().save(writes).ok());
+
+        // Deleted by the user: the card waits to be removed from the server.
+        store.context().remove(anna);
+        QVERIFY(store.context().save().ok());
+        CardSyncSnapshot snapshot = snapshotOf(store);
+        QCOMPARE(snapshot.cards.size(), 1);
+        QCOMPARE(snapshot.removed.size(), 1);
+        QCOMPARE(snapshot.removed[0].href, u"/b/anna.vcf"_s);
+        QCOMPARE(snapshot.removed[0].etag, u"\"a1\""_s);
+
+        // Once removed there, nothing of it stays.
+        CardSyncWrites sent;
+        sent.forget(u"/b/anna.vcf"_s);
+        QVERIFY(store.context().save(sent).ok());
+        QVERIFY(snapshotOf(store).removed.isEmpty());
+
+        // Deleted by the sync, because the server removed it: nothing to remove there.
+        store.context().remove(ben);
+        CardSyncWrites applied;
+        applied.forget(u"/b/ben.vcf"_s);
+        QVERIFY(store.context().save(applied).ok());
+        snapshot = snapshotOf(store);
+        QVERIFY(snapshot.cards.isEmpty());
+        QVERIFY(snapshot.removed.isEmpty());
+    }
+
+    void storeFromBeforeTheSyncIsBroughtUpToDate()
+    {
+        TestStore store;
+        store.context().insertContact()->setName(u"Anna"_s);
+        QVERIFY(store.context().save().ok());
+        store.close();
+        {
+            // The layout of the version before: without the sync's tables.
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "DROP TRIGGER contact_entity_removed_from_sync; DROP TABLE card_sync; "
+                                  "DROP TABLE card_removed; DROP TABLE sync_state; PRAGMA user_version = 1;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        store.reopen();
+        QVERIFY(store.controller().isLoaded());
+        const QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+        QCOMPARE(friends.size(), 1);
+        QCOMPARE(friends[0]->name(), u"Anna"_s);
+        CardSyncWrites writes;
+        writes.synced(friends[0], card(u"/b/anna.vcf"_s, u"\"1\""_s));
+        QVERIFY(store.context().save(writes).ok());
+        QCOMPARE(snapshotOf(store).cards.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardSyncState)
+#include "tst_cardsyncstate.moc"

@@ -1,0 +1,291 @@
+// Two notebooks ("two devices") syncing through one address book on Debian's Radicale:
+// friends added, edited, moved between groups and deleted on either side reach the other;
+// the same friend edited on both merges field by field; a card another application wrote
+// keeps what Kithbook has no field for; the mass-delete guard holds.
+#include "common/Clock.h"
+#include "friends/FriendCards.h"
+#include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
+#include "reminders/NotificationService.h"
+#include "support/CenterFixture.h"
+#include "support/RadicaleServer.h"
+#include "support/TestStore.h"
+#include "sync/SyncEngine.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One device: its own store, notification centre and connection to the server.
+struct Device
+{
+    Device(const QUrl &book, const QDateTime &now)
+        : notifications(store.folder(), now), reminders(notifications.clock, notifications.center),
+          transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}, {},
+                    std::chrono::seconds(10)),
+          client(transport), engine(store.context(), client, book, notifications.clock, reminders,
+                                    [](const QByteArray &photo) { return photo.left(16); })
+    {
+    }
+
+    ObjectContext &context() { return store.context(); }
+
+    ContactEntity *add(const QString &name)
+    {
+        ContactEntity *contact = context().insertContact();
+        contact->setId(QUuid::createUuid());
+        contact->setName(name);
+        return contact;
+    }
+
+    ContactEntity *named(const QString &name)
+    {
+        for (ContactEntity *contact : context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
+            if (contact->name() == name)
+                return contact;
+        }
+        return nullptr;
+    }
+
+    qsizetype friendCount() { return context().fetch(FetchRequest::all<ContactEntity>()).size(); }
+
+    SyncEngine::Report sync(bool allowMassDeletion = false)
+    {
+        if (!context().save().ok())
+            qFatal("not saved");
+        Result<SyncEngine::Report> report = engine.run(allowMassDeletion);
+        if (!report.ok())
+            qFatal("sync failed: %s", qPrintable(report.error()));
+        return *report;
+    }
+
+    TestStore store;
+    CenterFixture notifications;
+    NotificationService reminders;
+    DavTransport transport;
+    CardDavClient client;
+    SyncEngine engine;
+};
+
+} // namespace
+
+class TestSyncEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    RadicaleServer m_server;
+    const QDateTime m_now{QDate(2026, 3, 1), QTime(12, 0)};
+    QUrl m_book;
+    std::unique_ptr<Device> m_a;
+    std::unique_ptr<Device> m_b;
+
+private slots:
+    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
+
+    // Each test has an address book of its own and two new devices on it.
+    void init()
+    {
+        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        CardDavClient client(transport);
+        const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
+        QVERIFY2(book.ok(), qPrintable(book.error()));
+        m_book = book->url;
+        m_a = std::make_unique<Device>(m_book, m_now);
+        m_b = std::make_unique<Device>(m_book, m_now);
+    }
+
+    void friendAddedOnOneDeviceAppearsOnTheOther()
+    {
+        ContactEntity *anna = m_a->add(u"Anna Berg"_s);
+        anna->setPhone(u"+49 30 1234"_s);
+        anna->setBirthday(dateFromComponents(BirthdayComponents::kYearlessYear, 2, 29, 0, 0));
+        anna->setProfileImageData(QByteArray::fromHex("ffd8ffe0") + QByteArray(5000, 'p'));
+        GroupEntity *family = m_a->context().insertGroup();
+        family->setName(u"Family"_s);
+        anna->setGroup(family);
+        QCOMPARE(m_a->sync().sent, 1);
+
+        QCOMPARE(m_b->sync().received, 1);
+        ContactEntity *copy = m_b->named(u"Anna Berg"_s);
+        QVERIFY(copy);
+        QCOMPARE(copy->id(), anna->id());
+        const FriendCard there = friendCards::friendCard(*copy, {});
+        const FriendCard here = friendCards::friendCard(*anna, {});
+        for (const QString &field : mergedFields())
+            QVERIFY2(fieldValue(there, field) == fieldValue(here, field), qPrintable(field));
+        QVERIFY(!there.birthday->year);
+
+        // Nothing changed: neither side sends or takes anything, and nothing doubles.
+        QCOMPARE(m_a->sync().sent + m_a->sync().received, 0);
+        QCOMPARE(m_b->sync().sent + m_b->sync().received, 0);
+        QCOMPARE(m_b->friendCount(), 1);
+    }
+
+    void editsOfDifferentFieldsOnBothDevicesBothStay()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"2"_s);
+        m_b->named(u"Anna"_s)->setEmail(u"anna@example.org"_s);
+        GroupEntity *work = m_b->context().insertGroup();
+        work->setName(u"Work"_s);
+        m_b->named(u"Anna"_s)->setGroup(work);
+        m_a->sync();
+        QVERIFY(m_b->sync().conflicts.isEmpty());
+        m_a->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            ContactEntity *anna = device->named(u"Anna"_s);
+            QCOMPARE(anna->phone(), u"2"_s);
+            QCOMPARE(anna->email(), u"anna@example.org"_s);
+            QVERIFY(anna->group());
+            QCOMPARE(anna->group()->name(), u"Work"_s);
+        }
+    }
+
+    void sameFieldEditedOnBothKeepsThisDevicesValueAndTheOtherBeside()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_a->sync();
+        const SyncEngine::Report report = m_b->sync();
+        QCOMPARE(report.conflicts.size(), 1);
+        QCOMPARE(report.conflicts[0].first, m_b->named(u"Anna"_s)->id());
+        QCOMPARE(report.conflicts[0].second, (FieldConflict{u"phone"_s, QVariant(u"from A"_s)}));
+        QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from B"_s);
+        m_a->sync();
+        QCOMPARE(m_a->named(u"Anna"_s)->phone(), u"from B"_s);
+    }
+
+    void friendFromTheOtherDeviceHasRemindersUntilDeletedThere()
+    {
+        QVERIFY(m_b->notifications.allow());
+        ContactEntity *anna = m_a->add(u"Anna"_s);
+        anna->setBirthday(dateFromComponents(1990, 4, 15, 0, 0));
+        m_a->sync();
+        m_b->sync();
+        ContactEntity *copy = m_b->named(u"Anna"_s);
+        QVERIFY(copy);
+        const QString birthday = NotificationService::birthdayIdentifier(*copy);
+        QVERIFY(m_b->notifications.pendingWithIdentifier(birthday));
+
+        m_a->context().remove(anna);
+        m_a->sync();
+        m_b->sync();
+        QVERIFY(!m_b->named(u"Anna"_s));
+        QVERIFY(!m_b->notifications.pendingWithIdentifier(birthday));
+    }
+
+    void deletionsGoBothWays()
+    {
+        m_a->add(u"Anna"_s);
+        m_a->add(u"Ben"_s);
+        m_a->add(u"Cleo"_s);
+        m_a->sync();
+        m_b->sync();
+        QCOMPARE(m_b->friendCount(), 3);
+
+        m_a->context().remove(m_a->named(u"Anna"_s));
+        m_b->context().remove(m_b->named(u"Ben"_s));
+        m_a->sync();
+        m_b->sync();
+        m_a->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            QCOMPARE(device->friendCount(), 1);
+            QVERIFY(device->named(u"Cleo"_s));
+        }
+    }
+
+    void cardOfAnotherApplicationKeepsWhatKithbookHasNoFieldFor()
+    {
+        const QByteArray theirs = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-app-1\r\nN:Berg;Ann;;;\r\nFN:Ann Berg\r\n"
+                                  "TEL;TYPE=CELL:+49 170 1111\r\nTEL;TYPE=WORK:+49 30 2222\r\n"
+                                  "X-OTHER-APP-MOOD:cheerful\r\nURL:https://ann.example\r\nEND:VCARD\r\n";
+        const QString href = CardDavClient::newCardHref(m_book, u"other-app-1"_s);
+        const Result<WriteOutcome> put = m_a->client.put(m_book, href, theirs, {});
+        QVERIFY(put.ok() && !put->conflict);
+
+        m_a->sync();
+        ContactEntity *ann = m_a->named(u"Ann Berg"_s);
+        QVERIFY(ann);
+        QCOMPARE(ann->phone(), u"+49 170 1111"_s);
+        ann->setPhone(u"+49 170 9999"_s);
+        ann->setHobbies(u"Chess"_s);
+        QCOMPARE(m_a->sync().sent, 1);
+
+        const Result<QList<FetchedCard>> cards = m_a->client.fetch(m_book, {href});
+        QVERIFY(cards.ok());
+        const QByteArray card = cards->value(0).data;
+        for (const QByteArray &kept : {QByteArray("UID:other-app-1"), QByteArray("TEL;TYPE=WORK:+49 30 2222"),
+                                       QByteArray("X-OTHER-APP-MOOD:cheerful"), QByteArray("URL:https://ann.example"),
+                                       QByteArray("TEL:+49 170 9999"), QByteArray("X-KITHBOOK-HOBBIES:Chess")})
+            QVERIFY2(card.contains(kept), kept.constData());
+        QVERIFY(!card.contains("+49 170 1111"));
+    }
+
+    // The server goes away after the sync's fifth request, in the middle of sending cards
+    // (one of them perhaps stored there with its answer lost), and comes back.
+    void serverGoneInTheMiddleLosesNothingAndDoublesNothing()
+    {
+        for (int i = 0; i < 20; ++i)
+            m_a->add(u"Friend %1"_s.arg(i))->setPhone(QString::number(i));
+        QVERIFY(m_a->context().save().ok());
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (m_a->transport.requestCount() >= 5 && m_server.isRunning())
+                m_server.kill();
+        });
+        watch.start();
+        const Result<SyncEngine::Report> cut = m_a->engine.run();
+        watch.stop();
+        QVERIFY(!cut.ok());
+        QCOMPARE(m_a->transport.problem(), DavTransport::Problem::Offline);
+
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_a->sync();
+        m_b->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            QCOMPARE(device->friendCount(), 20);
+            for (int i = 0; i < 20; ++i)
+                QCOMPARE(device->named(u"Friend %1"_s.arg(i))->phone(), QString::number(i));
+        }
+        QCOMPARE(m_a->sync().sent, 0);
+        const Result<CollectionChanges> cards = m_a->client.changesSince(m_book, {});
+        QVERIFY(cards.ok());
+        QCOMPARE(cards->changed.size(), 20);
+    }
+
+    void deletingMostFriendsWaitsForTheUsersWord()
+    {
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_a->add(u"Friend %1"_s.arg(i));
+        m_a->add(u"Kept"_s);
+        m_a->sync();
+        m_b->sync();
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_b->context().remove(m_b->named(u"Friend %1"_s.arg(i)));
+        // Held back on the device that deleted them, before anything left it.
+        QCOMPARE(m_b->sync().heldBackDeletions, SyncEngine::kMassDeleteMinimum + 2);
+        QCOMPARE(m_a->sync().received, 0);
+        QCOMPARE(m_a->friendCount(), SyncEngine::kMassDeleteMinimum + 3);
+
+        m_b->sync(true);
+        QCOMPARE(m_a->sync().heldBackDeletions, SyncEngine::kMassDeleteMinimum + 2);
+        QCOMPARE(m_a->friendCount(), SyncEngine::kMassDeleteMinimum + 3);
+        m_a->sync(true);
+        QCOMPARE(m_a->friendCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncEngine)
+#include "tst_syncengine.moc"
