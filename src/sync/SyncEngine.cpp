@@ -6,6 +6,7 @@
 #include "platform/addressbook/FriendCardReading.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "store/ContactEntity.h"
+#include "reminders/DeleteFriend.h"
 #include "reminders/NotificationService.h"
 #include "store/ObjectContext.h"
 
@@ -116,8 +117,7 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     for (const QString &href : removedThere) {
         if (ContactEntity *contact = local.friendsByRow.take(local.byHref.value(href).owner)) {
             local.friendsById.remove(contact->id());
-            m_reminders.removeReminders(*contact);
-            m_context.remove(contact);
+            deleteFriend(m_context, *contact, &m_reminders);
         }
         removals.forget(href);
         local.hrefByOwner.remove(local.byHref.value(href).owner);
