@@ -43,6 +43,10 @@ void TestScreenReader::mainPathByPressActionAndKeyboard()
     program.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     // Accessibility on from the start, as when a screen reader runs.
     program.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+    // Under AddressSanitizer: libxkbcommon-x11, which the xcb platform loads, hands strndup a
+    // buffer without a final NUL (as strndup allows), which strict string checks call an overflow.
+    if (const QString asan = program.value(u"ASAN_OPTIONS"_s); !asan.isEmpty())
+        program.insert(u"ASAN_OPTIONS"_s, asan + u":strict_string_checks=0"_s);
     QVERIFY(session.start(QStringLiteral(KITHBOOK_BINARY), {}, program));
 
     QProcess walk;
