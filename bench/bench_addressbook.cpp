@@ -14,6 +14,7 @@
 // every name is searched (the target is under 4 ms). BM_ReadFolder reads the 20,000-file
 // folder.
 
+#include "BenchmarkRun.h"
 #include "PeakMemory.h"
 #include "support/TestPictures.h"
 #include "platform/addressbook/AddressBook.h"
@@ -223,8 +224,8 @@ BENCHMARK(BM_ReadFolder)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchmarkRun benchmarks(argc, argv);
+    if (!benchmarks.argumentsKnown())
         return 1;
 
     QTemporaryDir folder;
@@ -235,7 +236,5 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.run();
 }

@@ -16,6 +16,7 @@
 // after glibc has handed freed heap back),
 // beside full_picture_MB, the size of one decoded full-size picture.
 
+#include "BenchmarkRun.h"
 #include "PeakMemory.h"
 #include "media/JpegIntegrity.h"
 #include "media/PictureOps.h"
@@ -146,8 +147,8 @@ BENCHMARK(BM_JpegIntegrity)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchmarkRun benchmarks(argc, argv);
+    if (!benchmarks.argumentsKnown())
         return 1;
 
     // A camera stores the scene as its sensor saw it, grain and all, and tags how to turn it.
@@ -156,7 +157,5 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "Camera photo: %d x %d JPEG, orientation %d, %.1f MB\n", kPhotoSize.width(),
                  kPhotoSize.height(), kCameraOrientation, double(g_photo.size()) / (1024 * 1024));
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.run();
 }

@@ -9,6 +9,7 @@
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
 // upload of 10,000 takes Radicale several minutes.
 
+#include "BenchmarkRun.h"
 #include "StoreDataGenerator.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
@@ -104,8 +105,8 @@ BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchmarkRun benchmarks(argc, argv);
+    if (!benchmarks.argumentsKnown())
         return 1;
     if (const int friends = qEnvironmentVariableIntValue("KITHBOOK_SYNC_BENCH_FRIENDS"))
         g_friends = friends;
@@ -134,7 +135,5 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.run();
 }

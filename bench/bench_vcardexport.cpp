@@ -9,6 +9,7 @@
 // of it, and BM_WcLines counts the lines of the same file with `wc -l`: BM_Read5000 reports
 // times_wc, its time divided by wc's (the target is at most 10).
 
+#include "BenchmarkRun.h"
 #include "PeakMemory.h"
 #include "StoreDataGenerator.h"
 #include "common/Clock.h"
@@ -133,8 +134,8 @@ BENCHMARK(BM_Read5000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchmarkRun benchmarks(argc, argv);
+    if (!benchmarks.argumentsKnown())
         return 1;
 
     QTemporaryDir folder;
@@ -154,7 +155,5 @@ int main(int argc, char **argv)
         }
     }
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.run();
 }

@@ -1,8 +1,9 @@
 // The main of the benchmarks that draw screens: an offscreen window system and the app's
 // Material style, then Google Benchmark as usual.
+#include "BenchmarkRun.h"
+
 #include <QGuiApplication>
 #include <QQuickStyle>
-#include <benchmark/benchmark.h>
 
 int main(int argc, char **argv)
 {
@@ -12,10 +13,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchmarkRun benchmarks(argc, argv);
+    if (!benchmarks.argumentsKnown())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.run();
 }
