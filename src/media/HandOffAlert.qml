@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Kithbook
 
-// Says so when a call, e-mail or map handed to another app found no app to take it.
+// Says so when a call, e-mail, map or web page handed to another app found no app to take it.
 Alert {
     id: alert
     objectName: "handOffAlert"

@@ -66,6 +66,21 @@ QUrl mapsSearchPage(const QString &fullAddress)
                              QUrl::StrictMode);
 }
 
+QUrl linksMailAddress(const QString &subject, const QStringList &links)
+{
+    QByteArray address = "mailto:?";
+    if (!subject.isEmpty())
+        address += "subject=" + QUrl::toPercentEncoding(subject) + '&';
+    address += "body=" + QUrl::toPercentEncoding(links.join(u'\n'));
+    return QUrl::fromEncoded(address, QUrl::StrictMode);
+}
+
+QUrl webAddress(const QString &address)
+{
+    const QUrl url = strict(address.trimmed());
+    return url.isRelative() ? QUrl() : url;
+}
+
 QUrl messageAddress(const QStringList &phoneNumbers)
 {
     QByteArrayList recipients;

@@ -24,6 +24,12 @@ QUrl groupMailAddress(const QStringList &emails);
 QUrl mapsAddress(const QString &fullAddress);
 // The browser's fallback when no map app takes geo: an OpenStreetMap search for the address.
 QUrl mapsSearchPage(const QString &fullAddress);
+// A new e-mail with `subject` and the links as its text, one per line: "mailto:?subject=..&body=..",
+// every reserved character encoded, since a "&" or "=" in a link would otherwise start a field
+// of its own and mail programs read "+" as a space. No subject field when `subject` is empty.
+QUrl linksMailAddress(const QString &subject, const QStringList &links);
+// A configured web address as it is; none when it is no absolute address.
+QUrl webAddress(const QString &address);
 // One "sms:" address for all recipients, order kept, nothing dropped but empty texts;
 // each number percent-encoded so that its spaces, commas or '#' cannot change the address.
 QUrl messageAddress(const QStringList &phoneNumbers);

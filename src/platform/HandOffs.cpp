@@ -37,6 +37,20 @@ void HandOffs::emailGroup(const QStringList &emails)
     open(handoff::groupMailAddress(emails), noEmailText());
 }
 
+void HandOffs::emailLinks(const QString &subject, const QStringList &links)
+{
+    open(handoff::linksMailAddress(subject, links), noEmailText());
+}
+
+void HandOffs::openWebPage(const QString &address)
+{
+    const QUrl page = handoff::webAddress(address);
+    if (page.isEmpty())
+        emit failed(notAWebAddressText());
+    else
+        open(page, noBrowserText());
+}
+
 void HandOffs::showOnMap(const QString &fullAddress)
 {
     const QUrl address = handoff::mapsAddress(fullAddress);

@@ -5,7 +5,7 @@
 
 class UrlHandOff;
 
-// Calls, video calls, e-mail, maps and text messages handed to the apps on the device.
+// Calls, video calls, e-mail, maps, web pages and text messages handed to the apps on the device.
 // A hand-off that no app takes says so in words (`failed`), instead of doing nothing.
 class HandOffs : public QObject
 {
@@ -21,6 +21,10 @@ public:
     Q_INVOKABLE void emailGroup(const QStringList &emails);
     // The address in a map app, or else on OpenStreetMap in the browser.
     Q_INVOKABLE void showOnMap(const QString &fullAddress);
+    // A new e-mail carrying `links`, for sharing them.
+    Q_INVOKABLE void emailLinks(const QString &subject, const QStringList &links);
+    // A web page (the feedback form, the store page) in the browser.
+    Q_INVOKABLE void openWebPage(const QString &address);
     // The recipients in the device's messaging app; answered by `messageHandedOff`.
     Q_INVOKABLE void sendMessage(const QStringList &phoneNumbers);
 
@@ -28,6 +32,8 @@ public:
     static QString noVideoCallsText() { return tr("No app on this device can make video calls."); }
     static QString noEmailText() { return tr("No app on this device can send e-mail."); }
     static QString noMapsText() { return tr("No app on this device can show maps."); }
+    static QString noBrowserText() { return tr("No app on this device can open web pages."); }
+    static QString notAWebAddressText() { return tr("This link is not a web address that can be opened."); }
 
 signals:
     void failed(const QString &message);

@@ -10,9 +10,8 @@ Popup {
     objectName: "shareSheet"
 
     property alias items: model.items
-    property alias subject: model.subject
+    property string subject: ""
     property bool copied: false
-    property string problem: ""
 
     parent: Overlay.overlay
     x: 0
@@ -22,7 +21,7 @@ Popup {
     modal: true
     focus: true
     padding: 16
-    onAboutToShow: { copied = false; problem = "" }
+    onAboutToShow: copied = false
 
     ShareSheetModel { id: model }
 
@@ -79,22 +78,12 @@ Popup {
                 symbol: "envelope.fill"
                 tint: Theme.accent
                 text: qsTr("Send by e-mail")
+                // The sheet makes way; a device without a mail app says so in the hand-off alert.
                 onClicked: {
-                    if (Qt.openUrlExternally(model.mailAddress()))
-                        sheet.close()
-                    else
-                        sheet.problem = qsTr("No e-mail app on this device can send it. Copy the link instead.")
+                    AppEnvironment.handOffs.emailLinks(sheet.subject, sheet.items)
+                    sheet.close()
                 }
             }
-        }
-        Label {
-            objectName: "shareProblem"
-            visible: sheet.problem !== ""
-            Layout.fillWidth: true
-            text: sheet.problem
-            color: Theme.destructive
-            wrapMode: Text.WordWrap
-            font.pixelSize: 15
         }
         BarButton {
             objectName: "shareDoneButton"

@@ -2,17 +2,15 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-// What the share sheet offers for the items it is given (links, as text): copying them to
-// the clipboard, or a new e-mail that carries them.
+// The items the share sheet is given (links, as text) and copying them to the clipboard.
+// Sending them by e-mail is a hand-off (`HandOffs::emailLinks`).
 class ShareSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList items READ items WRITE setItems NOTIFY itemsChanged)
-    Q_PROPERTY(QString subject MEMBER m_subject NOTIFY itemsChanged)
 
 public:
     using QObject::QObject;
@@ -22,14 +20,10 @@ public:
 
     // Puts the items on the clipboard, one per line.
     Q_INVOKABLE void copyToClipboard() const;
-    // A mailto: address for a new e-mail with `subject` and the items as its text, every
-    // character that could end a field encoded.
-    Q_INVOKABLE QUrl mailAddress() const;
 
 signals:
     void itemsChanged();
 
 private:
     QStringList m_items;
-    QString m_subject;
 };

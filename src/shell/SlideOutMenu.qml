@@ -12,17 +12,11 @@ FocusScope {
     objectName: "slideOutMenu"
 
     readonly property Settings settings: AppEnvironment.settings
-    // What went wrong with the last link, in words; empty when nothing did.
-    property string problem: ""
 
     signal closeRequested()
 
     Component.onCompleted: firstRow.forceActiveFocus()
     Keys.onEscapePressed: closeRequested()
-
-    function openLink(address) {
-        problem = Qt.openUrlExternally(address) ? "" : qsTr("No app on this device can open %1").arg(address)
-    }
 
     Rectangle {
         anchors.fill: parent
@@ -77,14 +71,14 @@ FocusScope {
                     symbol: "star.fill"
                     tint: ColorTable.colorNamed("Yellow", Theme.accent)
                     text: qsTr("Rate this app")
-                    onClicked: menu.openLink(menu.settings.storePageAddress)
+                    onClicked: AppEnvironment.handOffs.openWebPage(menu.settings.storePageAddress)
                 }
                 MenuRow {
                     objectName: "feedbackRow"
                     symbol: "text.bubble.fill"
                     tint: ColorTable.colorNamed("Green", Theme.accent)
                     text: qsTr("Feedback & suggestions")
-                    onClicked: menu.openLink(menu.settings.feedbackFormAddress)
+                    onClicked: AppEnvironment.handOffs.openWebPage(menu.settings.feedbackFormAddress)
                 }
                 MenuRow {
                     objectName: "shareRow"
@@ -108,16 +102,6 @@ FocusScope {
                     text: qsTr("Settings")
                     onClicked: Navigation.showSettings()
                 }
-            }
-
-            Label {
-                objectName: "menuProblem"
-                visible: menu.problem !== ""
-                Layout.fillWidth: true
-                text: menu.problem
-                color: Theme.destructive
-                wrapMode: Text.Wrap
-                font.pixelSize: 15
             }
         }
     }

@@ -23,6 +23,10 @@ private slots:
     void messageAddress_data();
     void messageAddress();
     void mapsFallBackToTheBrowser();
+    void linksMailCarriesEachLinkIntact_data();
+    void linksMailCarriesEachLinkIntact();
+    void webAddresses_data();
+    void webAddresses();
     void handOffNobodyTakesSaysSo_data();
     void handOffNobodyTakesSaysSo();
     void messageHandOffAnswers();
@@ -139,30 +143,101 @@ void TestHandOffs::mapsFallBackToTheBrowser()
     QCOMPARE(failed.first().first().toString(), u"No app on this device can show maps."_s);
 }
 
+void TestHandOffs::linksMailCarriesEachLinkIntact_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("plain") << u"https://kithbook.app/"_s << u"Kithbook"_s;
+    QTest::newRow("query with & and =") << u"https://apps.example.org/details?id=kithbook&hl=en"_s
+                                        << u"Kithbook & friends"_s;
+    QTest::newRow("plus and hash") << u"https://example.org/a+b#top"_s << u"1+1=2?"_s;
+    QTest::newRow("not ASCII") << u"https://example.org/caf\u00e9"_s << u"Caf\u00e9"_s;
+    QTest::newRow("no subject") << u"https://kithbook.app/"_s << QString();
+}
+
+void TestHandOffs::linksMailCarriesEachLinkIntact()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, subject);
+    const QUrl mail = handoff::linksMailAddress(subject, {link, u"https://kithbook.app/second"_s});
+    QVERIFY(mail.isValid());
+    QCOMPARE(mail.scheme(), u"mailto"_s);
+    QVERIFY(mail.path().isEmpty());
+    // Read back as a mail program reads the fields: split at "&" and "=", then decoded.
+    QMap<QString, QString> fields;
+    for (const QString &field : mail.query(QUrl::FullyEncoded).split(u'&')) {
+        const qsizetype equals = field.indexOf(u'=');
+        fields.insert(field.left(equals), QUrl::fromPercentEncoding(field.mid(equals + 1).toUtf8()));
+    }
+    QCOMPARE(fields.value(u"body"_s), link + u"\nhttps://kithbook.app/second"_s);
+    QCOMPARE(fields.contains(u"subject"_s), !subject.isEmpty());
+    QCOMPARE(fields.value(u"subject"_s), subject);
+    QCOMPARE(fields.size(), subject.isEmpty() ? 1 : 2);
+}
+
+void TestHandOffs::webAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected"); // empty: the user is told it is no web address
+
+    QTest::newRow("store page") << u"https://kithbook.app/"_s << u"https://kithbook.app/"_s;
+    QTest::newRow("query kept") << u"https://forms.example.org/k?from=app&v=2"_s
+                                << u"https://forms.example.org/k?from=app&v=2"_s;
+    QTest::newRow("spaces around") << u"  https://kithbook.app/feedback\n"_s << u"https://kithbook.app/feedback"_s;
+    QTest::newRow("no scheme") << u"kithbook.app/feedback"_s << QString();
+    QTest::newRow("space inside") << u"https://kithbook.app/a b"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestHandOffs::webAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    QCOMPARE(handoff::webAddress(address).toString(), expected);
+
+    RecordingUrlHandOff apps;
+    apps.takenSchemes = {u"https"_s};
+    HandOffs handOffs(apps);
+    QSignalSpy failed(&handOffs, &HandOffs::failed);
+    handOffs.openWebPage(address);
+    QCOMPARE(apps.opened.size(), expected.isEmpty() ? 0 : 1);
+    QCOMPARE(failed.size(), expected.isEmpty() ? 1 : 0);
+    if (expected.isEmpty())
+        QCOMPARE(failed.first().first().toString(), u"This link is not a web address that can be opened."_s);
+}
+
 void TestHandOffs::handOffNobodyTakesSaysSo_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("call") << u"call"_s << u"tel"_s << u"No app on this device can make phone calls."_s;
-    QTest::newRow("video call") << u"videoCall"_s << u"facetime"_s << u"No app on this device can make video calls."_s;
-    QTest::newRow("e-mail") << u"email"_s << u"mailto"_s << u"No app on this device can send e-mail."_s;
+    QTest::newRow("call") << u"call"_s << u"+1 555"_s << u"tel"_s << u"No app on this device can make phone calls."_s;
+    QTest::newRow("video call") << u"videoCall"_s << u"+1 555"_s << u"facetime"_s
+                                << u"No app on this device can make video calls."_s;
+    QTest::newRow("e-mail") << u"email"_s << u"anna@example.org"_s << u"mailto"_s
+                            << u"No app on this device can send e-mail."_s;
+    QTest::newRow("shared links by e-mail") << u"emailLinks"_s << u"https://kithbook.app/"_s << u"mailto"_s
+                                            << u"No app on this device can send e-mail."_s;
+    QTest::newRow("web page") << u"openWebPage"_s << u"https://kithbook.app/feedback"_s << u"https"_s
+                              << u"No app on this device can open web pages."_s;
 }
 
 void TestHandOffs::handOffNobodyTakesSaysSo()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, argument);
     QFETCH(QString, scheme);
     QFETCH(QString, message);
     RecordingUrlHandOff apps;
     HandOffs handOffs(apps);
     QSignalSpy failed(&handOffs, &HandOffs::failed);
     const auto handOff = [&] {
-        if (kind == u"email"_s)
-            handOffs.email(u"anna@example.org"_s);
+        if (kind == u"emailLinks"_s)
+            handOffs.emailLinks(u"Kithbook"_s, {argument});
         else
-            QMetaObject::invokeMethod(&handOffs, kind.toLatin1(), Q_ARG(QString, u"+1 555"_s));
+            QVERIFY(QMetaObject::invokeMethod(&handOffs, kind.toLatin1(), Q_ARG(QString, argument)));
     };
 
     apps.takenSchemes = {scheme};

@@ -21,8 +21,6 @@ private slots:
     void closingSwipe();
     void webAddressesHaveDefaultsAndCanBeSet();
     void shareSheetCopiesItsOneItem();
-    void shareSheetMailCarriesTheLinkIntact_data();
-    void shareSheetMailCarriesTheLinkIntact();
 };
 
 void TestSideMenu::closingSwipe_data()
@@ -75,36 +73,6 @@ void TestSideMenu::shareSheetCopiesItsOneItem()
     share.setItems({u"https://kithbook.app/"_s});
     share.copyToClipboard();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"https://kithbook.app/"_s);
-}
-
-void TestSideMenu::shareSheetMailCarriesTheLinkIntact_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::newRow("plain") << u"https://kithbook.app/"_s;
-    QTest::newRow("query with & and =") << u"https://apps.example.org/details?id=kithbook&hl=en"_s;
-    QTest::newRow("plus and hash") << u"https://example.org/a+b#top"_s;
-    QTest::newRow("not ASCII") << u"https://example.org/caf\u00e9"_s;
-}
-
-void TestSideMenu::shareSheetMailCarriesTheLinkIntact()
-{
-    QFETCH(QString, link);
-    ShareSheetModel share;
-    share.setItems({link});
-    share.setProperty("subject", u"Kithbook & friends"_s);
-    const QUrl mail = share.mailAddress();
-    QVERIFY(mail.isValid());
-    QCOMPARE(mail.scheme(), u"mailto"_s);
-    QVERIFY(mail.path().isEmpty());
-    // Read back as a mail program reads the fields: split at "&" and "=", then decoded.
-    QMap<QString, QString> fields;
-    for (const QString &field : mail.query(QUrl::FullyEncoded).split(u'&')) {
-        const qsizetype equals = field.indexOf(u'=');
-        fields.insert(field.left(equals), QUrl::fromPercentEncoding(field.mid(equals + 1).toUtf8()));
-    }
-    QCOMPARE(fields.keys(), (QStringList{u"body"_s, u"subject"_s}));
-    QCOMPARE(fields.value(u"body"_s), link);
-    QCOMPARE(fields.value(u"subject"_s), u"Kithbook & friends"_s);
 }
 
 QTEST_MAIN(TestSideMenu)

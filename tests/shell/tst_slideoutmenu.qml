@@ -13,6 +13,7 @@ Item {
     }
 
     SheetHost { id: sheetHost }
+    HandOffAlert { id: handOffAlert }
 
     SignalSpy {
         id: settingsRequests
@@ -27,6 +28,10 @@ Item {
         function init() {
             testStore.reset()
             settingsRequests.clear()
+            testHandOffs.clear()
+            testHandOffs.takenSchemes = []
+            handOffAlert.close()
+            tryVerify(() => !handOffAlert.visible)
         }
 
         function cleanup() {
@@ -105,6 +110,49 @@ Item {
             tryCompare(share, "visible", false)
             verify(view.isShowingMenu)
             testDefaults.remove("storePageAddress")
+        }
+
+        function test_linksGoToTheBrowserOrSayThereIsNone_data() {
+            return [
+                {tag: "rate", row: "rateRow", address: "https://apps.example.org/kithbook?id=1&from=menu"},
+                {tag: "feedback", row: "feedbackRow", address: "https://kithbook.app/feedback"},
+            ]
+        }
+
+        function test_linksGoToTheBrowserOrSayThereIsNone(data) {
+            testSettings.storePageAddress = "https://apps.example.org/kithbook?id=1&from=menu"
+            const [view, menu] = openMenu()
+            testHandOffs.takenSchemes = ["https"]
+            mouseClick(findChild(menu, data.row))
+            compare(testHandOffs.opened(), [data.address])
+            verify(!handOffAlert.visible)
+
+            testHandOffs.takenSchemes = []
+            mouseClick(findChild(menu, data.row))
+            tryCompare(handOffAlert, "opened", true)
+            compare(findChild(handOffAlert, "handOffMessage").text, "No app on this device can open web pages.")
+            verify(view.isShowingMenu)
+            testDefaults.remove("storePageAddress")
+        }
+
+        function test_shareByMailHandsOffTheLinkOrSaysThereIsNoMailApp() {
+            const [view, menu] = openMenu()
+            mouseClick(findChild(menu, "shareRow"))
+            const share = findChild(menu, "shareSheet")
+            tryCompare(share, "opened", true)
+            testHandOffs.takenSchemes = ["mailto"]
+            mouseClick(findChild(share.contentItem, "sendByMailRow"))
+            tryCompare(share, "visible", false)
+            compare(testHandOffs.opened(), ["mailto:?subject=Kithbook&body=https%3A%2F%2Fkithbook.app%2F"])
+            verify(!handOffAlert.visible)
+
+            testHandOffs.takenSchemes = []
+            mouseClick(findChild(menu, "shareRow"))
+            tryCompare(share, "opened", true)
+            mouseClick(findChild(share.contentItem, "sendByMailRow"))
+            tryCompare(handOffAlert, "opened", true)
+            compare(findChild(handOffAlert, "handOffMessage").text, "No app on this device can send e-mail.")
+            verify(view.isShowingMenu)
         }
 
         function test_settingsRowAsksForTheSettingsPage() {
