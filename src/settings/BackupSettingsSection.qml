@@ -16,11 +16,9 @@ ColumnLayout {
 
     spacing: 6
 
-    function dayText(made) {
-        return made.toLocaleDateString(Qt.locale(), "dddd d MMMM yyyy")
-    }
-    function sizeText(bytes) {
-        return bytes >= 1048576 ? (bytes / 1048576).toFixed(1) + " MB" : Math.max(1, Math.round(bytes / 1024)) + " KB"
+    BackupSettingsViewModel {
+        id: viewModel
+        service: section.service
     }
 
     FormSectionHeader {
@@ -31,7 +29,7 @@ ColumnLayout {
 
     FormSection {
         Repeater {
-            model: section.service ? section.service.backups : []
+            model: viewModel.rows
             delegate: ItemDelegate {
                 id: row
                 required property var modelData
@@ -39,31 +37,28 @@ ColumnLayout {
                 objectName: "backup" + index
                 Layout.fillWidth: true
                 implicitHeight: 56
-                readonly property string title: modelData.beforeRestore
-                                                ? "Before restoring on " + section.dayText(modelData.made)
-                                                : section.dayText(modelData.made)
-                Accessible.name: modelData.beforeRestore ? title : "Backup of " + title
-                onClicked: confirmRestore.ask(modelData)
+                Accessible.name: modelData.accessibleName
+                onClicked: confirmRestore.ask(modelData.path)
                 contentItem: RowLayout {
                     spacing: 10
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
-                            text: row.title
+                            text: row.modelData.title
                             color: Theme.text
                             font.pixelSize: 17
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
                         Label {
-                            text: section.sizeText(row.modelData.size)
+                            text: row.modelData.sizeText
                             color: Theme.secondaryText
                             font.pixelSize: 13
                         }
                     }
                     Label {
-                        text: "Restore"
+                        text: qsTr("Restore")
                         color: Theme.accent
                         font.pixelSize: 17
                     }
@@ -71,8 +66,8 @@ ColumnLayout {
             }
         }
         Label {
-            visible: !section.service || section.service.backups.length === 0
-            text: "No backups yet. Kithbook makes one each day."
+            visible: viewModel.rows.length === 0
+            text: qsTr("No backups yet. Kithbook makes one each day.")
             color: Theme.secondaryText
             font.pixelSize: 15
             wrapMode: Text.Wrap
@@ -82,19 +77,16 @@ ColumnLayout {
         Rectangle { color: Theme.separator; implicitHeight: 1; Layout.fillWidth: true }
         FormButton {
             objectName: "backUpNow"
-            text: section.service && section.service.isBackingUp ? "Backing Up…" : "Back Up Now"
-            enabled: section.service && !section.service.isBackingUp
-            onClicked: section.service.backUpNow()
+            text: viewModel.backUpText
+            enabled: viewModel.canBackUp
+            onClicked: viewModel.backUpNow()
         }
     }
 
     Label {
         objectName: "backupNote"
-        text: !section.service ? ""
-              : section.service.error !== "" ? section.service.error
-              : section.service.scheduledRestore !== "" ? "The chosen backup replaces your notebook the next time Kithbook starts."
-              : "Kithbook keeps a copy of your notebook from each of the last seven days, beside it in the backups folder."
-        color: section.service && section.service.error !== "" ? Theme.destructive : Theme.secondaryText
+        text: viewModel.note
+        color: viewModel.noteIsError ? Theme.destructive : Theme.secondaryText
         font.pixelSize: 13
         wrapMode: Text.Wrap
         Layout.fillWidth: true
@@ -106,45 +98,36 @@ ColumnLayout {
         id: confirmRestore
         objectName: "confirmRestore"
 
-        property var backup: null
-        property string problem: ""
-
-        function ask(chosen) {
-            backup = chosen
-            problem = ""
+        function ask(path) {
+            viewModel.askToRestore(path)
             open()
         }
 
         width: Math.min(parent ? parent.width - 48 : 300, 360)
-        title: !backup ? ""
-               : backup.beforeRestore ? "Restore your notebook as it was before restoring on " + section.dayText(backup.made) + "?"
-               : "Restore the backup of " + section.dayText(backup.made) + "?"
+        title: viewModel.restoreQuestion
 
         contentItem: Label {
-            text: confirmRestore.problem !== "" ? confirmRestore.problem
-                  : "Your notebook goes back to how it was then. The notebook as it is now is kept as a backup, "
-                    + "and every reminder is set again. Kithbook restores it the next time it starts."
-            color: confirmRestore.problem !== "" ? Theme.destructive : Theme.text
+            text: viewModel.restoreText
+            color: viewModel.restoreFailed ? Theme.destructive : Theme.text
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
             Button {
                 objectName: "cancelRestore"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "restoreAndQuit"
-                text: "Restore and Quit"
+                text: qsTr("Restore and Quit")
                 flat: true
-                enabled: confirmRestore.problem === ""
+                enabled: !viewModel.restoreFailed
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }
         onAccepted: {
-            problem = section.service.restoreAtNextStart(backup.path)
-            if (problem !== "")
+            if (!viewModel.restore())
                 open()
             else {
                 section.restoreArranged()

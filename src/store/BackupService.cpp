@@ -24,14 +24,6 @@ QVariantMap described(const StoreBackups::Backup &backup)
 }
 } // namespace
 
-QVariantList BackupService::backups() const
-{
-    QVariantList list;
-    for (const StoreBackups::Backup &backup : m_backups.list())
-        list.append(described(backup));
-    return list;
-}
-
 // The store kept before a restore may be the damaged one: it is listed, never offered as the
 // way back.
 QVariant BackupService::latestBackup() const

@@ -5,7 +5,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
-#include <QVariantList>
+#include <QVariant>
 
 // The daily backup of the open store and the list the settings page shows. The copy is made
 // on a thread of its own (never on the GUI thread): once at start when today has none, and
@@ -13,10 +13,8 @@
 class BackupService : public QObject
 {
     Q_OBJECT
-    // Newest first: {path, made (date-time), size (bytes), beforeRestore (the store as it was
-    // before a restore, not a daily backup)}.
-    Q_PROPERTY(QVariantList backups READ backups NOTIFY backupsChanged)
-    // The newest daily backup, the one to go back to; null when there is none.
+    // The newest daily backup, the one to go back to, as {path, made (date-time), size (bytes),
+    // beforeRestore}; null when there is none.
     Q_PROPERTY(QVariant latestBackup READ latestBackup NOTIFY backupsChanged)
     Q_PROPERTY(bool isBackingUp READ isBackingUp NOTIFY isBackingUpChanged)
     // The last backup that failed, in words; empty when it worked.
@@ -26,7 +24,8 @@ class BackupService : public QObject
 public:
     explicit BackupService(const QString &storePath, QObject *parent = nullptr);
 
-    QVariantList backups() const;
+    // Newest first.
+    QList<StoreBackups::Backup> list() const { return m_backups.list(); }
     QVariant latestBackup() const;
     bool isBackingUp() const { return m_running != nullptr; }
     const QString &error() const { return m_error; }

@@ -43,7 +43,7 @@ Item {
             mouseClick(findChild(section, "backUpNow"))
             finished.wait(10000)
             compare(testPersistence.backups.error, "")
-            compare(testPersistence.backups.backups.length, 1)
+            compare(findChild(section, "backup1"), null)
             const row = findChild(section, "backup0")
             verify(row)
             const today = new Date().toLocaleDateString(Qt.locale(), "dddd d MMMM yyyy")
