@@ -15,30 +15,16 @@ Sheet {
     objectName: "contactPicker"
     title: qsTr("Contacts")
 
-    // The vCard file or folder listed; the remembered choice unless set.
-    property string source: AppEnvironment.settings.addressBookSource
-    readonly property alias addressBook: book
-    readonly property alias entries: filter
+    readonly property alias addressBook: viewModel.addressBook
+    readonly property alias entries: viewModel.entries
 
     signal picked(var entry)
     signal cancelled()
 
-    // A new file or folder: remembered, and listed at once.
-    function choose(path) {
-        if (path === "")
-            return
-        AppEnvironment.settings.addressBookSource = path
-        source = path
-    }
-
     onAboutToShow: {
         searchField.clear()
-        if (book.source === source)
-            book.reload()
-        else
-            book.source = source
+        viewModel.open()
     }
-    onSourceChanged: if (visible) book.source = source
     // "Cancel" and Escape.
     onRejected: cancelled()
     onClosed: {
@@ -46,29 +32,23 @@ Sheet {
         folderDialog.close()
     }
 
-    AddressBook { id: book }
-    AddressBookFilterModel {
-        id: filter
-        addressBook: book
-        searchText: searchField.text
+    ContactPickerViewModel {
+        id: viewModel
+        settings: AppEnvironment.settings
+    }
+    Binding {
+        target: viewModel.entries
+        property: "searchText"
+        value: searchField.text
     }
 
     // Reading that ends within this time shows no progress, so nothing flickers.
     Timer {
         id: progressDelay
         interval: 200
-        running: book.loading
+        running: picker.addressBook.loading
     }
-    readonly property bool showsProgress: book.loading && !progressDelay.running
-    readonly property string emptyState: {
-        if (book.loading)
-            return ""
-        if (source === "")
-            return "unchosen"
-        if (book.errorMessage !== "" && book.count === 0)
-            return "unreadable"
-        return book.count === 0 ? "empty" : ""
-    }
+    readonly property bool showsProgress: addressBook.loading && !progressDelay.running
 
     contentItem: ColumnLayout {
         spacing: 0
@@ -84,7 +64,7 @@ Sheet {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 4
-            visible: book.count > 0
+            visible: picker.addressBook.count > 0
             placeholderText: qsTr("Search")
         }
         RowLayout {
@@ -92,12 +72,12 @@ Sheet {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 4
-            visible: picker.source !== ""
+            visible: viewModel.source !== ""
             spacing: 4
             Label {
                 objectName: "sourceName"
                 Layout.fillWidth: true
-                text: qsTr("From “%1”").arg(book.sourceName)
+                text: viewModel.sourceText
                 color: Theme.secondaryText
                 font.pixelSize: 15
                 elide: Text.ElideMiddle
@@ -119,8 +99,8 @@ Sheet {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 4
-            visible: !book.loading && book.count > 0 && text !== ""
-            text: book.errorMessage !== "" ? book.errorMessage + " " + book.unreadableText : book.unreadableText
+            visible: text !== ""
+            text: viewModel.unreadableNotice
             color: Theme.destructive
             font.pixelSize: 15
             wrapMode: Text.Wrap
@@ -142,7 +122,7 @@ Sheet {
                 anchors.fill: parent
                 clip: true
                 reuseItems: true
-                model: book.loading ? null : filter
+                model: picker.addressBook.loading ? null : picker.entries
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 delegate: ItemDelegate {
@@ -159,7 +139,7 @@ Sheet {
                     text: displayName
                     Accessible.name: displayName
                     onClicked: {
-                        picker.picked(filter.entry(index))
+                        picker.picked(picker.entries.entry(index))
                         picker.close()
                     }
 
@@ -208,7 +188,7 @@ Sheet {
 
             Label {
                 objectName: "noMatches"
-                visible: !book.loading && book.count > 0 && filter.count === 0
+                visible: !picker.addressBook.loading && picker.addressBook.count > 0 && picker.entries.count === 0
                 anchors.centerIn: parent
                 width: parent.width - 64
                 horizontalAlignment: Text.AlignHCenter
@@ -217,7 +197,7 @@ Sheet {
                 elide: Text.ElideRight
                 color: Theme.secondaryText
                 font.pixelSize: 17
-                text: qsTr("No contacts match “%1”").arg(filter.searchText)
+                text: viewModel.noMatchesText
             }
 
             ColumnLayout {
@@ -229,7 +209,7 @@ Sheet {
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("Reading “%1”…").arg(book.sourceName)
+                    text: viewModel.loadingText
                     color: Theme.secondaryText
                     font.pixelSize: 17
                     elide: Text.ElideMiddle
@@ -239,15 +219,15 @@ Sheet {
                     Layout.fillWidth: true
                     from: 0
                     to: 1
-                    value: book.progress
+                    value: picker.addressBook.progress
                     // Until the first entry is read, only that something is going on.
-                    indeterminate: book.progress === 0
+                    indeterminate: picker.addressBook.progress === 0
                 }
             }
 
             ColumnLayout {
                 objectName: "emptyState"
-                visible: picker.emptyState !== ""
+                visible: viewModel.emptyState !== ContactPickerViewModel.None
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 360)
                 spacing: 10
@@ -255,7 +235,8 @@ Sheet {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 56
                     Layout.preferredHeight: 56
-                    name: picker.emptyState === "unreadable" ? "exclamationmark.triangle.fill" : "person.2.fill"
+                    name: viewModel.emptyState === ContactPickerViewModel.Unreadable
+                          ? "exclamationmark.triangle.fill" : "person.2.fill"
                     color: Theme.secondaryText
                 }
                 Label {
@@ -266,9 +247,7 @@ Sheet {
                     color: Theme.text
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
-                    text: picker.emptyState === "unchosen" ? qsTr("Choose Your Contacts")
-                        : picker.emptyState === "unreadable" ? qsTr("Can't Read These Contacts")
-                        : qsTr("No Contacts")
+                    text: viewModel.emptyHeading
                 }
                 Label {
                     objectName: "emptyMessage"
@@ -277,15 +256,7 @@ Sheet {
                     wrapMode: Text.Wrap
                     color: Theme.secondaryText
                     font.pixelSize: 15
-                    text: {
-                        if (picker.emptyState === "unchosen")
-                            return qsTr("Pick the vCard file (.vcf) your contacts were exported to, or a folder of vCard files.")
-                        if (picker.emptyState === "unreadable")
-                            return book.errorMessage
-                        if (book.unreadableCount > 0)
-                            return qsTr("No contact in “%1” could be read (%2).").arg(book.sourceName).arg(book.unreadableText)
-                        return qsTr("“%1” holds no contacts.").arg(book.sourceName)
-                    }
+                    text: viewModel.emptyMessage
                 }
                 FormButton {
                     objectName: "chooseFileButton"
@@ -310,16 +281,16 @@ Sheet {
         title: qsTr("Choose Contacts File")
         nameFilters: [qsTr("vCard files (*.vcf *.vcard)"), qsTr("All files (*)")]
         parentWindow: picker.parent ? picker.parent.Window.window : null
-        currentFolder: book.folderAround(picker.source)
+        currentFolder: picker.addressBook.folderAround(viewModel.source)
         fileMode: FileDialog.OpenFile
-        onAccepted: picker.choose(book.localPath(selectedFile))
+        onAccepted: viewModel.choose(picker.addressBook.localPath(selectedFile))
     }
     FolderDialog {
         id: folderDialog
         objectName: "addressBookFolderDialog"
         title: qsTr("Choose Contacts Folder")
         parentWindow: picker.parent ? picker.parent.Window.window : null
-        currentFolder: book.folderAround(picker.source)
-        onAccepted: picker.choose(book.localPath(selectedFolder))
+        currentFolder: picker.addressBook.folderAround(viewModel.source)
+        onAccepted: viewModel.choose(picker.addressBook.localPath(selectedFolder))
     }
 }
