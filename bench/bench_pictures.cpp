@@ -20,6 +20,7 @@
 #include "PeakMemory.h"
 #include "media/JpegIntegrity.h"
 #include "media/PictureOps.h"
+#include "media/StoredPhoto.h"
 #include "support/TestPictures.h"
 
 #include <QBuffer>
@@ -63,17 +64,18 @@ struct Stored
 
 Stored storedFromReduced(const QImage &photo, qreal scale)
 {
-    return {jpegData(photo, 0.7), jpegData(downscaledImage(photo, 50, scale), 0.7)};
+    return {storedphoto::jpeg(photo, storedphoto::kFriendPhoto, scale),
+            storedphoto::jpeg(photo, storedphoto::kFriendThumbnail, scale)};
 }
 
 Stored storeWithDecoderReduction(const QByteArray &data, qreal scale)
 {
-    return storedFromReduced(decodeUpright(data, 200, scale).image, scale);
+    return storedFromReduced(decodeUpright(data, storedphoto::kFriendPhoto.points, scale).image, scale);
 }
 
 Stored storeAfterFullDecode(const QByteArray &data, qreal scale)
 {
-    return storedFromReduced(downscaledImage(uprightImage(data), 200, scale), scale);
+    return storedFromReduced(downscaledImage(uprightImage(data), storedphoto::kFriendPhoto.points, scale), scale);
 }
 
 template <typename Work>

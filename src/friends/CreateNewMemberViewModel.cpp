@@ -5,6 +5,7 @@
 #include "friends/BirthdayEntry.h"
 #include "friends/FriendTextFields.h"
 #include "media/PictureOps.h"
+#include "media/StoredPhoto.h"
 #include "platform/addressbook/KithbookProperties.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/DeleteFriend.h"
@@ -12,18 +13,12 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 const SystemClock kSystemClock;
 
 // The photo as the form's circle shows it, at most this many points across.
 constexpr qreal kPreviewPoints = 120;
-// Stored photo and thumbnail: longer side at most this many points, JPEG quality.
-constexpr qreal kPhotoPoints = 200;
-constexpr qreal kThumbnailPoints = 50;
-constexpr qreal kPhotoQuality = 0.7;
 
 // Whether imported photo bytes are stored as they are: a JPEG that decodes upright at its
 // full size needs no reducing, and encoding it again would only lose quality (a friend
@@ -41,22 +36,9 @@ bool isKeptAsItIs(const QByteArray &bytes, const QImage &decoded)
 // is a JPEG, whose corners outside the cropped circle are black.
 QImage circlePreview(const QImage &image)
 {
-    if (image.isNull())
-        return {};
     const qreal scale = displayScale();
-    QImage circle(QSize(qRound(kPreviewPoints * scale), qRound(kPreviewPoints * scale)), QImage::Format_ARGB32_Premultiplied);
-    circle.fill(Qt::transparent);
-    QPainter painter(&circle);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF(0, 0), QSizeF(circle.size()));
-    QPainterPath clip;
-    clip.addEllipse(target);
-    painter.setClipPath(clip);
-    const QSizeF source = QSizeF(image.size());
-    const QSizeF covered = target.size().scaled(source, Qt::KeepAspectRatio);
-    painter.drawImage(target, image,
-                      QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered));
-    painter.end();
+    const int pixels = qRound(kPreviewPoints * scale);
+    QImage circle = storedphoto::circle(image, QSize(pixels, pixels));
     circle.setDevicePixelRatio(scale);
     return circle;
 }
@@ -200,7 +182,7 @@ void CreateNewMemberViewModel::applyImport(const ImportedContact &imported)
     if (imported.imageData) {
         // Decoded only as far as the stored photo needs (see writeAttributes). A photo that
         // does not decode is left out: the form keeps the photo it has.
-        const QImage photo = decodeUpright(*imported.imageData, kPhotoPoints, displayScale()).image;
+        const QImage photo = decodeUpright(*imported.imageData, storedphoto::kFriendPhoto.points, displayScale()).image;
         if (!photo.isNull()) {
             m_pickedImage = photo;
             m_pickedJpeg = isKeptAsItIs(*imported.imageData, photo) ? *imported.imageData : QByteArray();
@@ -336,9 +318,9 @@ void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
     // quality with every "Done" otherwise.
     if (!m_pickedImage.isNull()) {
         const QByteArray photo = m_pickedJpeg.isEmpty()
-                                   ? jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality)
+                                   ? storedphoto::jpeg(m_pickedImage, storedphoto::kFriendPhoto)
                                    : m_pickedJpeg;
-        const QByteArray thumbnail = jpegData(downscaledImage(m_pickedImage, kThumbnailPoints), kPhotoQuality);
+        const QByteArray thumbnail = storedphoto::jpeg(m_pickedImage, storedphoto::kFriendThumbnail);
         contact.setProfileImageData(photo);
         contact.setThumbnailImageData(thumbnail);
     }

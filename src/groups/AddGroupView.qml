@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Window
 import Kithbook
 
 // The group editor: name, colour or cover picture; for an existing group also deleting
@@ -83,13 +84,27 @@ Page {
             FormSection {
                 visible: viewModel.hasSelectedImage
                 Layout.topMargin: 10
-                PictureItem {
+                // Its top corners follow the section's. A newly picked picture is at hand; the
+                // stored one is drawn by the image provider.
+                Item {
                     objectName: "coverPreview"
                     Layout.fillWidth: true
                     readonly property size chosenSize: viewModel.selectedImageSize
                     Layout.preferredHeight: chosenSize.width > 0 ? width * chosenSize.height / chosenSize.width : 0
-                    // Its top corners follow the section's.
-                    image: StoredPictures.roundedTop(viewModel.selectedImage, Qt.size(width, height), 10)
+                    PictureItem {
+                        anchors.fill: parent
+                        visible: viewModel.storedCoverAddress.toString() === ""
+                        image: StoredPictures.roundedTop(viewModel.selectedImage, Qt.size(width, height), 10)
+                    }
+                    Image {
+                        objectName: "storedCoverPreview"
+                        anchors.fill: parent
+                        visible: viewModel.storedCoverAddress.toString() !== ""
+                        source: StoredPictures.framedAddress(viewModel.storedCoverAddress, StoredPictures.Stretch,
+                                                             10 * Screen.devicePixelRatio, StoredPictures.TopCorners)
+                        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+                        asynchronous: true
+                    }
                 }
                 FormButton {
                     objectName: "deleteCoverButton"

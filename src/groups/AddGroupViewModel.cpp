@@ -3,6 +3,7 @@
 #include "groups/ColorTable.h"
 #include "common/Log.h"
 #include "media/PictureOps.h"
+#include "media/StoredPhoto.h"
 
 namespace {
 const SystemClock kSystemClock;
@@ -42,8 +43,10 @@ void AddGroupViewModel::ready()
     if (!m_group)
         return;
     setGroupName(m_group->name().isNull() ? QStringLiteral("") : m_group->name());
+    // The stored cover is not decoded here: only its size is read, for the preview's shape.
     if (m_group->hasCover()) {
-        m_selectedImage = uprightImage(m_group->groupImage());
+        m_showsStoredCover = true;
+        m_storedCoverSize = uprightSize(m_group->groupImage());
         m_imageChanged = false;
         emit selectedImageChanged();
     }
@@ -56,6 +59,7 @@ void AddGroupViewModel::setPickedImage(const QImage &image)
     if (image.isNull())
         return;
     m_selectedImage = image;
+    m_showsStoredCover = false;
     m_imageChanged = true;
     emit selectedImageChanged();
 }
@@ -78,8 +82,8 @@ bool AddGroupViewModel::save()
     // Only a newly chosen picture is encoded: encoding the stored one again on every save
     // would lose a little quality each time.
     if (!m_selectedImage.isNull() && m_imageChanged) {
-        const QByteArray large = jpegData(downscaledImage(m_selectedImage, 400), 0.6);
-        const QByteArray thumbnail = jpegData(downscaledImage(m_selectedImage, 100), 0.7);
+        const QByteArray large = storedphoto::jpeg(m_selectedImage, storedphoto::kGroupCover);
+        const QByteArray thumbnail = storedphoto::jpeg(m_selectedImage, storedphoto::kGroupThumbnail);
         group->setGroupImage(large.isEmpty() ? QByteArray() : large);
         group->setGroupThumbnailImage(thumbnail.isEmpty() ? QByteArray() : thumbnail);
     }
@@ -91,9 +95,15 @@ bool AddGroupViewModel::save()
     return true;
 }
 
+QUrl AddGroupViewModel::storedCoverAddress() const
+{
+    return m_showsStoredCover && m_group ? m_group->pictureAddress() : QUrl();
+}
+
 bool AddGroupViewModel::deleteCover()
 {
     m_selectedImage = QImage();
+    m_showsStoredCover = false;
     m_imageChanged = false;
     emit selectedImageChanged();
     if (!m_group)

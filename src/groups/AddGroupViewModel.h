@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // The group editor's state and actions. It copies the group's name, colour and cover when
@@ -23,7 +24,10 @@ class AddGroupViewModel : public ViewModel
     Q_PROPERTY(QString groupName READ groupName WRITE setGroupName NOTIFY groupNameChanged)
     Q_PROPERTY(int colorIndex READ colorIndex WRITE setColorIndex NOTIFY colorIndexChanged)
     Q_PROPERTY(QColor groupColor READ groupColor NOTIFY colorIndexChanged)
+    // The cover shown: a newly picked picture (`selectedImage`), or the stored one, which the
+    // image provider draws from `storedCoverAddress` off the GUI thread.
     Q_PROPERTY(QImage selectedImage READ selectedImage NOTIFY selectedImageChanged)
+    Q_PROPERTY(QUrl storedCoverAddress READ storedCoverAddress NOTIFY selectedImageChanged)
     Q_PROPERTY(bool hasSelectedImage READ hasSelectedImage NOTIFY selectedImageChanged)
     Q_PROPERTY(QSize selectedImageSize READ selectedImageSize NOTIFY selectedImageChanged)
 
@@ -39,8 +43,9 @@ public:
     void setColorIndex(int index);
     QColor groupColor() const;
     QImage selectedImage() const { return m_selectedImage; }
-    QSize selectedImageSize() const { return m_selectedImage.size(); }
-    bool hasSelectedImage() const { return !m_selectedImage.isNull(); }
+    QUrl storedCoverAddress() const;
+    QSize selectedImageSize() const { return m_showsStoredCover ? m_storedCoverSize : m_selectedImage.size(); }
+    bool hasSelectedImage() const { return m_showsStoredCover || !m_selectedImage.isNull(); }
     // Where "now" comes from for a new group's creation time.
     void setClock(const Clock *clock) { m_clock = clock; }
 
@@ -74,6 +79,8 @@ private:
     QString m_groupName = QStringLiteral("");
     int m_colorIndex = 0;
     QImage m_selectedImage;
+    bool m_showsStoredCover = false;
+    QSize m_storedCoverSize;
     bool m_imageChanged = false;
     bool m_saveFailed = false;
     const Clock *m_clock = nullptr;

@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Window
 import Kithbook
 
 // A group's cover tile for its page header: the cover picture filling the frame it is
-// given, or the group's colour (gray without one).
+// given, or the group's colour (gray without one). The cover is read and drawn off the GUI
+// thread; until it is there the colour shows.
 Item {
     id: tile
 
@@ -11,13 +13,16 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: !tile.hasPicture
+        visible: !cover.visible
         color: tile.group ? ColorTable.colorNamed(tile.group.groupColor, ColorTable.colorNamed("Gray", "gray")) : "gray"
     }
-    PictureItem {
+    Image {
         id: cover
+        objectName: "groupCover"
         anchors.fill: parent
-        image: StoredPictures.framed(tile.hasPicture ? tile.group.groupImage : "", 0, Qt.size(width, height), 0,
-                                     StoredPictures.Fill)
+        visible: tile.hasPicture && status === Image.Ready
+        source: tile.hasPicture ? StoredPictures.framedAddress(tile.group.pictureAddress, StoredPictures.Fill, 0) : ""
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        asynchronous: true
     }
 }

@@ -1,5 +1,7 @@
 #include "media/CropGeometry.h"
 
+#include "media/StoredPhoto.h"
+
 #include <QPainter>
 
 CropGeometry::CropGeometry(QObject *parent)
@@ -145,15 +147,5 @@ QImage CropGeometry::croppedImage(const QImage &source) const
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, source, m_crop);
     }
-    if (m_shape == Cover)
-        return crop;
-
-    QImage circle(size, QImage::Format_ARGB32_Premultiplied);
-    circle.fill(Qt::transparent);
-    QPainter painter(&circle);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(crop);
-    painter.drawEllipse(target);
-    return circle;
+    return m_shape == Cover ? crop : storedphoto::circle(crop, size);
 }

@@ -167,6 +167,18 @@ QImage uprightImage(const QByteArray &data)
     return decodeUpright(data).image;
 }
 
+QSize uprightSize(const QByteArray &data)
+{
+    QByteArray shared = data;
+    QBuffer buffer(&shared);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
 QByteArray jpegData(const QImage &image, qreal quality)
 {
     if (image.isNull())

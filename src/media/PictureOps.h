@@ -56,6 +56,10 @@ PictureDecoding decodeUpright(const QByteArray &data, qreal limit, qreal scale);
 // decodable picture.
 QImage uprightImage(const QByteArray &data);
 
+// The size the picture of `data` is shown at (upright), read from its header alone, without
+// decoding; an invalid size when `data` declares none.
+QSize uprightSize(const QByteArray &data);
+
 // `image` as JPEG data at `quality` (0 lowest to 1 highest). JPEG has no transparency:
 // transparent parts come out as if laid over black. Empty for a null picture.
 QByteArray jpegData(const QImage &image, qreal quality);

@@ -46,7 +46,10 @@ DecodedPicture decodeStored(const QString &storePath, const QString &id, const Q
         const auto fit = query.queryItemValue(QStringLiteral("fit")) == QLatin1String("fill") ? StoredPictures::Fill
                                                                                                : StoredPictures::Stretch;
         const qreal radius = query.queryItemValue(QStringLiteral("radius")).toDouble();
-        return {StoredPictures::frame(decoded.image, requestedSize, qMax(0.0, radius), fit), {}};
+        const auto corners = query.queryItemValue(QStringLiteral("corners")) == QLatin1String("top")
+                               ? StoredPictures::TopCorners
+                               : StoredPictures::AllCorners;
+        return {StoredPictures::frame(decoded.image, requestedSize, qMax(0.0, radius), fit, corners), {}};
     }
     return decoded;
 }

@@ -6,20 +6,6 @@
 #include <QPainterPath>
 #include <QUrlQuery>
 
-QImage StoredPictures::framed(const QByteArray &data, qreal maxPoints, QSizeF frame, qreal cornerRadius, Fit fit) const
-{
-    if (data.isEmpty() || frame.isEmpty())
-        return {};
-    const qreal scale = displayScale();
-    const PictureDecoding decoded = maxPoints > 0 ? decodeUpright(data, maxPoints, scale) : decodeUpright(data);
-    if (decoded.image.isNull())
-        return {};
-
-    QImage result = StoredPictures::frame(decoded.image, (frame * scale).toSize(), cornerRadius * scale, fit);
-    result.setDevicePixelRatio(scale);
-    return result;
-}
-
 QImage StoredPictures::roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const
 {
     if (picture.isNull() || frame.isEmpty())
@@ -30,7 +16,7 @@ QImage StoredPictures::roundedTop(const QImage &picture, QSizeF frame, qreal cor
     return result;
 }
 
-QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const
+QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRadius, Corners corners) const
 {
     if (address.isEmpty())
         return address;
@@ -38,6 +24,8 @@ QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRad
     QUrlQuery query(address);
     query.addQueryItem(QStringLiteral("fit"), fit == Fill ? QStringLiteral("fill") : QStringLiteral("stretch"));
     query.addQueryItem(QStringLiteral("radius"), QString::number(cornerRadius));
+    if (corners == TopCorners)
+        query.addQueryItem(QStringLiteral("corners"), QStringLiteral("top"));
     framed.setQuery(query);
     return framed;
 }

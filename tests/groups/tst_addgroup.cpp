@@ -139,13 +139,20 @@ void TestAddGroup::coverIsStoredReducedAndOnlyReencodedWhenNew()
     // Saving again without choosing a new picture leaves the stored bytes alone.
     const QByteArray stored = group->groupImage();
     auto again = openEditor(store, group, 0, m_clock);
+    // The stored cover is shown by the image provider, in the proportions it is stored in,
+    // and not decoded on opening.
     QVERIFY(again->hasSelectedImage());
+    QVERIFY(again->selectedImage().isNull());
+    QCOMPARE(again->storedCoverAddress(), group->pictureAddress());
+    QCOMPARE(again->selectedImageSize(), large.size());
     again->setGroupName(QStringLiteral("Renamed"));
     QVERIFY(again->save());
     QCOMPARE(group->groupImage(), stored);
 
     // A newly picked one replaces it.
     again->setPickedImage(testPicture(300, 300));
+    QVERIFY(again->storedCoverAddress().isEmpty());
+    QCOMPARE(again->selectedImageSize(), QSize(300, 300));
     QVERIFY(again->save());
     QVERIFY(group->groupImage() != stored);
 }

@@ -254,6 +254,8 @@ private slots:
         const QImage decoded = uprightImage(data);
         QCOMPARE(decoded.size(), QSize(240, 160));
         QCOMPARE(decoded.devicePixelRatio(), 1.0);
+        // Read from the header alone, the size is the one shown, as the decoder turns it.
+        QCOMPARE(uprightSize(data), QSize(240, 160));
         const QString problem = quadrantProblem(decoded);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
 

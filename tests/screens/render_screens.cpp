@@ -10,6 +10,7 @@
 #include "reminders/NotificationDelegate.h"
 #include "store/PersistenceController.h"
 #include "media/PictureOps.h"
+#include "media/StoredPhoto.h"
 #include "support/TestPictures.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
@@ -138,7 +139,7 @@ void addSampleGroups(PersistenceController &persistence)
 QByteArray samplePhoto(QColor sky, QColor hills)
 {
     const QImage scene = QImage::fromData(samplePicture(sky, hills));
-    return jpegData(downscaledImage(scene.copy(QRect(200, 0, 420, 420)), 200), 0.7);
+    return storedphoto::jpeg(scene.copy(QRect(200, 0, 420, 420)), storedphoto::kFriendPhoto);
 }
 
 // Friends across the groups, some with photos, most with birthdays (one today).
@@ -175,7 +176,7 @@ void addSampleFriends(PersistenceController &persistence)
         if (sample.photo) {
             const QByteArray photo = samplePhoto(QColor::fromHsv(index * 47 % 360, 120, 220), QColor::fromHsv(index * 83 % 360, 140, 120));
             contact->setProfileImageData(photo);
-            contact->setThumbnailImageData(jpegData(downscaledImage(QImage::fromData(photo), 50), 0.7));
+            contact->setThumbnailImageData(storedphoto::jpeg(QImage::fromData(photo), storedphoto::kFriendThumbnail));
         }
         ++index;
     }
@@ -282,8 +283,8 @@ People addSamplePeople(PersistenceController &persistence)
             QPainter painter(&photo);
             painter.fillRect(photo.rect(), QColor::fromHsv((photoSeed * 47) % 360, 90, 200, 110));
             painter.end();
-            contact->setProfileImageData(jpegData(photo.scaled(200, 200), 0.7));
-            contact->setThumbnailImageData(jpegData(photo.scaled(50, 50), 0.7));
+            contact->setProfileImageData(storedphoto::jpeg(photo, storedphoto::kFriendPhoto, 1));
+            contact->setThumbnailImageData(storedphoto::jpeg(photo, storedphoto::kFriendThumbnail, 1));
         }
         return contact;
     };
@@ -353,9 +354,9 @@ ContactEntity *addSampleFriend(PersistenceController &persistence, GroupEntity *
     anna->setNotes(AttributedText(QStringLiteral("Met at the climbing gym in 2019.\n• Loves Nina Simone\n• Allergic to cats")));
     anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
     anna->setReminderFrequency(4);
-    const QImage photo = downscaledImage(testpictures::scene({800, 800}), 200, 1);
-    anna->setProfileImageData(jpegData(photo, 0.7));
-    anna->setThumbnailImageData(jpegData(downscaledImage(photo, 50, 1), 0.7));
+    const QImage photo = testpictures::scene({800, 800});
+    anna->setProfileImageData(storedphoto::jpeg(photo, storedphoto::kFriendPhoto, 1));
+    anna->setThumbnailImageData(storedphoto::jpeg(photo, storedphoto::kFriendThumbnail, 1));
     if (!persistence.save().ok())
         std::fprintf(stderr, "the sample friend could not be saved\n");
     return anna;

@@ -1,7 +1,7 @@
 #include "platform/addressbook/AddressBookPhotoProvider.h"
 
 #include "media/PictureResponse.h"
-#include "media/StoredPictures.h"
+#include "media/StoredPhoto.h"
 #include "platform/addressbook/AddressBookPhotos.h"
 
 AddressBookPhotoProvider::AddressBookPhotoProvider()
@@ -18,7 +18,6 @@ QQuickImageResponse *AddressBookPhotoProvider::requestImageResponse(const QStrin
         DecodedPicture decoded = decodeCovering(photo.data(), requestedSize);
         if (decoded.image.isNull() || requestedSize.isEmpty())
             return decoded;
-        const qreal radius = qMin(requestedSize.width(), requestedSize.height()) / 2.0;
-        return {StoredPictures::frame(decoded.image, requestedSize, radius, StoredPictures::Fill), {}};
+        return {storedphoto::circle(decoded.image, requestedSize), {}};
     });
 }
