@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Kithbook
 
 // A group's page: its cover and name, texting or e-mailing the whole group, and its members,
-// who are added, opened, deleted and rearranged here. It draws its own top bar.
+// who are added, opened, deleted and rearranged here. It draws its own top bar. "Back", and
+// the group deleted in its editor, end it with dismissed(): the page stack's owner takes it away.
 Page {
     id: page
     objectName: "groupDetailView"
@@ -14,6 +15,8 @@ Page {
     property bool editing: false
     readonly property alias viewModel: viewModel
     readonly property bool isEmpty: viewModel.members.count === 0
+
+    signal dismissed()
 
     background: Rectangle { color: Theme.background }
     onIsEmptyChanged: if (isEmpty) editing = false
@@ -30,8 +33,8 @@ Page {
     Connections {
         target: page.group
         function onChanged() {
-            if (page.group.isDeleted && page.StackView.view)
-                page.StackView.view.pop()
+            if (page.group.isDeleted)
+                page.dismissed()
         }
     }
 
@@ -173,7 +176,7 @@ Page {
             font.capitalization: Font.MixedCase
             font.pixelSize: 17
             Material.foreground: "white"
-            onClicked: if (page.StackView.view) page.StackView.view.pop()
+            onClicked: page.dismissed()
         }
         SymbolButton {
             id: addButton

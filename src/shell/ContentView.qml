@@ -53,7 +53,7 @@ Item {
 
     Component {
         id: groupDetailView
-        GroupDetailView {}
+        GroupDetailView { onDismissed: navigation.pop() }
     }
     Component {
         id: contactProfileView

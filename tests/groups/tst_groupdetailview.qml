@@ -20,6 +20,10 @@ Item {
 
     SheetHost { id: sheetHost }
 
+    Component {
+        id: dismissedSpy
+        SignalSpy { signalName: "dismissed" }
+    }
     SignalSpy { id: friendRequests; target: Navigation; signalName: "friendRequested" }
     SignalSpy { id: addRequests; target: Navigation; signalName: "addFriendRequested" }
 
@@ -135,6 +139,17 @@ Item {
             mouseClick(findChild(memberRow(page, 1), "deleteMemberButton"))
             tryCompare(page.viewModel.members, "count", 2)
             compare(page.viewModel.members.recordAt(1).name, "Ben")
+        }
+
+        function test_backAndDeletingTheGroupEndThePage() {
+            const page = createTemporaryObject(pageComponent, host).page
+            const dismissed = createTemporaryObject(dismissedSpy, host, {target: page})
+            mouseClick(findChild(page, "backButton"))
+            compare(dismissed.count, 1)
+
+            testPersistence.viewContext.remove(host.group)
+            verify(testStore.save())
+            tryCompare(dismissed, "count", 2)
         }
 
         function test_editOpensTheGroupEditor() {
