@@ -17,22 +17,21 @@ void NotificationSettingsViewModel::setReminders(NotificationService *reminders)
 {
     if (m_reminders == reminders)
         return;
-    if (m_center)
-        disconnect(m_center, nullptr, this, nullptr);
+    disconnect(m_centerWatch);
     m_reminders = reminders;
-    NotificationCenter *center = reminders ? &reminders->center() : nullptr;
-    m_center = center;
-    if (center)
-        connect(center, &NotificationCenter::authorizationChanged, this, &NotificationSettingsViewModel::readSetting);
+    if (NotificationCenter *center = this->center())
+        m_centerWatch = connect(center, &NotificationCenter::authorizationChanged, this,
+                                &NotificationSettingsViewModel::readSetting);
     emit allowedChanged();
 }
 
 void NotificationSettingsViewModel::readSetting()
 {
-    if (!m_center)
+    NotificationCenter *center = this->center();
+    if (!center)
         return;
     QPointer<NotificationSettingsViewModel> self(this);
-    m_center->getNotificationSettings([self](const NotificationSettings &settings) {
+    center->getNotificationSettings([self](const NotificationSettings &settings) {
         if (!self)
             return;
         self->m_allowed = settings.authorizationStatus == AuthorizationStatus::authorized;
@@ -48,7 +47,7 @@ void NotificationSettingsViewModel::setAllowed(bool allowed)
     m_allowed = allowed;
     m_known = true;
     emit allowedChanged();
-    NotificationCenter &center = *m_center;
+    NotificationCenter &center = m_reminders->center();
     center.setNotificationsAllowed(allowed);
     if (allowed) {
         rescheduleAllReminders(*m_context, *m_reminders);

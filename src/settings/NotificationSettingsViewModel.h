@@ -36,9 +36,10 @@ protected:
 
 private:
     void readSetting();
+    NotificationCenter *center() const { return m_reminders ? &m_reminders->center() : nullptr; }
 
     QPointer<NotificationService> m_reminders;
-    QPointer<NotificationCenter> m_center; // the reminders' centre
+    QMetaObject::Connection m_centerWatch; // to the reminders' centre
     bool m_allowed = false;
     bool m_known = false;
 };
