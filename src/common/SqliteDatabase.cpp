@@ -130,6 +130,12 @@ Result<> SqliteDatabase::open(const QString &path, int flags, int busyTimeoutMs)
     return {};
 }
 
+void SqliteDatabase::setBusyTimeout(int busyTimeoutMs)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+}
+
 void SqliteDatabase::close()
 {
     for (sqlite3_stmt *statement : std::as_const(m_statements))

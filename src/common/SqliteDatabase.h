@@ -68,6 +68,8 @@ public:
 
     // `flags` are sqlite3_open_v2's; waits up to `busyTimeoutMs` for another connection's lock.
     Result<> open(const QString &path, int flags, int busyTimeoutMs);
+    // How long a statement waits for another connection's lock from now on.
+    void setBusyTimeout(int busyTimeoutMs);
     void close();
     // Lets go of the file without folding its write-ahead log into it, as closing otherwise
     // does: a file that was only read stays byte for byte as it was, log and all.

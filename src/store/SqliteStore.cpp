@@ -150,6 +150,12 @@ Result<> SqliteStore::quickCheck(const QString &path)
 
 SqliteStore::~SqliteStore() = default;
 
+void SqliteStore::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    m_busyTimeout = timeout;
+    m_db.setBusyTimeout(int(timeout.count()));
+}
+
 Result<> SqliteStore::open()
 {
     const QFileInfo file(m_path);
@@ -169,7 +175,7 @@ Result<> SqliteStore::open()
 
     // One connection, used from the main thread only, so SQLite's own locking is not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (file.exists() ? 0 : SQLITE_OPEN_CREATE);
-    if (Result<> opened = m_db.open(m_path, flags, 2000); !opened.ok())
+    if (Result<> opened = m_db.open(m_path, flags, int(m_busyTimeout.count())); !opened.ok())
         return opened;
     // Should anything still fail, the file is left with no connection open on it.
     const Result<> ready = [&]() -> Result<> {
@@ -209,7 +215,7 @@ Result<> SqliteStore::examine()
     // play back before the file can be read, which a read-only connection cannot do.
     const bool journalLeft = QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
     const int access = journalLeft ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    if (Result<> opened = m_db.open(m_path, access | SQLITE_OPEN_NOMUTEX, 2000); !opened.ok())
+    if (Result<> opened = m_db.open(m_path, access | SQLITE_OPEN_NOMUTEX, int(m_busyTimeout.count())); !opened.ok())
         return opened;
     const auto examined = [this]() -> Result<> {
         const Result<qint64> version = m_db.integerOf("PRAGMA user_version");

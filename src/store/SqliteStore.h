@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     void closeRefused() { m_db.closeLeavingLog(); }
 
     const QString &path() const { return m_path; }
+
+    // How long a save waits for another program's lock on the file before it fails (and
+    // keeps its changes for the next save).
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
+    // A test that holds the lock on purpose sets a shorter wait, so its failing saves fail at once.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
     // The store's own identifier, part of every record's URI.
     const QString &identifier() const { return m_identifier; }
 
@@ -100,5 +107,6 @@ private:
     QString m_path;
     QString m_identifier;
     int m_lastFailureCode = 0;
+    std::chrono::milliseconds m_busyTimeout = kDefaultBusyTimeout;
     SqliteDatabase m_db;
 };

@@ -206,7 +206,7 @@ void TestSearch::failedDeleteIsLoggedAndTold()
     const auto search = notebook.openSearch();
     LogCapture log;
     {
-        StoreLock lock(notebook.store.storePath());
+        StoreLock lock(notebook.store.controller());
         search->deleteFriends({0});
     }
     QVERIFY(!search->saveError().isEmpty());

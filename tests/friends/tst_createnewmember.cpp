@@ -378,7 +378,7 @@ void TestCreateNewMember::failedSaveKeepsTheFormAndSchedulesNothing()
         auto editor = f.editor(anna);
         editor->setText("memberName", u"Anna Maria"_s);
         editor->setSelectedFrequency(2);
-        StoreLock lock(f.store.storePath());
+        StoreLock lock(f.store.controller());
         LogCapture log;
         QVERIFY(!editor->done());
         QVERIFY(!editor->saveError().isEmpty());
@@ -394,7 +394,7 @@ void TestCreateNewMember::failedSaveKeepsTheFormAndSchedulesNothing()
     // exactly one.
     auto editor = f.editor(nullptr);
     {
-        StoreLock lock(f.store.storePath());
+        StoreLock lock(f.store.controller());
         QVERIFY(!editor->done());
         QVERIFY(!editor->done());
     }
@@ -433,7 +433,7 @@ void TestCreateNewMember::failedDeleteSaysWhyAndKeepsThePendingDeletion()
     ContactEntity *anna = f.savedFriend([](ContactEntity &) {});
     auto editor = f.editor(anna);
     {
-        StoreLock lock(f.store.storePath());
+        StoreLock lock(f.store.controller());
         LogCapture log;
         QVERIFY(!editor->deleteContact());
         QVERIFY(!editor->saveError().isEmpty());

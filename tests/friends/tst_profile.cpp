@@ -315,7 +315,7 @@ void TestProfile::failedDeleteSaysWhyAndStaysPending()
     ContactProfileViewModel profile(store.context(), anna, nullptr);
     LogCapture log;
     {
-        StoreLock lock(store.storePath());
+        StoreLock lock(store.controller());
         QVERIFY(!profile.deleteFriend());
     }
     QVERIFY(!profile.saveError().isEmpty());

@@ -222,7 +222,7 @@ void TestAddGroup::failedSaveKeepsEverythingAndTheNextSaveWritesIt()
     editor->setGroupName(QStringLiteral("Climbing"));
     editor->setColorIndex(3);
     {
-        StoreLock lock(store.storePath());
+        StoreLock lock(store.controller());
         LogCapture log;
         QVERIFY(!editor->save());
         QCOMPARE(log.lines.size(), 1);
@@ -255,7 +255,7 @@ void TestAddGroup::cancelAfterAFailedSavePutsTheGroupBackAsStored()
     editor->setGroupName(QStringLiteral("Bouldering"));
     editor->setColorIndex(0);
     {
-        StoreLock lock(store.storePath());
+        StoreLock lock(store.controller());
         LogCapture log;
         QVERIFY(!editor->save());
     }
@@ -276,7 +276,7 @@ void TestAddGroup::cancelAfterAFailedSaveOfANewGroupLeavesNothing()
     auto editor = openEditor(store, nullptr, 0, m_clock);
     editor->setGroupName(QStringLiteral("Never stored"));
     {
-        StoreLock lock(store.storePath());
+        StoreLock lock(store.controller());
         LogCapture log;
         QVERIFY(!editor->save());
     }

@@ -154,7 +154,7 @@ void TestGroupDetail::failedMoveAndDeleteSayWhyAndStayPending()
     auto detail = page.open(fixture);
     LogCapture log;
     {
-        StoreLock lock(fixture.store.storePath());
+        StoreLock lock(fixture.store.controller());
         QVERIFY(!detail->moveMembers({1}, 0));
         QCOMPARE(names(*detail), (QStringList{u"Ben"_s, u"Anna"_s}));
         detail->clearSaveError();

@@ -89,7 +89,7 @@ void TestEditNote::failedSaveSaysWhy()
     sheet.setNotes(QVariant::fromValue(AttributedText(u"New"_s)));
     LogCapture log;
     {
-        StoreLock lock(store.storePath());
+        StoreLock lock(store.controller());
         QVERIFY(!sheet.save());
     }
     QVERIFY(!sheet.saveError().isEmpty());

@@ -69,7 +69,7 @@ bool TestStoreHelper::save()
 
 void TestStoreHelper::setLocked(bool locked)
 {
-    m_lock = locked ? std::make_unique<StoreLock>(m_persistence.storePath()) : nullptr;
+    m_lock = locked ? std::make_unique<StoreLock>(m_persistence) : nullptr;
 }
 
 QVariantList TestStoreHelper::friends() const

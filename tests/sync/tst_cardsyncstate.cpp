@@ -77,7 +77,7 @@ private slots:
         CardSyncWrites writes;
         ContactEntity *anna = newAnnaSynced(store, writes);
         {
-            StoreLock lock(store.storePath());
+            StoreLock lock(store.controller());
             QVERIFY(!store.context().save(writes).ok());
             const CardSyncSnapshot snapshot = snapshotOf(store);
             QVERIFY(snapshot.cards.isEmpty());
