@@ -7,7 +7,8 @@ ContactPickerViewModel::ContactPickerViewModel(QObject *parent) : QObject(parent
     m_entries.setAddressBook(&m_book);
     for (auto changed : {&AddressBook::sourceChanged, &AddressBook::loadingChanged, &AddressBook::entriesChanged})
         connect(&m_book, changed, this, &ContactPickerViewModel::stateChanged);
-    connect(&m_entries, &AddressBookFilterModel::searchTextChanged, this, &ContactPickerViewModel::noMatchesTextChanged);
+    connect(&m_entries, &AddressBookFilterModel::searchTextChanged, this,
+            &ContactPickerViewModel::noMatchesTextChanged);
 }
 
 ContactPickerViewModel::ContactPickerViewModel(Settings &settings, QObject *parent) : ContactPickerViewModel(parent)

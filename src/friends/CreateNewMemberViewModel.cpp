@@ -51,8 +51,10 @@ QString storedText(const QString &text)
 } // namespace
 
 CreateNewMemberViewModel::CreateNewMemberViewModel(QObject *parent)
-    : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()),
-      m_prompt([this] { if (m_reminders) m_reminders->requestPermission(); })
+    : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()), m_prompt([this] {
+          if (m_reminders)
+              m_reminders->requestPermission();
+      })
 {
     for (const FriendTextField &field : friendTextFields())
         m_fields.insert(QLatin1String(field.key), QStringLiteral(""));
@@ -317,9 +319,8 @@ void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
     // Only a newly picked picture is encoded: the stored photo would lose a little
     // quality with every "Done" otherwise.
     if (!m_pickedImage.isNull()) {
-        const QByteArray photo = m_pickedJpeg.isEmpty()
-                                   ? storedphoto::jpeg(m_pickedImage, storedphoto::kFriendPhoto)
-                                   : m_pickedJpeg;
+        const QByteArray photo =
+            m_pickedJpeg.isEmpty() ? storedphoto::jpeg(m_pickedImage, storedphoto::kFriendPhoto) : m_pickedJpeg;
         const QByteArray thumbnail = storedphoto::jpeg(m_pickedImage, storedphoto::kFriendThumbnail);
         contact.setProfileImageData(photo);
         contact.setThumbnailImageData(thumbnail);

@@ -34,6 +34,5 @@ public:
 
     // `picture` drawn into `pixels`, stretched or filling it and cut to it, with its corners
     // (all, or the top two) rounded by `cornerRadius` pixels.
-    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit,
-                        Corners rounded = AllCorners);
+    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit, Corners rounded = AllCorners);
 };

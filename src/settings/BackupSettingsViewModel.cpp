@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
-BackupSettingsViewModel::BackupSettingsViewModel(QObject *parent) : QObject(parent) {}
+BackupSettingsViewModel::BackupSettingsViewModel(QObject *parent) : QObject(parent)
+{
+}
 
 BackupSettingsViewModel::BackupSettingsViewModel(BackupService &service, QObject *parent) : QObject(parent)
 {
@@ -58,10 +60,11 @@ QVariantList BackupSettingsViewModel::rows() const
         return rows;
     for (const StoreBackups::Backup &backup : m_service->list()) {
         const QString title = titleOf(backup);
-        rows.append(QVariantMap{{QStringLiteral("path"), backup.path},
-                                {QStringLiteral("title"), title},
-                                {QStringLiteral("accessibleName"), backup.beforeRestore ? title : tr("Backup of %1").arg(title)},
-                                {QStringLiteral("sizeText"), sizeText(backup.size)}});
+        rows.append(QVariantMap{
+            {QStringLiteral("path"), backup.path},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("accessibleName"), backup.beforeRestore ? title : tr("Backup of %1").arg(title)},
+            {QStringLiteral("sizeText"), sizeText(backup.size)}});
     }
     return rows;
 }
@@ -84,7 +87,8 @@ QString BackupSettingsViewModel::note() const
         return m_service->error();
     if (!m_service->scheduledRestore().isEmpty())
         return tr("The chosen backup replaces your notebook the next time Kithbook starts.");
-    return tr("Kithbook keeps a copy of your notebook from each of the last seven days, beside it in the backups folder.");
+    return tr(
+        "Kithbook keeps a copy of your notebook from each of the last seven days, beside it in the backups folder.");
 }
 
 bool BackupSettingsViewModel::noteIsError() const

@@ -52,16 +52,18 @@ private slots:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("message"); // the whole message, or the start of it
 
-        QTest::newRow("none chosen") << QString() << QByteArray() << EmptyState::Unchosen << u"Choose Your Contacts"_s
-                                     << u"Pick the vCard file (.vcf) your contacts were exported to, or a folder of vCard files."_s;
+        QTest::newRow("none chosen")
+            << QString() << QByteArray() << EmptyState::Unchosen << u"Choose Your Contacts"_s
+            << u"Pick the vCard file (.vcf) your contacts were exported to, or a folder of vCard files."_s;
         QTest::newRow("empty file") << u"empty.vcf"_s << QByteArray() << EmptyState::Empty << u"No Contacts"_s
                                     << u"“empty.vcf” holds no contacts."_s;
-        QTest::newRow("no card can be read") << u"broken.vcf"_s << QByteArray(kUnfinished) << EmptyState::Empty
-                                             << u"No Contacts"_s
-                                             << u"No contact in “broken.vcf” could be read (2 entries could not be read)."_s;
-        QTest::newRow("file gone") << u"-"_s << QByteArray() << EmptyState::Unreadable << u"Can't Read These Contacts"_s
-                                   << u"“gone.vcf”"_s;
-        QTest::newRow("cards to list") << u"cards.vcf"_s << card("Anna Lee") << EmptyState::None << QString() << QString();
+        QTest::newRow("no card can be read")
+            << u"broken.vcf"_s << QByteArray(kUnfinished) << EmptyState::Empty << u"No Contacts"_s
+            << u"No contact in “broken.vcf” could be read (2 entries could not be read)."_s;
+        QTest::newRow("file gone")
+            << u"-"_s << QByteArray() << EmptyState::Unreadable << u"Can't Read These Contacts"_s << u"“gone.vcf”"_s;
+        QTest::newRow("cards to list")
+            << u"cards.vcf"_s << card("Anna Lee") << EmptyState::None << QString() << QString();
     }
 
     void sourcesWithoutEntriesSayWhy()

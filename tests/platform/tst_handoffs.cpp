@@ -38,8 +38,8 @@ void TestHandOffs::phoneAddresses_data()
     QTest::addColumn<QString>("call"); // empty: not offered
     QTest::addColumn<QString>("videoCall");
 
-    QTest::newRow("international with brackets") << u"+1 (555) 123-4567"_s << u"tel:15551234567"_s
-                                                 << u"facetime:15551234567"_s;
+    QTest::newRow("international with brackets")
+        << u"+1 (555) 123-4567"_s << u"tel:15551234567"_s << u"facetime:15551234567"_s;
     QTest::newRow("letters are dropped") << u"0800 FLOWERS 12"_s << u"tel:080012"_s << u"facetime:080012"_s;
     QTest::newRow("star and hash") << u"*31#0151 22"_s << u"tel:31015122"_s << u"facetime:31015122"_s;
     QTest::newRow("few digits stay digits, never a host") << u"310-15"_s << u"tel:31015"_s << u"facetime:31015"_s;
@@ -134,7 +134,8 @@ void TestHandOffs::mapsFallBackToTheBrowser()
     apps.opened.clear();
     apps.takenSchemes = {u"https"_s};
     handOffs.showOnMap(u"Paris"_s);
-    QCOMPARE(apps.opened, (QList<QUrl>{QUrl(u"geo:0,0?q=Paris"_s), QUrl(u"https://www.openstreetmap.org/search?query=Paris"_s)}));
+    QCOMPARE(apps.opened,
+             (QList<QUrl>{QUrl(u"geo:0,0?q=Paris"_s), QUrl(u"https://www.openstreetmap.org/search?query=Paris"_s)}));
     QCOMPARE(failed.count(), 0);
 
     apps.takenSchemes.clear();
@@ -148,8 +149,8 @@ void TestHandOffs::linksMailCarriesEachLinkIntact_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("subject");
     QTest::newRow("plain") << u"https://kithbook.app/"_s << u"Kithbook"_s;
-    QTest::newRow("query with & and =") << u"https://apps.example.org/details?id=kithbook&hl=en"_s
-                                        << u"Kithbook & friends"_s;
+    QTest::newRow("query with & and =")
+        << u"https://apps.example.org/details?id=kithbook&hl=en"_s << u"Kithbook & friends"_s;
     QTest::newRow("plus and hash") << u"https://example.org/a+b#top"_s << u"1+1=2?"_s;
     QTest::newRow("not ASCII") << u"https://example.org/caf\u00e9"_s << u"Caf\u00e9"_s;
     QTest::newRow("no subject") << u"https://kithbook.app/"_s << QString();
@@ -181,8 +182,8 @@ void TestHandOffs::webAddresses_data()
     QTest::addColumn<QString>("expected"); // empty: the user is told it is no web address
 
     QTest::newRow("store page") << u"https://kithbook.app/"_s << u"https://kithbook.app/"_s;
-    QTest::newRow("query kept") << u"https://forms.example.org/k?from=app&v=2"_s
-                                << u"https://forms.example.org/k?from=app&v=2"_s;
+    QTest::newRow("query kept")
+        << u"https://forms.example.org/k?from=app&v=2"_s << u"https://forms.example.org/k?from=app&v=2"_s;
     QTest::newRow("spaces around") << u"  https://kithbook.app/feedback\n"_s << u"https://kithbook.app/feedback"_s;
     QTest::newRow("no scheme") << u"kithbook.app/feedback"_s << QString();
     QTest::newRow("space inside") << u"https://kithbook.app/a b"_s << QString();
@@ -214,12 +215,12 @@ void TestHandOffs::handOffNobodyTakesSaysSo_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("call") << u"call"_s << u"+1 555"_s << u"tel"_s << u"No app on this device can make phone calls."_s;
-    QTest::newRow("video call") << u"videoCall"_s << u"+1 555"_s << u"facetime"_s
-                                << u"No app on this device can make video calls."_s;
-    QTest::newRow("e-mail") << u"email"_s << u"anna@example.org"_s << u"mailto"_s
-                            << u"No app on this device can send e-mail."_s;
-    QTest::newRow("shared links by e-mail") << u"emailLinks"_s << u"https://kithbook.app/"_s << u"mailto"_s
-                                            << u"No app on this device can send e-mail."_s;
+    QTest::newRow("video call")
+        << u"videoCall"_s << u"+1 555"_s << u"facetime"_s << u"No app on this device can make video calls."_s;
+    QTest::newRow("e-mail")
+        << u"email"_s << u"anna@example.org"_s << u"mailto"_s << u"No app on this device can send e-mail."_s;
+    QTest::newRow("shared links by e-mail")
+        << u"emailLinks"_s << u"https://kithbook.app/"_s << u"mailto"_s << u"No app on this device can send e-mail."_s;
     QTest::newRow("web page") << u"openWebPage"_s << u"https://kithbook.app/feedback"_s << u"https"_s
                               << u"No app on this device can open web pages."_s;
 }

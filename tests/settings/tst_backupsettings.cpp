@@ -44,15 +44,17 @@ private slots:
         QVERIFY(!arrangeBackups(store).isEmpty());
         BackupSettingsViewModel section(*store.controller().backups());
         const QVariantList rows = section.rows();
-        QCOMPARE(column(rows, u"title"_s), (QStringList{u"Saturday 7 March 2026"_s, u"Before restoring on Friday 6 March 2026"_s,
-                                                        u"Thursday 5 March 2026"_s}));
+        QCOMPARE(column(rows, u"title"_s),
+                 (QStringList{u"Saturday 7 March 2026"_s, u"Before restoring on Friday 6 March 2026"_s,
+                              u"Thursday 5 March 2026"_s}));
         QCOMPARE(column(rows, u"accessibleName"_s),
                  (QStringList{u"Backup of Saturday 7 March 2026"_s, u"Before restoring on Friday 6 March 2026"_s,
                               u"Backup of Thursday 5 March 2026"_s}));
         for (const QString &size : column(rows, u"sizeText"_s))
             QVERIFY2(size.endsWith(u" KB"_s) && size != u"0 KB"_s, qPrintable(size));
-        QCOMPARE(section.note(),
-                 u"Kithbook keeps a copy of your notebook from each of the last seven days, beside it in the backups folder."_s);
+        QCOMPARE(
+            section.note(),
+            u"Kithbook keeps a copy of your notebook from each of the last seven days, beside it in the backups folder."_s);
         QVERIFY(!section.noteIsError());
     }
 
@@ -85,7 +87,8 @@ private slots:
         QSignalSpy noteChanged(&section, &BackupSettingsViewModel::noteChanged);
 
         section.askToRestore(beforeRestore);
-        QCOMPARE(section.restoreQuestion(), u"Restore your notebook as it was before restoring on Friday 6 March 2026?"_s);
+        QCOMPARE(section.restoreQuestion(),
+                 u"Restore your notebook as it was before restoring on Friday 6 March 2026?"_s);
 
         const QString daily = section.rows().last().toMap().value(u"path"_s).toString();
         section.askToRestore(daily);
