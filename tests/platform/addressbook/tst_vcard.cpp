@@ -41,8 +41,8 @@ char *toString(const std::optional<BirthdayComponents> &birthday)
 template <>
 char *toString(const PostalAddress &address)
 {
-    return QTest::toString(QStringList{address.street, address.city, address.state, address.postalCode,
-                                       address.country}.join(u'|'));
+    return QTest::toString(
+        QStringList{address.street, address.city, address.state, address.postalCode, address.country}.join(u'|'));
 }
 template <>
 char *toString(const RelatedName &related)
@@ -82,6 +82,7 @@ private slots:
         QVERIFY(m_png.startsWith("\x89PNG"));
     }
 
+    // clang-format off
     void exports_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -334,6 +335,7 @@ private slots:
                             "END:VCARD\n")
             << four << m_png;
     }
+    // clang-format on
 
     void exports()
     {
@@ -366,7 +368,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("folded inside a two-byte character, with a tab")
-            << QByteArray("3.0") << QByteArray("FN:Jos\xc3\n\t\xa9 Smith\n") << "formattedName" << u"Jos\u00e9 Smith"_qs;
+            << QByteArray("3.0") << QByteArray("FN:Jos\xc3\n\t\xa9 Smith\n") << "formattedName"
+            << u"Jos\u00e9 Smith"_qs;
         QTest::newRow("folded inside a three-byte character")
             << QByteArray("3.0") << QByteArray("NOTE:Preis 5 \xe2\x82\n \xac\n") << "note" << u"Preis 5 \u20ac"_qs;
         QTest::newRow("folded inside a parameter")
@@ -391,10 +394,10 @@ private slots:
             << u"Ren\u00c3\u00a9"_qs;
         QTest::newRow("unlabelled 8-bit text read as Windows-1252")
             << QByteArray("2.1") << QByteArray("FN:Ren\xe9\n") << "formattedName" << u"Ren\u00e9"_qs;
-        QTest::newRow("unlabelled UTF-8") << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName"
-                                          << u"Ren\u00e9"_qs;
-        QTest::newRow("escapes of 3.0") << QByteArray("3.0") << QByteArray("NOTE:a\\,b\\;c\\nd\\Ne\\\\f\\:g\n")
-                                        << "note" << u"a,b;c\nd\ne\\f:g"_qs;
+        QTest::newRow("unlabelled UTF-8")
+            << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName" << u"Ren\u00e9"_qs;
+        QTest::newRow("escapes of 3.0")
+            << QByteArray("3.0") << QByteArray("NOTE:a\\,b\\;c\\nd\\Ne\\\\f\\:g\n") << "note" << u"a,b;c\nd\ne\\f:g"_qs;
         QTest::newRow("2.1 escapes only the semicolon")
             << QByteArray("2.1") << QByteArray("NOTE:C:\\temp\\new\\;x\n") << "note" << u"C:\\temp\\new;x"_qs;
         QTest::newRow("escaped semicolon inside a name component")
@@ -414,11 +417,10 @@ private slots:
         QTest::newRow("quoted-printable soft break right before the card's end")
             << QByteArray("2.1") << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:Last words=\n") << "note"
             << u"Last words"_qs;
-        QTest::newRow("2.1 unfolding keeps the space") << QByteArray("2.1") << QByteArray("NOTE:folded\n line\n")
-                                                       << "note" << u"folded line"_qs;
-        QTest::newRow("3.0 unfolding removes the space") << QByteArray("3.0")
-                                                         << QByteArray("NOTE:fold\n ed line\n") << "note"
-                                                         << u"folded line"_qs;
+        QTest::newRow("2.1 unfolding keeps the space")
+            << QByteArray("2.1") << QByteArray("NOTE:folded\n line\n") << "note" << u"folded line"_qs;
+        QTest::newRow("3.0 unfolding removes the space")
+            << QByteArray("3.0") << QByteArray("NOTE:fold\n ed line\n") << "note" << u"folded line"_qs;
         QTest::newRow("telephone as a tel: URI")
             << QByteArray("4.0") << QByteArray("TEL;VALUE=uri;TYPE=cell:tel:+49-30-1234\n") << "phone"
             << u"+49-30-1234"_qs;
@@ -433,12 +435,9 @@ private slots:
 
         const AddressBookEntry entry = onlyEntry(crlf(card(properties, version)));
         const QHash<QString, QString> fields = {
-            {"formattedName", entry.formattedName},
-            {"givenName", entry.givenName},
-            {"familyName", entry.familyName},
-            {"note", entry.note},
-            {"phone", entry.phoneNumbers.value(0)},
-            {"street", entry.postalAddresses.value(0).street},
+            {"formattedName", entry.formattedName}, {"givenName", entry.givenName},
+            {"familyName", entry.familyName},       {"note", entry.note},
+            {"phone", entry.phoneNumbers.value(0)}, {"street", entry.postalAddresses.value(0).street},
         };
         QCOMPARE(fields.value(field), expected);
     }
@@ -455,22 +454,22 @@ private slots:
         const std::optional<BirthdayComponents> none;
         QTest::newRow("date") << QByteArray("BDAY:1985-04-15") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("basic date") << QByteArray("BDAY:19850415") << on(1985, 4, 15) << QDate(1985, 4, 15);
-        QTest::newRow("date-time in UTC") << QByteArray("BDAY:1985-04-15T23:30:00Z") << on(1985, 4, 15)
-                                          << QDate(1985, 4, 15);
+        QTest::newRow("date-time in UTC")
+            << QByteArray("BDAY:1985-04-15T23:30:00Z") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("date-time with offset, date as written")
             << QByteArray("BDAY:19850415T233000-0800") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("no year, basic") << QByteArray("BDAY:--0415") << on({}, 4, 15) << QDate(2000, 4, 15);
         QTest::newRow("no year, extended") << QByteArray("BDAY:--04-15") << on({}, 4, 15) << QDate(2000, 4, 15);
-        QTest::newRow("Apple's omitted year") << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15")
-                                              << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("Apple's omitted year")
+            << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15") << on({}, 4, 15) << QDate(2000, 4, 15);
         QTest::newRow("Apple's omitted year, date-time")
             << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15T00:00:00") << on({}, 4, 15) << QDate(2000, 4, 15);
-        QTest::newRow("year 1604 without the parameter") << QByteArray("BDAY:1604-04-15") << on(1604, 4, 15)
-                                                         << QDate(1604, 4, 15);
-        QTest::newRow("29 February without year survives") << QByteArray("BDAY:--0229") << on({}, 2, 29)
-                                                           << QDate(2000, 2, 29);
-        QTest::newRow("29 February of a leap year") << QByteArray("BDAY:1980-02-29") << on(1980, 2, 29)
-                                                    << QDate(1980, 2, 29);
+        QTest::newRow("year 1604 without the parameter")
+            << QByteArray("BDAY:1604-04-15") << on(1604, 4, 15) << QDate(1604, 4, 15);
+        QTest::newRow("29 February without year survives")
+            << QByteArray("BDAY:--0229") << on({}, 2, 29) << QDate(2000, 2, 29);
+        QTest::newRow("29 February of a leap year")
+            << QByteArray("BDAY:1980-02-29") << on(1980, 2, 29) << QDate(1980, 2, 29);
         QTest::newRow("29 February of another year") << QByteArray("BDAY:1981-02-29") << none << QDate();
         QTest::newRow("text") << QByteArray("BDAY;VALUE=text:circa 1800") << none << QDate();
         QTest::newRow("day only") << QByteArray("BDAY:---15") << none << QDate();
@@ -502,17 +501,21 @@ private slots:
         const QByteArray png64 = m_png.toBase64();
         QTest::newRow("ENCODING=b") << QByteArray("3.0") << photoLine("PHOTO;ENCODING=b;TYPE=JPEG:", m_jpeg) << m_jpeg;
         QTest::newRow("ENCODING=BASE64 folded with tabs")
-            << QByteArray("3.0") << folded("PHOTO;ENCODING=BASE64;TYPE=PNG:" + png64, 60, "\t") + "\n" << m_png;
+            << QByteArray("3.0") << folded("PHOTO;ENCODING=BASE64;TYPE=PNG:" + png64, 60, "\t") + "\n"
+            << m_png;
         QTest::newRow("2.1 BASE64, lines not indented, ending at a blank line")
-            << QByteArray("2.1") << "PHOTO;BASE64;JPEG:\n" + folded(jpeg64, 64, "") + "\n\n" << m_jpeg;
+            << QByteArray("2.1") << "PHOTO;BASE64;JPEG:\n" + folded(jpeg64, 64, "") + "\n\n"
+            << m_jpeg;
         QTest::newRow("2.1 BASE64, lines not indented, no blank line")
-            << QByteArray("2.1") << "PHOTO;ENCODING=BASE64;TYPE=PNG:" + folded(png64, 64, "") + "\n" << m_png;
+            << QByteArray("2.1") << "PHOTO;ENCODING=BASE64;TYPE=PNG:" + folded(png64, 64, "") + "\n"
+            << m_png;
         QTest::newRow("data: URI of a PNG said to be JPEG")
             << QByteArray("4.0") << photoLine("PHOTO:data:image/jpeg;base64,", m_png) << m_png;
         QTest::newRow("data: URI with media type parameter")
             << QByteArray("4.0") << photoLine("PHOTO;MEDIATYPE=image/png:data:image/png;base64,", m_png) << m_png;
         QTest::newRow("data: URI percent-encoded")
-            << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n" << m_png;
+            << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n"
+            << m_png;
         QTest::newRow("data: URI with its comma escaped")
             << QByteArray("3.0") << photoLine("PHOTO;VALUE=uri:data:image/png;base64\\,", m_png) << m_png;
         QTest::newRow("3.0 data: URI as VALUE=uri")
@@ -523,8 +526,8 @@ private slots:
             << m_png;
         QTest::newRow("link to a photo elsewhere")
             << QByteArray("4.0") << QByteArray("PHOTO:https://example.com/photo.jpg\n") << QByteArray();
-        QTest::newRow("empty photo") << QByteArray("3.0") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\n")
-                                     << QByteArray();
+        QTest::newRow("empty photo")
+            << QByteArray("3.0") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\n") << QByteArray();
     }
 
     void photos()
@@ -592,8 +595,7 @@ private slots:
         QTest::newRow("base64 of impossible length") << QByteArray("PHOTO;ENCODING=b:abcde\n");
         QTest::newRow("padding inside base64") << QByteArray("PHOTO;ENCODING=b:ab==cdef\n");
         QTest::newRow("data: URI with bad base64") << QByteArray("PHOTO:data:image/png;base64,#!?\n");
-        QTest::newRow("unknown charset in the formatted name")
-            << QByteArray("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n");
+        QTest::newRow("unknown charset in the formatted name") << QByteArray("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n");
         QTest::newRow("bad bytes in a second e-mail address")
             << QByteArray("EMAIL:kept@example.org\nEMAIL;CHARSET=UTF-8:\xff@example.org\n");
         QTest::newRow("unknown charset in the label of a web address")
@@ -618,8 +620,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
 
-        const QByteArray lines = card("N:Lee;Anna;;;\nNOTE:A note\nTEL:+1 555 0100\n"
-                                      + photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png));
+        const QByteArray lines =
+            card("N:Lee;Anna;;;\nNOTE:A note\nTEL:+1 555 0100\n" + photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png));
         QByteArray crcrlf = lines;
         QByteArray crOnly = lines;
         QTest::newRow("CR LF") << crlf(lines);
@@ -666,6 +668,7 @@ private slots:
         QCOMPARE(onlyEntry("\xEF\xBB\xBF" + crlf(card("FN:First\n"))).formattedName, u"First"_qs);
     }
 
+    // clang-format off
     void unreadableCardsAreSkippedAndCounted_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -718,6 +721,7 @@ private slots:
         QTest::newRow("no line break after the end") << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD")
                                                      << QStringList{"Good"} << 0;
     }
+    // clang-format on
 
     void unreadableCardsAreSkippedAndCounted()
     {
