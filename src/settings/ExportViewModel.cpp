@@ -1,7 +1,7 @@
 #include "settings/ExportViewModel.h"
 
 #include "common/Clock.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "platform/calendar/BirthdayCalendar.h"
 #include "store/ContactEntity.h"

@@ -1,4 +1,4 @@
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 
 #include "platform/addressbook/VCardWriter.h"
 #include "store/ContactEntity.h"
