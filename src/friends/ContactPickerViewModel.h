@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Settings.h"
-#include "platform/addressbook/AddressBook.h"
-#include "platform/addressbook/AddressBookFilterModel.h"
+#include "friends/AddressBook.h"
+#include "friends/AddressBookFilterModel.h"
 
 #include <QObject>
 #include <QPointer>
