@@ -38,7 +38,8 @@ ColumnLayout {
                 required property int index
                 objectName: "backup" + index
                 Layout.fillWidth: true
-                implicitHeight: 56
+                // Taller when the date goes on over a second line on a narrow phone.
+                implicitHeight: Math.max(56, implicitContentHeight + 16)
                 readonly property string title: modelData.beforeRestore
                                                 ? "Before restoring on " + section.dayText(modelData.made)
                                                 : section.dayText(modelData.made)
@@ -50,10 +51,11 @@ ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            objectName: "backupTitle"
                             text: row.title
                             color: Theme.text
                             font.pixelSize: 17
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
                         Label {
