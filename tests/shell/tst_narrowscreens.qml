@@ -116,7 +116,7 @@ Item {
             verify(testStore.save())
             const screen = createTemporaryObject(groupPage, host, { group: group })
             const email = findChild(screen, "emailGroupButton")
-            tryVerify(() => email.visible)
+            tryVerify(() => email.visible && screen.viewModel.phoneList.length === 2)
             waitForItemPolished(screen)
             const right = email.mapToItem(host, email.width - email.rightPadding, 0).x
             verify(right <= host.width - 16, right)
