@@ -86,7 +86,8 @@ BENCHMARK(BM_FirstDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_OneChangedFriend(benchmark::State &state)
 {
     Device device(g_fullStore);
-    ContactEntity *changed = device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    ContactEntity *changed =
+        device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -117,7 +118,8 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
         CardDavClient client(transport);
         const Result<AddressBookInfo> book = client.makeAddressBook(server.home(), QStringLiteral("Kithbook"));
         if (!book.ok()) {

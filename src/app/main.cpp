@@ -87,8 +87,8 @@ int main(int argc, char *argv[])
     MapServices maps(settings, MapServices::defaultCacheFolder());
     DesktopUrlHandOff urlHandOff;
     HandOffs handOffs(urlHandOff);
-    AppEnvironment environment(
-        {persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs, persistence.backups(), &reminders});
+    AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs,
+                                persistence.backups(), &reminders});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);

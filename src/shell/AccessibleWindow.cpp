@@ -20,7 +20,8 @@ bool isAccessible(const QQuickItem *item)
 
 QList<QQuickItem *> inPaintingOrder(QList<QQuickItem *> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
     return items;
 }
 

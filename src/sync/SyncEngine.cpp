@@ -252,11 +252,12 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
             continue;
         if (contact->id().isNull())
             continue;
-        const QString target = href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
+        const QString target =
+            href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
         // New cards are written as vCard 3.0, which every CardDAV server keeps as it is sent
         // (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos and all).
-        const QByteArray text = known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30)
-                                                     : updatedCard(known.card, card);
+        const QByteArray text =
+            known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30) : updatedCard(known.card, card);
         Result<WriteOutcome> written = m_client.put(m_book, target, text, known.etag);
         if (!written.ok())
             return written.failure();

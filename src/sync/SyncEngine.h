@@ -30,8 +30,8 @@ class SyncEngine
 public:
     struct Report
     {
-        int sent = 0;       // cards written or removed on the server
-        int received = 0;   // friends added, changed or deleted here
+        int sent = 0;     // cards written or removed on the server
+        int received = 0; // friends added, changed or deleted here
         // Fields both sides changed: this device's value stayed, the server's is here.
         QList<std::pair<QUuid, FieldConflict>> conflicts;
         // The sync stopped before changing anything: it would delete this many friends here
