@@ -70,8 +70,7 @@ Page {
             onClicked: {
                 if (view.editing)
                     return
-                Navigation.openFriend(contact)
-                view.dismissed()
+                Navigation.openFriendFromSheet(contact)
             }
 
             contentItem: RowLayout {

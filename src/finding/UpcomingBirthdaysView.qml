@@ -50,8 +50,7 @@ Page {
             Accessible.name: text + ", " + month.text + " " + day.text
 
             onClicked: {
-                Navigation.openFriend(contact)
-                view.dismissed()
+                Navigation.openFriendFromSheet(contact)
             }
 
             swipe.enabled: false

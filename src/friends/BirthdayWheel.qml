@@ -21,6 +21,18 @@ Tumbler {
     Component.onCompleted: ready = true
     onCurrentIndexChanged: if (ready && currentIndex !== index) moved(currentIndex)
 
+    // Reached by Tab; Up and Down turn it by one row, round the end where it wraps.
+    focusPolicy: Qt.StrongFocus
+    Keys.onUpPressed: turn(-1)
+    Keys.onDownPressed: turn(1)
+    function turn(by) {
+        const next = currentIndex + by
+        if (wrap)
+            moved((next + count) % count)
+        else if (next >= 0 && next < count)
+            moved(next)
+    }
+
     delegate: Label {
         required property var modelData
         required property int index

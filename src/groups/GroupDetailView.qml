@@ -73,8 +73,11 @@ Page {
             }
         }
 
-        // The group-action row, from two members on.
+        // The group-action row, from two members on; a little smaller on a narrow phone, so
+        // that both actions keep the page's margin.
         Item {
+            id: actions
+            readonly property int fontSize: width < 360 ? 15 : 17
             Layout.fillWidth: true
             implicitHeight: 48
             RowLayout {
@@ -93,7 +96,7 @@ Page {
                         padding: 4
                         text: qsTr("Message Group")
                         font.capitalization: Font.MixedCase
-                        font.pixelSize: 17
+                        font.pixelSize: actions.fontSize
                         Material.foreground: Theme.accent
                         onClicked: Navigation.presentSheet(messageComposer, {phoneNumbers: viewModel.phoneList})
                     }
@@ -109,7 +112,7 @@ Page {
                         padding: 4
                         text: qsTr("Email Group")
                         font.capitalization: Font.MixedCase
-                        font.pixelSize: 17
+                        font.pixelSize: actions.fontSize
                         Material.foreground: Theme.accent
                         onClicked: AppEnvironment.handOffs.emailGroup(viewModel.emailList)
                     }

@@ -56,6 +56,22 @@ Item {
         group = null
     }
 
+    // Held near the list's top or bottom, the list scrolls under the card, a frame at a time.
+    Timer {
+        id: edgeScroll
+        objectName: "edgeScroll"
+        readonly property real pointerInList: proxy.list.mapFromItem(proxy.parent, 0, proxy.y + proxy.grabOffset).y
+        readonly property real speed: proxy.active ? DragScroll.speed(pointerInList, proxy.list.height) : 0
+        interval: 16
+        repeat: true
+        running: speed !== 0
+        onTriggered: {
+            const list = proxy.list
+            list.contentY = DragScroll.scrolled(list.contentY, speed, interval / 1000, list.originY,
+                                                list.originY + list.contentHeight - list.height)
+        }
+    }
+
     Connections {
         target: proxy.tracker
         function onPointChanged() {

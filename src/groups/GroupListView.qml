@@ -59,6 +59,8 @@ Page {
         spacing: 0
 
         Label {
+            id: pageTitle
+            objectName: "groupsTitle"
             Layout.leftMargin: 16
             Layout.bottomMargin: 8
             text: page.title
@@ -161,7 +163,11 @@ Page {
     Rectangle {
         objectName: "addGroupCallout"
         visible: page.isEmpty
-        anchors { top: parent.top; topMargin: 4; right: parent.right; rightMargin: 40 }
+        // 40 in from the edge, closer to it on a narrow phone, so that the title stays clear.
+        anchors {
+            top: parent.top; topMargin: 4; right: parent.right
+            rightMargin: Math.max(8, Math.min(40, parent.width - width - (16 + pageTitle.contentWidth + 8)))
+        }
         width: 155
         height: 40
         radius: 10

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 CropGeometry::CropGeometry(QObject *parent) : QObject(parent)
 {
 }
@@ -126,6 +128,39 @@ void CropGeometry::zoomBy(qreal factor, QPointF anchor)
     const QPointF picturePoint = m_crop.topLeft() + fromFrame / scale;
     const QPointF topLeft = picturePoint - fromFrame * (width / m_crop.width()) / scale;
     setCrop(clamped(QRectF(topLeft, QSizeF(width, width / aspect()))));
+}
+
+void CropGeometry::zoomByWheel(qreal angleDelta, QPointF anchor)
+{
+    zoomBy(std::pow(kZoomStep, angleDelta / 120), anchor);
+}
+
+bool CropGeometry::stepByKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        panBy(-kKeyPanStep, 0);
+        return true;
+    case Qt::Key_Right:
+        panBy(kKeyPanStep, 0);
+        return true;
+    case Qt::Key_Up:
+        panBy(0, -kKeyPanStep);
+        return true;
+    case Qt::Key_Down:
+        panBy(0, kKeyPanStep);
+        return true;
+    // "+" shares its key with "=" on most keyboards.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(kZoomStep, frameRect().center());
+        return true;
+    case Qt::Key_Minus:
+        zoomBy(1 / kZoomStep, frameRect().center());
+        return true;
+    default:
+        return false;
+    }
 }
 
 QImage CropGeometry::croppedImage(const QImage &source) const

@@ -36,6 +36,10 @@ public:
     static constexpr qreal kCoverAspect = 1.9;
     static constexpr qreal kFrameMargin = 16;
     static constexpr qreal kMaximumZoom = 8;
+    // One press of an arrow key moves the picture this far (points); one of + or - zooms
+    // by this factor, as one notch of a mouse wheel does.
+    static constexpr qreal kKeyPanStep = 10;
+    static constexpr qreal kZoomStep = 1.2;
 
     explicit CropGeometry(QObject *parent = nullptr);
 
@@ -66,6 +70,12 @@ public:
     // Zooms by `factor` (above 1 is closer) within the limits, keeping the picture point
     // under `anchor` (view coordinates) where it is as far as the frame allows.
     Q_INVOKABLE void zoomBy(qreal factor, QPointF anchor);
+    // A turn of the mouse wheel by `angleDelta` eighths of a degree (120 to a notch, less
+    // on a smooth wheel or touchpad), zooming around `anchor` (view coordinates).
+    Q_INVOKABLE void zoomByWheel(qreal angleDelta, QPointF anchor);
+    // The keyboard's way: the arrow keys move the picture as a drag would, + and - zoom
+    // around the frame's centre. False for any other key, which is left to others.
+    Q_INVOKABLE bool stepByKey(int key);
 
     // The crop of `source` (a picture of imageSize): for a friend photo a square picture
     // cut to the inscribed circle, transparent outside it; for a cover a picture of exactly

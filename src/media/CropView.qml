@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kithbook
 
-// The cropping view: the picture under a fixed frame, moved by dragging and zoomed by pinch
-// or scroll wheel, never leaving part of the frame empty. A friend photo is cut to the
+// The cropping view: the picture under a fixed frame, moved by dragging or the arrow keys and
+// zoomed by pinch, scroll wheel or + and -, never leaving part of the frame empty. A friend photo is cut to the
 // circle, a group cover to 1.9 : 1. "Done" hands over the cropped picture, "Cancel" nothing.
 Rectangle {
     id: view
@@ -37,13 +37,17 @@ Rectangle {
         z: 1
     }
 
-    Item {
+    // A control, so that the keyboard reaches it and the focus ring shows on it.
+    Control {
         id: stage
         objectName: "cropStage"
         anchors { left: parent.left; right: parent.right; top: hint.bottom; bottom: toolbar.top; topMargin: 8 }
         clip: true
+        focus: true
+        focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Graphic
-        Accessible.name: qsTr("Photo to crop: drag to move it, pinch or scroll to zoom")
+        Accessible.name: qsTr("Photo to crop: drag or use the arrow keys to move it, pinch, scroll or press plus and minus to zoom")
+        Keys.onPressed: event => event.accepted = geometry.stepByKey(event.key)
 
         PictureItem {
             id: picture
@@ -99,8 +103,7 @@ Rectangle {
                     geometry.panBy(mouse.x - last.x, mouse.y - last.y)
                     last = Qt.point(mouse.x, mouse.y)
                 }
-                // One notch of the wheel zooms by a fifth.
-                onWheel: wheel => geometry.zoomBy(Math.pow(1.2, wheel.angleDelta.y / 120), Qt.point(wheel.x, wheel.y))
+                onWheel: wheel => geometry.zoomByWheel(wheel.angleDelta.y, Qt.point(wheel.x, wheel.y))
             }
         }
     }

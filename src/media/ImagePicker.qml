@@ -8,8 +8,9 @@ import Kithbook
 // (the system file dialog on the Pictures folder) or the camera, then the cropping view.
 // Open it with open(); it ends with exactly one of picked(image) (the cropped picture, a
 // QImage) or cancelled(), then closes. Every way out but "Done" is a cancel and hands over
-// nothing, so the opener's current picture stays.
-Popup {
+// nothing, so the opener's current picture stays. A dialog so that a screen reader hears
+// what it is doing now; the steps show their own headings, so the dialog's is left out.
+Dialog {
     id: picker
 
     enum Source { PhotoLibrary, Camera }
@@ -47,6 +48,11 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     focus: true
+    header: null
+    footer: null
+    title: step === "camera" ? qsTr("Take a Photo")
+           : step === "cropping" ? qsTr("Move and Scale")
+           : qsTr("Choose a Photo")
 
     enter: Transition {
         NumberAnimation { property: "y"; from: picker.height; to: 0; duration: 250; easing.type: Easing.OutCubic }

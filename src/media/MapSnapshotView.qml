@@ -2,8 +2,10 @@ import QtQuick
 import Kithbook
 
 // The small map of an address: the map with a blue rounded outline and a red pin over its
-// centre once it has come, "Loading map..." until then, nothing when there is none or maps
-// are turned off. The map is asked for each time the view comes on screen.
+// centre once it has come, and the map's credit under it, small but readable on the card in
+// light and dark; "Loading map..." until then, "No map available" when there is none (the
+// address beside it stays), nothing with maps turned off. The map is asked for each time
+// the view comes on screen.
 Item {
     id: view
 
@@ -14,8 +16,12 @@ Item {
     readonly property bool showingText: viewModel.content === MapSnapshotViewModel.Loading
                                         || viewModel.content === MapSnapshotViewModel.Failed
 
-    implicitWidth: showingMap ? viewModel.mapSize.width : showingText ? status.implicitWidth : 0
-    implicitHeight: showingMap ? viewModel.mapSize.height : showingText ? status.implicitHeight : 0
+    // The texts keep to the square map's width, so that the address beside keeps its room.
+    readonly property real mapWidth: 90
+
+    implicitWidth: showingMap ? viewModel.mapSize.width : showingText ? mapWidth : 0
+    implicitHeight: showingMap ? viewModel.mapSize.height + (credit.visible ? credit.implicitHeight + 4 : 0)
+                               : showingText ? status.implicitHeight : 0
 
     MapSnapshotViewModel {
         id: viewModel
@@ -28,14 +34,21 @@ Item {
         id: status
         objectName: "mapStatus"
         anchors.centerIn: parent
+        width: view.mapWidth
         visible: view.showingText
         text: viewModel.statusText
-        color: Theme.text
+        color: viewModel.content === MapSnapshotViewModel.Failed ? Theme.secondaryText : Theme.text
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: viewModel.content === MapSnapshotViewModel.Failed
+                         ? qsTr("No map available of %1").arg(view.address) : text
     }
 
     Item {
+        id: map
         objectName: "mapSnapshot"
-        anchors.centerIn: parent
+        anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
         width: viewModel.mapSize.width
         height: viewModel.mapSize.height
         visible: view.showingMap
@@ -56,10 +69,26 @@ Item {
         }
     }
 
+    Text {
+        id: credit
+        objectName: "mapCredit"
+        anchors { top: map.bottom; topMargin: 4; horizontalCenter: parent.horizontalCenter }
+        width: map.width
+        visible: view.showingMap && text !== ""
+        text: viewModel.credit
+        color: Theme.secondaryText
+        font.pixelSize: 10
+        horizontalAlignment: Text.AlignHCenter
+        // Three short lines fit the card beside the map; a longer credit is cut.
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+    }
+
     // The pin, lifted by the empty space below it so that its point sits on the map's centre.
     Column {
         objectName: "mapPin"
-        anchors.centerIn: parent
+        anchors.centerIn: map
         visible: view.showingMap
 
         SymbolIcon {

@@ -87,7 +87,21 @@ MapSnapshotViewModel::Content MapSnapshotViewModel::content() const
 
 QString MapSnapshotViewModel::statusText() const
 {
-    return content() == Loading ? tr("Loading map...") : QString();
+    switch (content()) {
+    case Loading:
+        return tr("Loading map...");
+    case Failed:
+        return tr("No map available");
+    case Snapshot:
+    case MapsOff:
+        break;
+    }
+    return {};
+}
+
+QString MapSnapshotViewModel::credit() const
+{
+    return content() == Snapshot ? m_maps->settings().mapAttribution().simplified() : QString();
 }
 
 void MapSnapshotViewModel::loadSnapshot()

@@ -12,8 +12,9 @@
 
 // The small map of an address with its pin. The address is geocoded and the map around the
 // place rendered each time the view comes on screen (onScreen, loadSnapshot). Until the first
-// answer the view says "Loading map..."; then it shows the map, or nothing when the
-// address could not be placed or the map not drawn. A map once shown stays: a later
+// answer the view says "Loading map..."; then it shows the map with the tile provider's
+// credit, or says that there is no map when the address could not be placed or the map not
+// drawn (offline, say). A map once shown stays: a later
 // failure leaves it, a later success replaces it. With maps turned off in the settings
 // nothing is asked and the view is empty, leaving the address to the lines beside it.
 class MapSnapshotViewModel : public QObject, public QQmlParserStatus
@@ -30,6 +31,7 @@ class MapSnapshotViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool loadingFailed READ loadingFailed NOTIFY loadingFailedChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY contentChanged)
+    Q_PROPERTY(QString credit READ credit NOTIFY contentChanged)
 
 public:
     enum Content { Loading, Snapshot, Failed, MapsOff };
@@ -59,8 +61,10 @@ public:
     QSizeF mapSize() const { return m_framedImage.deviceIndependentSize(); }
     bool loadingFailed() const { return m_loadingFailed; }
     Content content() const;
-    // "Loading map..." while loading, otherwise empty.
+    // "Loading map..." while loading, "No map available" once it failed, otherwise empty.
     QString statusText() const;
+    // The credit the map's tile provider asks for, shown with the map; empty without one.
+    QString credit() const;
 
     // Geocodes the address and renders the map around it; several runs may be under way,
     // each answer sets the state as it comes. Does nothing while maps are off.

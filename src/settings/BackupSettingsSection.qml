@@ -36,7 +36,8 @@ ColumnLayout {
                 required property int index
                 objectName: "backup" + index
                 Layout.fillWidth: true
-                implicitHeight: 56
+                // Taller when the date goes on over a second line on a narrow phone.
+                implicitHeight: Math.max(56, implicitContentHeight + 16)
                 Accessible.name: modelData.accessibleName
                 onClicked: confirmRestore.ask(modelData.path)
                 contentItem: RowLayout {
@@ -45,10 +46,11 @@ ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
                         Label {
+                            objectName: "backupTitle"
                             text: row.modelData.title
                             color: Theme.text
                             font.pixelSize: 17
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
                         Label {

@@ -71,6 +71,48 @@ QAccessibleInterface *windowInterface(const QString &, QObject *object)
 
 AccessibleWindow::AccessibleWindow(QQuickWindow *window) : QAccessibleObject(window)
 {
+    m_shownLayer = topLayer();
+    for (QQuickItem *item : topItems())
+        m_shownItems.append(item);
+    // Nothing tells when a popup or a layer comes or goes, but a frame is drawn each time:
+    // the top is compared then, which costs a look at the overlay's few children.
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] { announceTopChange(); });
+}
+
+QQuickItem *AccessibleWindow::topLayer() const
+{
+    const QQuickWindow *shown = quickWindow();
+    if (QQuickItem *popup = topPopup(shown))
+        return popup;
+    if (QQuickItem *layer = ModalLayer::activeLayer(shown))
+        return layer;
+    return shown->contentItem();
+}
+
+void AccessibleWindow::announceTopChange()
+{
+    QQuickItem *layer = topLayer();
+    if (layer == m_shownLayer)
+        return;
+    m_shownLayer = layer;
+    const QList<QQuickItem *> now = topItems();
+    // Qt 6.4 passes a child's coming and going on to AT-SPI as a change of its parent's
+    // children, the window here, and has no event for the children changing as a whole.
+    for (const QPointer<QQuickItem> &item : std::as_const(m_shownItems)) {
+        if (item && !now.contains(item.get())) {
+            QAccessibleEvent left(item.get(), QAccessible::ObjectDestroyed);
+            QAccessible::updateAccessibility(&left);
+        }
+    }
+    QList<QPointer<QQuickItem>> shown;
+    for (QQuickItem *item : now) {
+        if (!m_shownItems.contains(item)) {
+            QAccessibleEvent came(item, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&came);
+        }
+        shown.append(item);
+    }
+    m_shownItems = shown;
 }
 
 void AccessibleWindow::install()
@@ -88,12 +130,7 @@ QQuickWindow *AccessibleWindow::quickWindow() const
 
 QList<QQuickItem *> AccessibleWindow::topItems() const
 {
-    const QQuickWindow *shown = quickWindow();
-    if (QQuickItem *popup = topPopup(shown))
-        return accessibleAt(popup);
-    if (QQuickItem *layer = ModalLayer::activeLayer(shown))
-        return accessibleAt(layer);
-    return accessibleAt(shown->contentItem());
+    return accessibleAt(topLayer());
 }
 
 QWindow *AccessibleWindow::window() const

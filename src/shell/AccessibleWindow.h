@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QAccessibleObject>
+#include <QPointer>
 #include <QQuickWindow>
 
 // What a screen reader finds in one of the app's windows. While a popup or a marked layer
 // (ModalLayer) is on top, it is all the reader finds: the page under a sheet, an alert or
 // the open side menu is left out, as a sighted user cannot reach it either. Otherwise the
 // window's items, as Qt Quick gives them. Qt 6.4 lists every item of the window whatever
-// covers it.
+// covers it. When what is on top changes, the reader is told that the window's children
+// changed, so that one that keeps a copy of the tree reads it again.
 class AccessibleWindow : public QAccessibleObject
 {
 public:
@@ -33,4 +35,11 @@ public:
 
 private:
     QQuickWindow *quickWindow() const;
+    // The popup or marked layer on top, or the window's content item.
+    QQuickItem *topLayer() const;
+    // Tells the reader which items came to the top and which left it, if the top changed.
+    void announceTopChange();
+
+    QPointer<QQuickItem> m_shownLayer;
+    QList<QPointer<QQuickItem>> m_shownItems;
 };

@@ -29,12 +29,20 @@ Item {
         }
     }
 
+    function leaveProfile(backToSheet) {
+        navigation.pop()
+        if (backToSheet)
+            Navigation.returnToSheet()
+    }
+
     Connections {
         target: Navigation
         // The group page, the friend's profile and editor, the settings page and the search
         // and birthday sheets answer these as their screens are built.
         function onGroupRequested(group) { navigation.push(groupDetailView, {group: group}) }
-        function onFriendRequested(contact) { navigation.push(contactProfileView, {contact: contact}) }
+        function onFriendRequested(contact, fromSheet) {
+            navigation.push(contactProfileView, {contact: contact, backToSheet: fromSheet})
+        }
         function onAddFriendRequested(group) { Navigation.presentSheet(friendEditor, { group: group }) }
         function onEditFriendRequested(contact) { Navigation.presentSheet(friendEditor, { contact: contact }) }
         function onSettingsRequested() { navigation.push(settingsPage) }
@@ -58,9 +66,11 @@ Item {
     Component {
         id: contactProfileView
         ContactProfileView {
-            onLeadingButtonClicked: navigation.pop()
-            // Deleted here: back to the page below (without the friend now).
-            onDeleted: navigation.pop()
+            // Opened from a sheet's list: leaving goes back to that list, not to the groups.
+            property bool backToSheet: false
+            onLeadingButtonClicked: root.leaveProfile(backToSheet)
+            // Deleted here: back to where it was opened from (without the friend now).
+            onDeleted: root.leaveProfile(backToSheet)
         }
     }
 
@@ -117,13 +127,15 @@ Item {
         // moves the closed menu with the edge instead of sliding it across the screen.
         property real openness: root.isShowingMenu ? 1 : 0
         Behavior on openness { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
-        x: -width * (1 - openness)
+        // Pulled along by a swipe on it, too.
+        x: -width * (1 - openness) + (menuContent.item ? menuContent.item.dragOffset : 0)
         visible: openness > 0
         padding: 0
         Material.elevation: 16
 
         // Made each time the menu opens, and gone once it has closed.
         Loader {
+            id: menuContent
             anchors.fill: parent
             active: menu.visible
             sourceComponent: SlideOutMenu {

@@ -1,5 +1,7 @@
 #include "shell/MenuGesture.h"
 
+#include <algorithm>
+
 namespace {
 // How long a released drag keeps going, as a phone's scroll deceleration lets it run.
 constexpr qreal kCoastSeconds = 0.2;
@@ -13,4 +15,9 @@ QPointF MenuGesture::predictedEndTranslation(QPointF translation, QPointF veloci
 bool MenuGesture::closesMenu(QPointF translation, QPointF velocity)
 {
     return predictedEndTranslation(translation, velocity).x() < 0;
+}
+
+qreal MenuGesture::followedOffset(qreal translationX, qreal menuWidth)
+{
+    return std::clamp(translationX, -std::max(menuWidth, 0.0), 0.0);
 }

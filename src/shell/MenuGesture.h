@@ -4,8 +4,9 @@
 #include <QPointF>
 #include <QtQml/qqmlregistration.h>
 
-// The side menu's closing swipe: a drag on the menu closes it when it ends, if it would
-// come to rest towards the leading edge, judged from where it is and how fast it moves.
+// The side menu's closing swipe: the menu follows a drag towards the leading edge, and
+// closes when the drag ends if it would come to rest that way, judged from where it is and
+// how fast it moves.
 class MenuGesture : public QObject
 {
     Q_OBJECT
@@ -25,4 +26,8 @@ public:
     static QPointF predictedEndTranslation(QPointF translation, QPointF velocity);
     // Whether that resting point lies towards the leading (left) edge, where the menu is.
     Q_INVOKABLE static bool closesMenu(QPointF translation, QPointF velocity);
+    // How far a menu `menuWidth` wide is pulled out of place by a drag of `translationX`:
+    // towards the leading edge as far as the finger goes, until it is all off screen; never
+    // the other way, where it is already all out.
+    Q_INVOKABLE static qreal followedOffset(qreal translationX, qreal menuWidth);
 };

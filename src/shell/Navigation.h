@@ -22,7 +22,11 @@ public:
 
     // Pages pushed onto the navigation stack.
     Q_INVOKABLE void openGroup(GroupEntity *group) { emit groupRequested(group); }
-    Q_INVOKABLE void openFriend(ContactEntity *contact) { emit friendRequested(contact); }
+    Q_INVOKABLE void openFriend(ContactEntity *contact) { emit friendRequested(contact, false); }
+    // A friend chosen in a sheet's list (search, birthdays): the sheet steps aside as it is,
+    // and leaving the profile brings it back (returnToSheet) rather than the groups.
+    Q_INVOKABLE void openFriendFromSheet(ContactEntity *contact) { emit friendRequested(contact, true); }
+    Q_INVOKABLE void returnToSheet() { emit sheetReturnRequested(); }
     // The friend editor: a new friend in `group`, or `contact` as stored.
     Q_INVOKABLE void addFriend(GroupEntity *group) { emit addFriendRequested(group); }
     Q_INVOKABLE void editFriend(ContactEntity *contact) { emit editFriendRequested(contact); }
@@ -41,7 +45,7 @@ public:
 
 signals:
     void groupRequested(GroupEntity *group);
-    void friendRequested(ContactEntity *contact);
+    void friendRequested(ContactEntity *contact, bool fromSheet);
     void addFriendRequested(GroupEntity *group);
     void editFriendRequested(ContactEntity *contact);
     void settingsRequested();
@@ -49,4 +53,5 @@ signals:
     void upcomingBirthdaysRequested();
     void sheetRequested(QQmlComponent *content, const QVariantMap &properties);
     void sheetDismissed();
+    void sheetReturnRequested();
 };

@@ -43,6 +43,9 @@ Item {
                 required property var modelData
                 required property int index
                 readonly property bool isLast: index === viewModel.pages.length - 1
+                // Only while some of it is on screen (a swipe shows two), so that a screen
+                // reader finds only the page one sees.
+                visible: Math.abs(x - pages.contentItem.contentX) < pages.width
 
                 // The keyboard reaches the page on screen only; "Continue" from the keyboard
                 // leaves it on the next page's button.

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Kithbook
 
 // Shares links: shows what is shared and offers to copy it or to send it in an e-mail.
-// Slides up from the bottom over everything.
-Popup {
+// Slides up from the bottom over everything. A dialog so that its title names it to screen
+// readers; it shows its own heading, so the dialog's is left out.
+Dialog {
     id: sheet
     objectName: "shareSheet"
 
@@ -21,6 +22,9 @@ Popup {
     modal: true
     focus: true
     padding: 16
+    title: qsTr("Share")
+    header: null
+    footer: null
     onAboutToShow: copied = false
 
     ShareSheetModel { id: model }
@@ -40,7 +44,7 @@ Popup {
 
         Label {
             Layout.fillWidth: true
-            text: qsTr("Share")
+            text: sheet.title
             color: Theme.text
             font.pixelSize: 17
             font.weight: Font.DemiBold

@@ -3,12 +3,15 @@ import Kithbook
 
 // The one place sheets are shown: whatever a screen asks Navigation to present slides up
 // here, and goes when it calls Navigation.dismissSheet() or emits a `dismissed()` signal.
+// A sheet whose list opened a friend's profile is put aside as it is (what was typed, where
+// the list stood) and shown again when the profile is left.
 Sheet {
     id: host
     objectName: "sheetHost"
 
-    // What the sheet shows now.
+    // What the sheet shows now, and the one put aside under a profile.
     property Item current: null
+    property Item parked: null
 
     // Named after what it shows, for screen readers.
     title: current && current.title ? current.title : ""
@@ -40,5 +43,25 @@ Sheet {
             host.open()
         }
         function onSheetDismissed() { host.close() }
+        function onFriendRequested(contact, fromSheet) {
+            if (!fromSheet || !host.current)
+                return
+            if (host.parked)
+                host.parked.destroy()
+            host.parked = host.current
+            host.parked.visible = false
+            host.current = null
+            host.close()
+        }
+        function onSheetReturnRequested() {
+            if (!host.parked)
+                return
+            if (host.current)
+                host.current.destroy()
+            host.current = host.parked
+            host.parked = null
+            host.current.visible = true
+            host.open()
+        }
     }
 }

@@ -106,16 +106,38 @@ FocusScope {
         }
     }
 
+    // How far a swipe has pulled the menu towards the leading edge (0 or less): the menu
+    // follows the finger, and afterwards this goes back to 0 at the pace the menu opens and
+    // closes, so that it either slides back open or on out from where it was let go.
+    property real dragOffset: 0
+    NumberAnimation {
+        id: settle
+        target: menu
+        property: "dragOffset"
+        to: 0
+        duration: 250
+        easing.type: Easing.InOutQuad
+    }
+
     // A drag anywhere on the menu that would come to rest towards the leading edge closes it.
     DragHandler {
         id: closingSwipe
         objectName: "closingSwipe"
         target: null
         dragThreshold: MenuGesture.minimumDistance
+        onTranslationChanged: {
+            if (!active)
+                return
+            settle.stop()
+            menu.dragOffset = MenuGesture.followedOffset(translation.x, menu.width)
+        }
         onActiveChanged: {
-            if (!active && MenuGesture.closesMenu(Qt.point(translation.x, translation.y),
-                                                  Qt.point(centroid.velocity.x, centroid.velocity.y)))
+            if (active)
+                return
+            if (MenuGesture.closesMenu(Qt.point(translation.x, translation.y),
+                                       Qt.point(centroid.velocity.x, centroid.velocity.y)))
                 menu.closeRequested()
+            settle.start()
         }
     }
 

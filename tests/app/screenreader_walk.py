@@ -3,9 +3,11 @@
 (AT-SPI) alone, with the "press" action and keys typed on the keyboard, never a pointer.
 
 Through the walkthrough, adds a group, opens it, adds a friend, opens the profile, goes back
-and searches for the friend. At each step it also checks what the bus shows: the page under
-a sheet is not on it, a sheet is named after its title, and a row that a search filtered out
-leaves the bus. Run by tst_screenreader, which starts the private session and the app, with
+and searches for the friend, opens the profile from the search and goes back to the search,
+then opens the share sheet from the side menu.
+At each step it also checks what the bus shows: the page under a sheet is not on it, a sheet
+is named after its title, the window says its children changed when a sheet comes, and a
+row that a search filtered out leaves the bus. Run by tst_screenreader, which starts the private session and the app, with
 the session's bus in DBUS_SESSION_BUS_ADDRESS. Prints each step; exits non-zero on a fault.
 """
 import subprocess
@@ -13,7 +15,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 TIMEOUT = 20.0
 
@@ -27,9 +29,12 @@ def step(text):
 
 
 def wait_for(what, condition):
-    """Polls the bus until `condition()` gives something true, and returns it."""
+    """Polls the bus until `condition()` gives something true, and returns it; events that
+    came meanwhile are handed to their listeners."""
     deadline = time.monotonic() + TIMEOUT
     while True:
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             found = condition()
         except Exception:  # an object that went away while it was read
@@ -130,6 +135,19 @@ def describe(node, depth=0):
 
 
 WINDOW = None
+# The kinds of the children-changed events the window sent ("add", "remove"; Qt sends the
+# latter only to readers that also listen to state changes).
+WINDOW_CHANGES = []
+
+
+def listen_to_window_changes(window):
+    def heard(event):
+        try:
+            if event.source == window:
+                WINDOW_CHANGES.append(event.type.minor)
+        except Exception:  # a source that went away meanwhile
+            pass
+    pyatspi.Registry.registerEventListener(heard, "object:children-changed")
 
 
 def main():
@@ -148,8 +166,11 @@ def main():
     named(window, "Add Group")
 
     step("add a group")
+    listen_to_window_changes(window)
     press(window, "Add Group")
     sheet = named(window, "Add Group", pyatspi.ROLE_DIALOG)
+    # A reader that keeps a copy of the tree hears that the window's children changed.
+    wait_for("the window to say its children changed", lambda: "add" in WINDOW_CHANGES)
     # Under the sheet the group list is not on the bus.
     if find(window, "Menu") is not None:
         raise Fault("the group list's 'Menu' stays on the bus under the sheet")
@@ -190,6 +211,21 @@ def main():
     type_text("Ann")
     press(search, "Anna Berg")
     named(window, "Edit", pyatspi.ROLE_PUSH_BUTTON)
+
+    step("back to the search")
+    press(window, "Back")
+    search = named(window, "Search Friends", pyatspi.ROLE_DIALOG)
+    named(search, "Anna Berg")
+    wait_for("the search to keep what was typed",
+             lambda: any(node.name == "Search" and node.queryText().getText(0, -1) == "Ann" for node in walk(search)))
+
+    step("share the app")
+    key(0xFF1B)  # Escape
+    wait_for("the search to go", lambda: find(window, "Search Friends", pyatspi.ROLE_DIALOG) is None)
+    press(window, "Menu")
+    press(window, "Share this app")
+    share = named(window, "Share", pyatspi.ROLE_DIALOG)
+    named(share, "Copy link")
     step("done")
 
 

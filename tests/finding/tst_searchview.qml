@@ -78,7 +78,9 @@ Item {
             compare(noResults.text, "No friends match “ann”")
         }
 
-        function test_rowOpensTheProfileAndClosesTheSheet() {
+        // The profile is asked for as one opened from a sheet, which the sheet host puts
+        // aside rather than closing, so that Back comes back here.
+        function test_rowOpensTheProfileFromTheSheet() {
             testStore.addFriendNamed("Bob", new Date(NaN))
             const anna = testStore.addFriendNamed("Anna", new Date(NaN))
             const view = openSearch()
@@ -86,7 +88,8 @@ Item {
             mouseClick(findChild(view, "searchResults").itemAtIndex(0))
             compare(friendRequests.count, 1)
             compare(friendRequests.signalArguments[0][0], anna)
-            compare(dismissed.count, 1)
+            compare(friendRequests.signalArguments[0][1], true)
+            compare(dismissed.count, 0)
         }
 
         function test_editModeDeletesTheRowsFriend() {

@@ -43,6 +43,7 @@ Item {
             mouseClick(row)
             compare(friendRequests.count, 1)
             compare(friendRequests.signalArguments[0][0], cleo)
+            compare(friendRequests.signalArguments[0][1], true)
         }
 
         function test_emptyListKeepsTitleAndCancel() {

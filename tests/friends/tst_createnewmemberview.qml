@@ -52,6 +52,28 @@ Item {
             return found
         }
 
+        // Up and Down turn the focused wheel, and what they turn to is the birthday chosen.
+        function test_arrowKeysTurnTheBirthdayWheels() {
+            const editor = openEditor(() => Navigation.addFriend(null))
+            click(editor, "birthdayText")
+            const month = child(editor, "monthWheel")
+            const day = child(editor, "dayWheel")
+            month.forceActiveFocus(Qt.TabFocusReason)
+            const startMonth = editor.viewModel.selectedMonthIndex
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Up)
+            compare(editor.viewModel.selectedMonthIndex, (startMonth + 1) % 12)
+            compare(month.currentIndex, editor.viewModel.selectedMonthIndex)
+
+            keyClick(Qt.Key_Tab)
+            verify(day.activeFocus)
+            const startDay = editor.viewModel.selectedDay
+            keyClick(Qt.Key_Down)
+            compare(editor.viewModel.selectedDay, startDay % day.count + 1)
+            compare(day.currentIndex, editor.viewModel.selectedDay - 1)
+        }
+
         // Every keep-in-touch choice is shown whole, on the narrowest phone too, within the window.
         function test_keepInTouchChoicesAreWhole_data() {
             return [{tag: "320", width: 320}, {tag: "390", width: 390}]

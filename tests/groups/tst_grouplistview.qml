@@ -136,6 +136,33 @@ Item {
             compare(testDefaults.stringOrEmpty("sortOrderPreference"), "custom")
         }
 
+        // A group held by its handle at the list's bottom edge scrolls the list to its end,
+        // and let go there it goes last; held at the top it scrolls back to the start.
+        function test_holdingAGroupAtTheEdgeScrollsTheList() {
+            for (let i = 0; i < 20; ++i)
+                testStore.addGroup("Group " + i, "", i)
+            const view = createTemporaryObject(listComponent, host)
+            const list = findChild(view, "groupList")
+            tryCompare(list, "count", 20)
+            mouseClick(findChild(view, "editButton"))
+            const handle = findChild(rowAt(list, 0), "moveHandle")
+            const start = handle.mapToItem(view, handle.width / 2, handle.height / 2)
+            const bottom = list.mapToItem(view, 0, list.height - 4).y
+            mousePress(view, start.x, start.y)
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(view, start.x, start.y + (bottom - start.y) * step / 10, 10)
+            tryCompare(list, "atYEnd", true, 5000)
+
+            const top = list.mapToItem(view, 0, 4).y
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(view, start.x, bottom + (top - bottom) * step / 10, 10)
+            tryCompare(list, "atYBeginning", true, 5000)
+            mouseMove(view, start.x, bottom, 10)
+            tryCompare(list, "atYEnd", true, 5000)
+            mouseRelease(view, start.x, bottom)
+            tryVerify(() => rowNames(view)[19] === "Group 0")
+        }
+
         function test_longPressDragDropsOntoAnotherCard() {
             testStore.addGroup("A", "", 0)
             testStore.addGroup("B", "", 1)

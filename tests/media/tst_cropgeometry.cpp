@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using namespace testpictures;
 
 namespace {
@@ -182,6 +184,70 @@ private slots:
             qAbs(after.x() - under.x()) < 1e-3 && qAbs(after.y() - under.y()) < 1e-3,
             qPrintable(
                 QStringLiteral("%1,%2 moved to %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
+    }
+
+    // Keys act on a 4000 x 3000 picture zoomed to twice the fill (1500 pixels under the
+    // 358-point frame), so that there is room to move every way.
+    void keysMoveAndZoomTheCrop_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPointF>("shift"); // of the crop's centre, in picture pixels
+        QTest::addColumn<qreal>("zoom");    // relative to before
+        QTest::addColumn<bool>("handled");
+        const qreal step = CropGeometry::kKeyPanStep * 1500 / 358; // points to pixels
+        // The arrows move the picture as a drag would, so the crop goes the other way.
+        QTest::newRow("left") << int(Qt::Key_Left) << QPointF(step, 0) << 1.0 << true;
+        QTest::newRow("right") << int(Qt::Key_Right) << QPointF(-step, 0) << 1.0 << true;
+        QTest::newRow("up") << int(Qt::Key_Up) << QPointF(0, step) << 1.0 << true;
+        QTest::newRow("down") << int(Qt::Key_Down) << QPointF(0, -step) << 1.0 << true;
+        QTest::newRow("plus") << int(Qt::Key_Plus) << QPointF() << CropGeometry::kZoomStep << true;
+        QTest::newRow("equals, the plus key unshifted")
+            << int(Qt::Key_Equal) << QPointF() << CropGeometry::kZoomStep << true;
+        QTest::newRow("minus") << int(Qt::Key_Minus) << QPointF() << 1 / CropGeometry::kZoomStep << true;
+        QTest::newRow("another key") << int(Qt::Key_A) << QPointF() << 1.0 << false;
+        QTest::newRow("tab, for moving on") << int(Qt::Key_Tab) << QPointF() << 1.0 << false;
+    }
+
+    void keysMoveAndZoomTheCrop()
+    {
+        QFETCH(int, key);
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, zoom);
+        QFETCH(bool, handled);
+        CropGeometry geometry;
+        geometry.setViewSize({390, 700});
+        geometry.setImageSize({4000, 3000});
+        geometry.zoomBy(2, geometry.frameRect().center());
+        const QRectF before = geometry.cropRect();
+
+        QCOMPARE(geometry.stepByKey(key), handled);
+        const QRectF after = geometry.cropRect();
+        const QPointF moved = after.center() - before.center();
+        QVERIFY2(qAbs(moved.x() - shift.x()) < 1e-6 && qAbs(moved.y() - shift.y()) < 1e-6, describe(after).constData());
+        QVERIFY(qAbs(before.width() / after.width() - zoom) < 1e-9);
+    }
+
+    void wheelZoomsByNotches_data()
+    {
+        QTest::addColumn<qreal>("angleDelta");
+        QTest::addColumn<qreal>("zoom"); // relative to the fill
+        QTest::newRow("a notch away zooms in") << 120.0 << CropGeometry::kZoomStep;
+        QTest::newRow("two notches") << 240.0 << CropGeometry::kZoomStep * CropGeometry::kZoomStep;
+        QTest::newRow("a touchpad's small turn") << 12.0 << std::pow(CropGeometry::kZoomStep, 0.1);
+        QTest::newRow("towards the user, already filled") << -120.0 << 1.0;
+        QTest::newRow("no turn") << 0.0 << 1.0;
+    }
+
+    void wheelZoomsByNotches()
+    {
+        QFETCH(qreal, angleDelta);
+        QFETCH(qreal, zoom);
+        CropGeometry geometry;
+        geometry.setViewSize({390, 700});
+        geometry.setImageSize({4000, 3000});
+        geometry.zoomByWheel(angleDelta, geometry.frameRect().center());
+        QVERIFY2(qAbs(geometry.zoom() / geometry.minimumZoom() - zoom) < 1e-9,
+                 QByteArray::number(geometry.zoom() / geometry.minimumZoom()));
     }
 
     void zoomingOutNearAnEdgeMovesThePictureBackOverTheFrame()

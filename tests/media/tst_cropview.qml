@@ -88,6 +88,32 @@ Item {
             verify(geometry.zoom <= fill * 3 + 1e-9, geometry.zoom / fill)
         }
 
+        function test_wheelZooms() {
+            const view = createView(CropGeometry.Circle)
+            const stage = findChild(view, "cropStage")
+            const geometry = findChild(view, "cropGeometry")
+            const fill = geometry.zoom
+            mouseWheel(stage, stage.width / 2, stage.height / 2, 0, 240)
+            fuzzyCompare(geometry.zoom / fill, 1.44, 1e-6)
+            mouseWheel(stage, stage.width / 2, stage.height / 2, 0, -120)
+            fuzzyCompare(geometry.zoom / fill, 1.2, 1e-6)
+        }
+
+        function test_keysMoveAndZoom() {
+            const view = createView(CropGeometry.Circle)
+            const stage = findChild(view, "cropStage")
+            const geometry = findChild(view, "cropGeometry")
+            verify(stage.activeFocus)
+            const fill = geometry.zoom
+            keyClick(Qt.Key_Plus)
+            fuzzyCompare(geometry.zoom / fill, 1.2, 1e-6)
+            const before = geometry.cropRect.x
+            keyClick(Qt.Key_Left)
+            verify(geometry.cropRect.x > before, geometry.cropRect.x)
+            keyClick(Qt.Key_Minus)
+            fuzzyCompare(geometry.zoom, fill, 1e-6)
+        }
+
         function test_doneHandsOverTheCrop() {
             const view = createView(CropGeometry.Cover)
             mouseClick(findChild(view, "cropDoneButton"))

@@ -3,8 +3,8 @@ import QtTest
 import Kithbook
 
 // The address map as the user sees it: "Loading map...", then the map with its blue
-// rounded outline and the red pin on its centre; empty text when the address cannot be
-// placed; nothing at all with maps turned off.
+// rounded outline, the red pin on its centre and the map's credit under it; "No map
+// available" when the address cannot be placed; nothing at all with maps turned off.
 Item {
     id: host
     width: 200
@@ -45,7 +45,14 @@ Item {
             verify(!status.visible)
             compare(testMaps.searchCount(), searches + 1) // coming on screen once asks once
             compare(view.implicitWidth, 90)
-            compare(view.implicitHeight, 90)
+            // The credit under the map, whole and large enough to read.
+            const credit = findChild(view, "mapCredit")
+            verify(credit.visible)
+            compare(credit.text, testMaps.services.settings.mapAttribution)
+            verify(!credit.truncated)
+            verify(credit.font.pixelSize >= 10)
+            verify(credit.y >= 90)
+            compare(view.implicitHeight, credit.y + credit.height)
             waitForRendering(view)
             const image = grabImage(view)
 
@@ -74,12 +81,17 @@ Item {
             verify(corner.r > 0.95 && corner.g > 0.95 && corner.b > 0.95, "corner " + corner)
         }
 
-        function test_addressThatCannotBePlacedShowsEmptyText() {
+        // Offline or an address that cannot be placed: said in words, the size of the map's
+        // width, and with the address for a screen reader.
+        function test_addressThatCannotBePlacedSaysSo() {
             testMaps.geocoderFails = true
             const view = createTemporaryObject(mapComponent, host)
             const status = findChild(view, "mapStatus")
-            tryCompare(status, "text", "", 5000)
+            tryCompare(status, "text", "No map available", 5000)
             verify(status.visible)
+            compare(view.implicitWidth, 90)
+            verify(status.Accessible.name.indexOf("Pariser Platz 1") >= 0)
+            verify(!findChild(view, "mapCredit").visible)
             verify(!findChild(view, "mapSnapshot").visible)
             verify(!findChild(view, "mapPin").visible)
         }

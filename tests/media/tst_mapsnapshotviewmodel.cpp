@@ -58,6 +58,22 @@ private slots:
         QCOMPARE(qAlpha(framed.pixel(0, framed.height() / 2)), 255);
     }
 
+    // The tile provider's credit comes with the map, as the settings have it, and goes with it.
+    void creditComesWithTheMap()
+    {
+        MapFixture maps(kTimeToShowAMap);
+        maps.settings().setMapAttribution(QStringLiteral("  © Tiles\n by X "));
+        MapSnapshotViewModel view(*maps.services, QStringLiteral("Berlin"));
+        QCOMPARE(view.credit(), QString());
+        view.loadSnapshot();
+        QTRY_COMPARE(view.content(), MapSnapshotViewModel::Snapshot);
+        QCOMPARE(view.credit(), QStringLiteral("© Tiles by X"));
+        QSignalSpy changes(&view, &MapSnapshotViewModel::contentChanged);
+        maps.settings().setMapAttribution(QString());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(view.credit(), QString());
+    }
+
     // Loaded each time the view comes on screen, also with a map shown; not while off it.
     void loadsEachTimeItComesOnScreen()
     {
@@ -82,7 +98,7 @@ private slots:
         QCOMPARE(view.content(), MapSnapshotViewModel::Snapshot);
     }
 
-    void addressThatCannotBePlacedShowsNothing()
+    void addressThatCannotBePlacedSaysSo()
     {
         MapFixture maps(kTimeout);
         maps.geocoderFault = MapFixture::Fault::NoPlace;
@@ -91,7 +107,8 @@ private slots:
         view.loadSnapshot();
         QTRY_VERIFY(settled(view));
         QCOMPARE(view.content(), MapSnapshotViewModel::Failed);
-        QCOMPARE(view.statusText(), QString());
+        QCOMPARE(view.statusText(), QStringLiteral("No map available"));
+        QCOMPARE(view.credit(), QString());
         QVERIFY(view.loadingFailed());
         QVERIFY(view.snapshotImage().isNull());
         QCOMPARE(content.count(), 1);

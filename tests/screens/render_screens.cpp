@@ -552,6 +552,9 @@ int main(int argc, char *argv[])
     for (const bool dark : {false, true}) {
         renderer.use(emptyEnvironment);
         renderer.render(QStringLiteral("groups-empty"), dark, "Main.qml", {});
+        // The first launch's callout beside the title on the narrowest phone.
+        renderer.render(QStringLiteral("groups-empty-320"), dark, "Main.qml", {},
+                        [](QQuickWindow *window) { window->resize(320, 568); });
         renderer.use(sampleEnvironment);
         renderer.render(QStringLiteral("groups-list"), dark, "Main.qml", {});
         renderer.render(QStringLiteral("groups-edit-mode"), dark, "Main.qml", {}, [](QQuickWindow *window) {

@@ -34,6 +34,31 @@ Item {
         name: "BackupSettingsSection"
         when: windowShown
 
+        // On the narrowest phone the backup's date and the restore dialog's title are whole.
+        function test_datesAndTheRestoreTitleAreWholeAt320() {
+            host.width = 320
+            const section = createTemporaryObject(sectionComponent, host)
+            mouseClick(findChild(section, "backUpNow"))
+            finished.wait(10000)
+            const row = findChild(section, "backup0")
+            const title = findChild(row, "backupTitle")
+            waitForItemPolished(row)
+            verify(!title.truncated)
+            verify(title.mapToItem(row, 0, title.height).y <= row.height)
+
+            mouseClick(row)
+            const dialog = findChild(section, "confirmRestore")
+            tryCompare(dialog, "opened", true)
+            const heading = dialog.header
+            verify(!heading.truncated)
+            compare(heading.height, heading.implicitHeight)
+            const box = heading.mapToItem(host, 0, 0, heading.width, heading.height)
+            verify(box.x >= 0 && box.x + box.width <= 320, JSON.stringify(box))
+            dialog.reject()
+            tryCompare(dialog, "visible", false)
+            host.width = 390
+        }
+
         function test_backUpNowThenRestore() {
             const section = createTemporaryObject(sectionComponent, host)
             verify(section)

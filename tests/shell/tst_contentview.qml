@@ -13,6 +13,16 @@ Item {
             anchors.fill: parent
         }
     }
+    Component {
+        id: withSheetsComponent
+        Item {
+            anchors.fill: parent
+            property alias content: content
+            property alias sheetHost: sheetHost
+            ContentView { id: content; anchors.fill: parent }
+            SheetHost { id: sheetHost }
+        }
+    }
 
     TestCase {
         name: "ContentView"
@@ -50,6 +60,56 @@ Item {
             // Beside the heading, where no row is.
             mouseClick(view, menu.width - 20, 12)
             verify(view.isShowingMenu)
+        }
+
+        // Back on a profile leads to where it was opened: the search with what was typed,
+        // the birthdays, or the page below for a friend opened from a group.
+        function test_backFromAProfileLeadsWhereItWasOpened_data() {
+            return [
+                { tag: "search", open: () => Navigation.showSearch(), list: "searchResults", typed: "An" },
+                { tag: "upcoming birthdays", open: () => Navigation.showUpcomingBirthdays(), list: "birthdayList" },
+                { tag: "a group", open: null, list: "" },
+            ]
+        }
+        function test_backFromAProfileLeadsWhereItWasOpened(data) {
+            testStore.reset()
+            const anna = testStore.addFriendNamed("Anna", new Date(1990, 5, 14))
+            const app = createTemporaryObject(withSheetsComponent, host)
+            const stack = app.content.navigationStack
+            let sheet = null
+            if (data.open) {
+                data.open()
+                tryVerify(() => app.sheetHost.opened)
+                sheet = app.sheetHost.current
+                if (data.typed) {
+                    mouseClick(findChild(sheet, "searchField"))
+                    for (const letter of data.typed)
+                        keyClick(letter)
+                }
+                const list = findChild(sheet, data.list)
+                tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).text === "Anna")
+                waitForItemPolished(list)
+                mouseClick(list.itemAtIndex(0))
+            } else {
+                Navigation.openFriend(anna)
+            }
+            tryCompare(stack, "depth", 2)
+            tryCompare(app.sheetHost, "visible", false)
+            tryVerify(() => !stack.busy)
+
+            mouseClick(findChild(stack.currentItem, "leadingButton"))
+            tryCompare(stack, "depth", 1)
+            if (sheet) {
+                tryVerify(() => app.sheetHost.opened)
+                verify(app.sheetHost.current === sheet)
+                if (data.typed)
+                    compare(sheet.viewModel.searchText, data.typed)
+            } else {
+                wait(50)
+                verify(!app.sheetHost.visible)
+            }
+            Navigation.dismissSheet()
+            tryCompare(app.sheetHost, "visible", false)
         }
 
         function test_launchContactIdIsTakenOnAppearance() {

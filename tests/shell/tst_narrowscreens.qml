@@ -19,6 +19,10 @@ Item {
         ContentView { anchors.fill: parent }
     }
     Component {
+        id: groupPage
+        GroupDetailView { anchors.fill: parent }
+    }
+    Component {
         id: addGroup
         AddGroupView { anchors.fill: parent }
     }
@@ -71,6 +75,51 @@ Item {
                     outside(child, found)
             }
             return found
+        }
+
+        function overlap(a, b) {
+            const boxA = a.mapToItem(host, 0, 0, a.width, a.height)
+            const boxB = b.mapToItem(host, 0, 0, b.width, b.height)
+            return boxA.x < boxB.x + boxB.width && boxB.x < boxA.x + boxA.width
+                    && boxA.y < boxB.y + boxB.height && boxB.y < boxA.y + boxA.height
+        }
+
+        // The first launch's callout leaves the "Groups" title clear, on a narrow phone too.
+        function test_calloutLeavesTheTitleClear_data() {
+            return [{ tag: "320", width: 320 }, { tag: "390", width: 390 }]
+        }
+        function test_calloutLeavesTheTitleClear(data) {
+            host.width = data.width
+            const screen = createTemporaryObject(groupList, host)
+            const callout = findChild(screen, "addGroupCallout")
+            const title = findChild(screen, "groupsTitle")
+            tryVerify(() => callout.visible)
+            waitForItemPolished(screen)
+            // The title's letters, not the row it sits in.
+            const letters = Qt.createQmlObject("import QtQuick; Item {}", title)
+            letters.width = title.contentWidth
+            letters.height = title.contentHeight
+            verify(!overlap(callout, letters))
+            verify(callout.mapToItem(host, callout.width, 0).x <= data.width - 8)
+            letters.destroy()
+            host.width = 320
+        }
+
+        // The group's e-mail button keeps the page's margin from the edge.
+        function test_groupActionsKeepTheMargin() {
+            const group = testStore.addGroup("Climbing", "Green", 0)
+            for (const name of ["Anna Berg", "Bob Meyer"]) {
+                const friend = testStore.addFriend(group, name)
+                friend.phone = "0171 555 01"
+                friend.email = name.split(" ")[0].toLowerCase() + "@example.org"
+            }
+            verify(testStore.save())
+            const screen = createTemporaryObject(groupPage, host, { group: group })
+            const email = findChild(screen, "emailGroupButton")
+            tryVerify(() => email.visible && screen.viewModel.phoneList.length === 2)
+            waitForItemPolished(screen)
+            const right = email.mapToItem(host, email.width - email.rightPadding, 0).x
+            verify(right <= host.width - 16, right)
         }
 
         function test_nothingOutsideTheWindow_data() {

@@ -74,6 +74,19 @@ Item {
             compare(testApp.rootContent, Kithbook_2App.GroupList)
         }
 
+        // Only the page on screen is shown, and so found by a screen reader; a swipe under
+        // way shows the two it lies between.
+        function test_onlyThePageOnScreenIsShown() {
+            const [view, pages] = open(844)
+            const shown = () => [0, 1, 2].filter(i => pages.itemAt(i).visible)
+            compare(shown(), [0])
+            pages.setCurrentIndex(1)
+            tryVerify(() => Math.abs(pages.contentItem.contentX - pages.itemAt(1).x) < 0.5)
+            compare(shown(), [1])
+            pages.contentItem.contentX = pages.itemAt(1).x + pages.width / 2
+            compare(shown(), [1, 2])
+        }
+
         function test_swipingBothWays() {
             const [view, pages] = open(844)
             mouseDrag(pages, 300, 400, -250, 0)

@@ -19,6 +19,8 @@ class TestSideMenu : public QObject
 private slots:
     void closingSwipe_data();
     void closingSwipe();
+    void menuFollowsTheFinger_data();
+    void menuFollowsTheFinger();
     void webAddressesHaveDefaultsAndCanBeSet();
     void shareSheetCopiesItsOneItem();
 };
@@ -42,6 +44,23 @@ void TestSideMenu::closingSwipe()
     QFETCH(QPointF, velocity);
     QFETCH(bool, closes);
     QCOMPARE(MenuGesture::closesMenu(translation, velocity), closes);
+}
+
+void TestSideMenu::menuFollowsTheFinger_data()
+{
+    QTest::addColumn<qreal>("translation");
+    QTest::addColumn<qreal>("offset");
+    QTest::newRow("towards the leading edge") << -80.0 << -80.0;
+    QTest::newRow("past the menu's width") << -500.0 << -325.0;
+    QTest::newRow("towards the trailing edge") << 60.0 << 0.0;
+    QTest::newRow("not moved") << 0.0 << 0.0;
+}
+
+void TestSideMenu::menuFollowsTheFinger()
+{
+    QFETCH(qreal, translation);
+    QFETCH(qreal, offset);
+    QCOMPARE(MenuGesture::followedOffset(translation, 325), offset);
 }
 
 void TestSideMenu::webAddressesHaveDefaultsAndCanBeSet()

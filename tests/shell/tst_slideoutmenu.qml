@@ -99,6 +99,28 @@ Item {
                 tryCompare(findChild(view, "sideMenu"), "visible", false)
         }
 
+        // While swiped the menu follows the finger; let go towards the trailing edge it
+        // slides back open, towards the leading edge on out.
+        function test_menuFollowsTheFinger() {
+            const [view, menu] = openMenu()
+            const side = findChild(view, "sideMenu")
+            // Positions in the content view, which stays put while the menu moves.
+            mousePress(view, 250, 600)
+            for (let dx = -10; dx >= -120; dx -= 10)
+                mouseMove(view, 250 + dx, 600, 10)
+            verify(side.x <= -100 && side.x >= -120, side.x)
+            verify(view.isShowingMenu)
+            // Back past where it started, slowly, and let go: open again.
+            for (let dx = -110; dx <= 20; dx += 10)
+                mouseMove(view, 250 + dx, 600, 10)
+            compare(side.x, 0)
+            wait(300)
+            mouseRelease(view, 270, 600)
+            verify(view.isShowingMenu)
+            wait(300)
+            compare(side.x, 0)
+        }
+
         function test_shareOffersExactlyTheStorePage() {
             testSettings.storePageAddress = "https://apps.example.org/kithbook?id=1&from=menu"
             const [view, menu] = openMenu()

@@ -5,7 +5,6 @@
 #include "platform/maps/TileGrid.h"
 
 #include <QBuffer>
-#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
@@ -45,25 +44,7 @@ QImage decodeTile(const QByteArray &data)
     return reader.read();
 }
 
-void drawAttribution(QPainter &painter, int side, const QString &attribution)
-{
-    const QString text = attribution.simplified();
-    if (text.isEmpty())
-        return;
-    QFont font;
-    font.setPixelSize(std::max(8, side / 30)); // 10 pixels on a 300-pixel map
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    constexpr int kPadding = 2;
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, side - 4 * kPadding);
-    const QSize box(metrics.horizontalAdvance(shown) + 2 * kPadding, metrics.height());
-    const QRect area(QPoint(side - box.width(), side - box.height()), box);
-    painter.fillRect(area, QColor(255, 255, 255, 200));
-    painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(area, Qt::AlignCenter, shown);
-}
-
-Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles, int side, const QString &attribution)
+Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles, int side)
 {
     constexpr int kTile = TileGrid::kTileSize;
     QImage stitched((grid.lastX - grid.firstX + 1) * kTile, (grid.lastY - grid.firstY + 1) * kTile,
@@ -89,7 +70,6 @@ Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles,
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, side, side), stitched,
                       grid.region.translated(-grid.firstX * double(kTile), -grid.firstY * double(kTile)));
-    drawAttribution(painter, side, attribution);
     painter.end();
     composition.picture = picture;
     return composition;
@@ -100,10 +80,9 @@ Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles,
 class SnapshotJob : public QObject
 {
 public:
-    SnapshotJob(QObject *context, MapServiceClient &client, const TileGrid &grid, int side, QString attribution,
-                MapSnapshotter::Done done)
-        : QObject(context), m_client(client), m_grid(grid), m_side(side), m_attribution(std::move(attribution)),
-          m_done(std::move(done)), m_requests(new QObject(this))
+    SnapshotJob(QObject *context, MapServiceClient &client, const TileGrid &grid, int side, MapSnapshotter::Done done)
+        : QObject(context), m_client(client), m_grid(grid), m_side(side), m_done(std::move(done)),
+          m_requests(new QObject(this))
     {
     }
 
@@ -140,7 +119,7 @@ private:
                 m_client.forget(url); // the next snapshot asks again
             finish(composition.picture);
         });
-        watcher->setFuture(QtConcurrent::run(compose, m_grid, std::move(tiles), m_side, m_attribution));
+        watcher->setFuture(QtConcurrent::run(compose, m_grid, std::move(tiles), m_side));
     }
 
     void finish(const QImage &picture)
@@ -156,7 +135,6 @@ private:
     MapServiceClient &m_client;
     const TileGrid m_grid;
     const int m_side;
-    const QString m_attribution;
     MapSnapshotter::Done m_done;
     QObject *m_requests;
     size_t m_missing = 0;
@@ -190,7 +168,7 @@ std::optional<QUrl> MapSnapshotter::tileUrl(const QString &addressTemplate, int 
 void MapSnapshotter::start(const MapSnapshotOptions &options, QDeadlineTimer deadline, QObject *context, Done done)
 {
     const TileGrid grid = TileGrid::forRegion(options.center, options.meters, options.side);
-    auto *job = new SnapshotJob(context, m_client, grid, options.side, m_settings.mapAttribution(), std::move(done));
+    auto *job = new SnapshotJob(context, m_client, grid, options.side, std::move(done));
     const QString address = m_settings.mapTileAddress();
     const int across = TileGrid::tilesAcross(grid.zoom);
     for (int y = std::max(grid.firstY, 0); y <= std::min(grid.lastY, across - 1); ++y) {

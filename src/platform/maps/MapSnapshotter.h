@@ -24,8 +24,8 @@ struct MapSnapshotOptions
 
 // Renders a still picture of the map around a point from the raster tiles of the service
 // named in the map settings: the tiles that cover the region are fetched, stitched and
-// reduced to the picture, with the tile provider's attribution in its lower right corner.
-// The point is at the picture's centre. Stitching and drawing happen away from the main
+// reduced to the picture. The tile provider's credit is left to the view, which shows it at
+// a size one can read beside the small map (Settings::mapAttribution). The point is at the picture's centre. Stitching and drawing happen away from the main
 // thread.
 class MapSnapshotter
 {

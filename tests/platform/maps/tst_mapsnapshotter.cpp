@@ -1,6 +1,6 @@
 // The map snapshotter against a local tile server whose tiles are each painted all over in
 // a colour that names them: which tiles it takes, where the place lands on the picture,
-// the region's size, the attribution, failures, the cache and the maps switch.
+// the region's size, failures, the cache and the maps switch.
 #include "support/MapFixture.h"
 #include "platform/maps/MapSnapshotter.h"
 #include "platform/maps/TileGrid.h"
@@ -54,20 +54,6 @@ std::pair<int, int> columnsOf(const QImage &picture, int row, const QColor &colo
 }
 
 // Pixels of the picture's lower right quarter's bottom rows that are not `background`.
-int marksInCorner(const QImage &picture, const QColor &background, int *leftmost = nullptr)
-{
-    int marks = 0;
-    int left = picture.width();
-    for (int y = picture.height() - 16; y < picture.height(); ++y)
-        for (int x = picture.width() / 2 + 2; x < picture.width(); ++x)
-            if (picture.pixelColor(x, y) != background) {
-                ++marks;
-                left = std::min(left, x);
-            }
-    if (leftmost)
-        *leftmost = left;
-    return marks;
-}
 } // namespace
 
 class TestMapSnapshotter : public QObject
@@ -158,34 +144,6 @@ private slots:
         QCOMPARE(picture.pixelColor(qRound(150 - tileOnPicture / 2) - 3, 150), tile(kTileX - 1, kTileY));
         QCOMPARE(picture.pixelColor(150, qRound(150 - tileOnPicture / 2) - 3), tile(kTileX, kTileY - 1));
         QCOMPARE(picture.pixelColor(150, qRound(150 + tileOnPicture / 2) + 3), tile(kTileX, kTileY + 1));
-    }
-
-    void attributionIsDrawnInTheCorner()
-    {
-        MapFixture maps;
-        const GeoCoordinate corner{latitudeOf(kZoom, kTileY), longitudeOf(kZoom, kTileX)};
-        const QColor background = tile(kTileX, kTileY);
-
-        maps.settings().setMapAttribution(QString());
-        QCOMPARE(marksInCorner(maps.snapshot(corner), background), 0);
-
-        maps.settings().setMapAttribution(QStringLiteral("© X"));
-        int shortLeft = 0;
-        QCOMPARE_GT(marksInCorner(maps.snapshot(corner), background, &shortLeft), 50);
-
-        maps.settings().setMapAttribution(Settings::kDefaultMapAttribution);
-        const QImage picture = maps.snapshot(corner);
-        int longLeft = 0;
-        QCOMPARE_GT(marksInCorner(picture, background, &longLeft), 200);
-        QCOMPARE_LT(longLeft, shortLeft - 60);
-        QCOMPARE_LT(longLeft, 160);
-        // Dark letters on a light ground, and only at the bottom.
-        int dark = 0;
-        for (int x = longLeft; x < 300; ++x)
-            for (int y = 284; y < 300; ++y)
-                dark += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
-        QCOMPARE_GT(dark, 30);
-        QCOMPARE(picture.pixelColor(299, 270), background);
     }
 
     void tilesWrapAroundTheAntimeridian()
