@@ -212,6 +212,7 @@ void SyncService::signIn(const SignIn &signIn, const AddressBookInfo &book, std:
     SyncAccount account{signIn.server, signIn.user, book.url, book.displayName, signIn.trustedCertificate};
     m_settings.setSyncAccount(account);
     emit accountChanged();
+    setStatus(SyncStatus::Kind::Syncing);
     m_vault.write(vaultKey(account), signIn.password, [this, password = signIn.password, done = std::move(done)](bool kept) {
         m_hasSecretService = kept;
         if (done)
