@@ -5,6 +5,8 @@
 #include "store/ObjectContext.h"
 #include "sync/PasswordVault.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 SyncService::SyncService(ObjectContext &context, NotificationService &reminders, Settings &settings,
@@ -97,14 +99,15 @@ void SyncService::sync(bool allowMassDeletion, const QString &password)
         m_syncAgain = true;
         return;
     }
+    m_deletionsAgreed = m_deletionsAgreed || allowMassDeletion;
     if (!password.isEmpty()) {
-        runSync(allowMassDeletion, password);
+        runSync(password);
         return;
     }
     setStatus(SyncStatus::Kind::Syncing);
-    m_vault.read(vaultKey(m_settings.syncAccount()), [this, allowMassDeletion](const PasswordVault::Read &read) {
+    m_vault.read(vaultKey(m_settings.syncAccount()), [this](const PasswordVault::Read &read) {
         if (read.outcome == PasswordVault::Read::Outcome::Found) {
-            runSync(allowMassDeletion, read.password);
+            runSync(read.password);
             return;
         }
         m_hasSecretService = read.outcome != PasswordVault::Read::Outcome::NoSecretService;
@@ -112,7 +115,7 @@ void SyncService::sync(bool allowMassDeletion, const QString &password)
     });
 }
 
-void SyncService::runSync(bool allowMassDeletion, const QString &password)
+void SyncService::runSync(const QString &password)
 {
     if (!signedIn())
         return;
@@ -121,6 +124,7 @@ void SyncService::runSync(bool allowMassDeletion, const QString &password)
     emit progressChanged();
     setStatus(SyncStatus::Kind::Syncing);
     const SyncAccount account = m_settings.syncAccount();
+    const bool allowMassDeletion = std::exchange(m_deletionsAgreed, false);
     enqueue([this, account, password, allowMassDeletion] {
         DavTransport transport({account.user, password}, account.trustedCertificate);
         CardDavClient client(transport);
@@ -217,7 +221,7 @@ void SyncService::signIn(const SignIn &signIn, const AddressBookInfo &book, std:
         m_hasSecretService = kept;
         if (done)
             done(kept);
-        runSync(false, password);
+        runSync(password);
     });
 }
 

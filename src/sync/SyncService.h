@@ -107,7 +107,7 @@ signals:
 
 private:
     void sync(bool allowMassDeletion, const QString &password);
-    void runSync(bool allowMassDeletion, const QString &password);
+    void runSync(const QString &password);
     void finishSync(const Result<SyncEngine::Report> &report, const Outcome &outcome, int waiting);
     void schedule(const QDateTime &at);
     void setStatus(SyncStatus::Kind kind, int count = 0, const QString &message = {});
@@ -136,6 +136,8 @@ private:
     QDateTime m_dueAt;
     SyncStatus m_status;
     bool m_syncAgain = false;
+    // The user agreed to the deletions held back; kept while the password is asked for.
+    bool m_deletionsAgreed = false;
     bool m_hasSecretService = true;
     QByteArray m_refusedFingerprint;
     int m_progressDone = 0;

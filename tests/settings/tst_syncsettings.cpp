@@ -16,8 +16,10 @@
 #include "support/TestStore.h"
 #include "sync/CardSyncState.h"
 #include "sync/PasswordVault.h"
+#include "sync/ServerAddress.h"
 #include "sync/SyncService.h"
 
+#include <QSslCertificate>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
@@ -289,6 +291,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
         syncNow(*m_b);
         QCOMPARE(m_b->named(u"Anna Berg"_s)->phone(), u"1"_s);
+    }
+
+    // Deleting most friends here waits for the user's word, which holds while the password
+    // is asked for.
+    void deletingMostFriendsWaitsForTheUsersWord()
+    {
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_a->add(u"Friend %1"_s.arg(i));
+        m_a->add(u"Kept"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_b->context().remove(m_b->named(u"Friend %1"_s.arg(i)));
+        QVERIFY(m_b->context().save().ok());
+        m_b->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+        QVERIFY(m_b->viewModel.deletionsHeldBack());
+        QCOMPARE(m_b->viewModel.statusText(), u"The sync would delete 12 friends and waits for your word"_s);
+
+        m_b->viewModel.continueDeletions();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+        QCOMPARE(m_b->viewModel.statusText(), u"Synced just now"_s);
+        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        CardDavClient client(transport);
+        const Result<CollectionChanges> cards = client.changesSince(m_b->settings.syncAccount().addressBook, {});
+        QVERIFY(cards.ok());
+        QCOMPARE(cards->changed.size(), 1);
+    }
+
+    // A server whose certificate the system does not trust: its fingerprint is shown, and
+    // once trusted the sign-in goes on and the account keeps it.
+    void untrustedCertificateIsTrustedByItsFingerprint()
+    {
+        RadicaleServer tls;
+        QVERIFY2(tls.useTls(), qPrintable(tls.error()));
+        QVERIFY2(tls.start(), qPrintable(tls.error()));
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(tls.certificatePath());
+        QVERIFY(!certificates.isEmpty());
+        const QByteArray fingerprint = certificates.first().digest(QCryptographicHash::Sha256);
+
+        m_a->enter(tls.root(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
+        QCOMPARE(m_a->viewModel.errorText(), u"This server's certificate is not trusted by this device."_s);
+        QCOMPARE(m_a->viewModel.certificateFingerprint(), ServerAddress::fingerprintText(fingerprint));
+
+        m_a->viewModel.trustCertificate();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::ChoosingBook, kNetworkWaitMs);
+        QVERIFY(m_a->viewModel.certificateFingerprint().isEmpty());
+        m_a->viewModel.makeKithbookBook();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::SignedIn, kNetworkWaitMs);
+        waitForSync(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced just now"_s);
+        QCOMPARE(m_a->settings.syncAccount().trustedCertificate, fingerprint);
     }
 
     // At start, a few seconds after a save, and every 15 minutes, by the service's clock.
