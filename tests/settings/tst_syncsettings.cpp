@@ -13,6 +13,7 @@
 #include "store/ObjectContext.h"
 #include "support/CenterFixture.h"
 #include "support/RadicaleServer.h"
+#include "support/SyncedFriends.h"
 #include "support/TestStore.h"
 #include "sync/CardSyncState.h"
 #include "sync/PasswordVault.h"
@@ -46,22 +47,8 @@ struct Device
     ObjectContext &context() { return store.context(); }
     FixedClock &clock() { return notifications.clock; }
 
-    ContactEntity *add(const QString &name)
-    {
-        ContactEntity *contact = context().insertContact();
-        contact->setId(QUuid::createUuid());
-        contact->setName(name);
-        return contact;
-    }
-
-    ContactEntity *named(const QString &name)
-    {
-        for (ContactEntity *contact : context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
-            if (contact->name() == name)
-                return contact;
-        }
-        return nullptr;
-    }
+    ContactEntity *add(const QString &name) { return syncedFriends::add(context(), name); }
+    ContactEntity *named(const QString &name) { return syncedFriends::named(context(), name); }
 
     void enter(const QUrl &server, const QString &password)
     {
