@@ -20,26 +20,48 @@ constexpr int kThumbnailSide = 50;
 constexpr qsizetype kPhotoBytes = 15 * 1024;
 
 constexpr QStringView kGroupNames[] = {
-    u"Family", u"Work", u"Book club", u"College friends", u"Neighbours", u"Climbing gym", u"Choir", u"Running club",
-    u"School friends", u"Football team", u"Board games night", u"Parents at school", u"Yoga class",
-    u"Travel buddies", u"Cousins", u"The band", u"Chess club", u"Hiking group", u"Knitting circle", u"Salsa class",
-    u"Old flatmates", u"Volunteers", u"Photography walks", u"Gardening plot", u"Ex-colleagues",
+    u"Family",
+    u"Work",
+    u"Book club",
+    u"College friends",
+    u"Neighbours",
+    u"Climbing gym",
+    u"Choir",
+    u"Running club",
+    u"School friends",
+    u"Football team",
+    u"Board games night",
+    u"Parents at school",
+    u"Yoga class",
+    u"Travel buddies",
+    u"Cousins",
+    u"The band",
+    u"Chess club",
+    u"Hiking group",
+    u"Knitting circle",
+    u"Salsa class",
+    u"Old flatmates",
+    u"Volunteers",
+    u"Photography walks",
+    u"Gardening plot",
+    u"Ex-colleagues",
 };
 // The colour names a group can carry; a group without one shows the default look.
 constexpr QStringView kColorNames[] = {
-    u"Red", u"Orange", u"Yellow", u"Green", u"Teal", u"Blue", u"Indigo", u"Purple", u"Pink", u"Gray", u"Brown",
-    u"Black",
+    u"Red",    u"Orange", u"Yellow", u"Green", u"Teal",  u"Blue",
+    u"Indigo", u"Purple", u"Pink",   u"Gray",  u"Brown", u"Black",
 };
 constexpr QStringView kFirstNames[] = {
-    u"Anna", u"Ben", u"Chloé", u"David", u"Elif", u"Emma", u"François", u"Grace", u"Hannah", u"Isaac", u"Jonas",
-    u"José", u"Kofi", u"Léa", u"Liam", u"Lucía", u"Maja", u"Mateo", u"Mia", u"Noah", u"Olivia", u"Priya", u"Ravi",
-    u"Renée", u"Sam", u"Søren", u"Tomás", u"Yuki", u"Zoë", u"Łukasz", u"Björn", u"Inês", u"Aoife", u"Chiara",
-    u"Dmitri", u"Nkechi", u"Wei", u"Oscar", u"Ruth", u"Mehmet",
+    u"Anna",   u"Ben",   u"Chloé", u"David",  u"Elif",   u"Emma",   u"François", u"Grace", u"Hannah", u"Isaac",
+    u"Jonas",  u"José",  u"Kofi",  u"Léa",    u"Liam",   u"Lucía",  u"Maja",     u"Mateo", u"Mia",    u"Noah",
+    u"Olivia", u"Priya", u"Ravi",  u"Renée",  u"Sam",    u"Søren",  u"Tomás",    u"Yuki",  u"Zoë",    u"Łukasz",
+    u"Björn",  u"Inês",  u"Aoife", u"Chiara", u"Dmitri", u"Nkechi", u"Wei",      u"Oscar", u"Ruth",   u"Mehmet",
 };
 constexpr QStringView kLastNames[] = {
-    u"Schmidt", u"García", u"Müller", u"Nguyễn", u"O'Brien", u"Kowalski", u"Rossi", u"Smith", u"Johansson",
-    u"Dubois", u"Okafor", u"Patel", u"Tanaka", u"Fernández", u"Novák", u"Brown", u"Williams", u"Ødegaard", u"Şahin",
-    u"MacLeod", u"Kim", u"Silva", u"Jensen", u"Costa", u"Lefèvre", u"Wójcik", u"Hoffmann", u"Martin",
+    u"Schmidt", u"García",    u"Müller",   u"Nguyễn",   u"O'Brien", u"Kowalski", u"Rossi",
+    u"Smith",   u"Johansson", u"Dubois",   u"Okafor",   u"Patel",   u"Tanaka",   u"Fernández",
+    u"Novák",   u"Brown",     u"Williams", u"Ødegaard", u"Şahin",   u"MacLeod",  u"Kim",
+    u"Silva",   u"Jensen",    u"Costa",    u"Lefèvre",  u"Wójcik",  u"Hoffmann", u"Martin",
 };
 // Whole names in right-to-left script, used now and then instead of the two lists above.
 constexpr QStringView kRightToLeftNames[] = {
@@ -50,20 +72,35 @@ constexpr QStringView kNicknames[] = {
     u"Bear", u"Doc", u"Jojo", u"Sunny", u"Coach", u"Captain", u"Bibi", u"Shorty", u"Moose", u"Pip", u"Tex", u"Lulu",
 };
 constexpr QStringView kPets[] = {
-    u"Biscuit", u"Luna", u"Max", u"Pepper", u"Mochi", u"Olive", u"Rex", u"Nala", u"Simba", u"Pickles", u"Ziggy",
-    u"Clementine",
+    u"Biscuit", u"Luna", u"Max",   u"Pepper",  u"Mochi", u"Olive",
+    u"Rex",     u"Nala", u"Simba", u"Pickles", u"Ziggy", u"Clementine",
 };
 constexpr QStringView kOccupations[] = {
-    u"Nurse at St. Mary's", u"Software engineer, Acme", u"Teacher", u"Architect", u"Freelance illustrator",
-    u"Barista", u"Physiotherapist", u"Product manager at Globex", u"Retired", u"Student", u"Chef", u"Lawyer",
+    u"Nurse at St. Mary's",
+    u"Software engineer, Acme",
+    u"Teacher",
+    u"Architect",
+    u"Freelance illustrator",
+    u"Barista",
+    u"Physiotherapist",
+    u"Product manager at Globex",
+    u"Retired",
+    u"Student",
+    u"Chef",
+    u"Lawyer",
 };
 constexpr QStringView kHobbies[] = {
-    u"climbing", u"sourdough", u"jazz piano", u"birdwatching", u"marathons", u"board games", u"pottery", u"chess",
-    u"gardening", u"photography", u"sailing", u"knitting",
+    u"climbing", u"sourdough", u"jazz piano", u"birdwatching", u"marathons", u"board games",
+    u"pottery",  u"chess",     u"gardening",  u"photography",  u"sailing",   u"knitting",
 };
 constexpr QStringView kGiftIdeas[] = {
-    u"Fancy loose-leaf tea", u"Concert tickets", u"A good crime novel", u"Succulents", u"Dark chocolate (70%+)",
-    u"Cooking class voucher", u"",
+    u"Fancy loose-leaf tea",
+    u"Concert tickets",
+    u"A good crime novel",
+    u"Succulents",
+    u"Dark chocolate (70%+)",
+    u"Cooking class voucher",
+    u"",
 };
 constexpr QStringView kDiets[] = {
     u"", u"", u"", u"", u"Vegetarian", u"Vegan", u"No nuts", u"Gluten-free", u"Lactose intolerant",
@@ -105,7 +142,8 @@ constexpr QStringView kNoteSentences[] = {
     u"Was a huge help when we moved house; return the favour.",
 };
 
-template <class T, size_t N> const T &pick(QRandomGenerator &random, const T (&list)[N])
+template <class T, size_t N>
+const T &pick(QRandomGenerator &random, const T (&list)[N])
 {
     return list[random.bounded(int(N))];
 }
@@ -117,7 +155,8 @@ QString emptyText()
 }
 
 // `count` different entries of `list`, in the order they were drawn.
-template <size_t N> QStringList distinct(QRandomGenerator &random, const QStringView (&list)[N], int count)
+template <size_t N>
+QStringList distinct(QRandomGenerator &random, const QStringView (&list)[N], int count)
 {
     QStringList picked;
     while (picked.size() < qMin(count, int(N))) {
@@ -129,7 +168,8 @@ template <size_t N> QStringList distinct(QRandomGenerator &random, const QString
 }
 
 // `count` different entries of `list` as a comma list, as people type them.
-template <size_t N> QString listOf(QRandomGenerator &random, const QStringView (&list)[N], int count)
+template <size_t N>
+QString listOf(QRandomGenerator &random, const QStringView (&list)[N], int count)
 {
     return count > 0 ? distinct(random, list, count).join(QStringLiteral(", ")) : emptyText();
 }
@@ -300,7 +340,8 @@ void StoreDataGenerator::fillFriend(ContactEntity &contact, int index)
     const bool hasAddress = chance(m_random, 75);
     const Place &place = pick(m_random, kPlaces);
     const QStringView street = place.streets[m_random.bounded(2)];
-    contact.setAddressLine1(hasAddress ? QStringLiteral("%1 %2").arg(street).arg(1 + m_random.bounded(180)) : emptyText());
+    contact.setAddressLine1(hasAddress ? QStringLiteral("%1 %2").arg(street).arg(1 + m_random.bounded(180))
+                                       : emptyText());
     const bool hasSecondLine = hasAddress && chance(m_random, 30);
     contact.setAddressLine2(hasSecondLine ? QStringLiteral("Apt %1").arg(1 + m_random.bounded(40)) : emptyText());
     contact.setCity(hasAddress ? place.city.toString() : emptyText());
@@ -309,7 +350,8 @@ void StoreDataGenerator::fillFriend(ContactEntity &contact, int index)
     contact.setCountry(hasAddress ? place.country.toString() : emptyText());
 
     if (chance(m_random, 88))
-        contact.setBirthday(QDateTime(QDate(1948 + m_random.bounded(65), 1, 1).addDays(m_random.bounded(365)), QTime(0, 0)));
+        contact.setBirthday(
+            QDateTime(QDate(1948 + m_random.bounded(65), 1, 1).addDays(m_random.bounded(365)), QTime(0, 0)));
     contact.setReminderFrequency(m_random.bounded(7));
     contact.setSpouse(chance(m_random, 45) ? pick(m_random, kFirstNames).toString() : emptyText());
     contact.setKids(listOf(m_random, kFirstNames, chance(m_random, 40) ? 1 + m_random.bounded(3) : 0));
@@ -330,8 +372,14 @@ void StoreDataGenerator::fillFriend(ContactEntity &contact, int index)
     const QStringList sentences = distinct(m_random, kNoteSentences, 4 + m_random.bounded(3));
     const QString text = sentences.join(u' ');
     const TextRun bold{0, sentences.constFirst().size(), {}, 0, 700, false, false, {}};
-    const TextRun italic{text.size() - sentences.constLast().size(), sentences.constLast().size(),
-                         QStringLiteral("Georgia"), 17, 400, true, false, QColor(255, 79, 80)};
+    const TextRun italic{text.size() - sentences.constLast().size(),
+                         sentences.constLast().size(),
+                         QStringLiteral("Georgia"),
+                         17,
+                         400,
+                         true,
+                         false,
+                         QColor(255, 79, 80)};
     contact.setNotes(AttributedText(text, {bold, italic}));
 
     contact.setId(uuid());

@@ -41,12 +41,12 @@ QString g_export;
 QString g_vdir;
 double g_lineReadingNanoseconds = 0;
 
-const char *const kGiven[] = {"Anna", "Ben", "Chloé", "David", "Emma", "Felix", "Greta", "Hugo", "Ines", "Jonas",
-                              "Klara", "Leon", "Mia", "Noah", "Olga", "Paul", "Quinn", "Rosa", "Simon", "Tara"};
-const char *const kFamily[] = {"Müller", "Schmidt", "Smith", "García", "Rossi", "Novak", "Kowalski", "Dubois",
-                               "Jensen", "Andersson", "O'Brien", "Tanaka", "Silva", "Nguyen", "Cohen", "Ivanova",
-                               "Papadopoulos", "Yilmaz", "Horvat", "Virtanen", "Costa", "Fischer", "Weber",
-                               "Meyer", "Wagner"};
+const char *const kGiven[] = {"Anna",  "Ben",  "Chloé", "David", "Emma", "Felix", "Greta", "Hugo", "Ines",  "Jonas",
+                              "Klara", "Leon", "Mia",   "Noah",  "Olga", "Paul",  "Quinn", "Rosa", "Simon", "Tara"};
+const char *const kFamily[] = {"Müller",  "Schmidt", "Smith",        "García",  "Rossi",  "Novak",    "Kowalski",
+                               "Dubois",  "Jensen",  "Andersson",    "O'Brien", "Tanaka", "Silva",    "Nguyen",
+                               "Cohen",   "Ivanova", "Papadopoulos", "Yilmaz",  "Horvat", "Virtanen", "Costa",
+                               "Fischer", "Weber",   "Meyer",        "Wagner"};
 
 // A JPEG of at least `bytes` bytes: a grainy scene, grown until it is large enough.
 QByteArray photoOfAtLeast(int bytes)
@@ -73,14 +73,24 @@ QByteArray exportCard(int i, const QByteArray &photoLine)
     const QByteArray family = kFamily[(i / std::size(kGiven)) % std::size(kFamily)];
     const QByteArray number = QByteArray::number(i);
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.2//EN\r\n"
-           "N:" + family + ";" + given + ";;;\r\nFN:" + given + " " + family + " " + number + "\r\n"
-           "ORG:Example " + number + ";\r\nTITLE:Engineer\r\n"
-           "item1.EMAIL;type=INTERNET;type=pref:" + given.toLower() + number + "@example.com\r\n"
-           "TEL;type=CELL;type=VOICE;type=pref:+49 151 " + number + "\r\nTEL;type=HOME;type=VOICE:030 " + number + "\r\n"
-           "item2.ADR;type=HOME;type=pref:;;Hauptstraße " + number + "\\nHinterhaus;Berlin;;10115;Deutschland\r\n"
-           "BDAY:1985-04-15\r\nNOTE:Met at the conference\\, talked about photography.\r\n"
-           "item3.X-ABRELATEDNAMES;type=pref:Partner of " + number + "\r\nitem3.X-ABLabel:_$!<Spouse>!$_\r\n"
-           + photoLine + "END:VCARD\r\n";
+           "N:"
+        + family + ";" + given + ";;;\r\nFN:" + given + " " + family + " " + number
+        + "\r\n"
+          "ORG:Example "
+        + number
+        + ";\r\nTITLE:Engineer\r\n"
+          "item1.EMAIL;type=INTERNET;type=pref:"
+        + given.toLower() + number
+        + "@example.com\r\n"
+          "TEL;type=CELL;type=VOICE;type=pref:+49 151 "
+        + number + "\r\nTEL;type=HOME;type=VOICE:030 " + number
+        + "\r\n"
+          "item2.ADR;type=HOME;type=pref:;;Hauptstraße "
+        + number
+        + "\\nHinterhaus;Berlin;;10115;Deutschland\r\n"
+          "BDAY:1985-04-15\r\nNOTE:Met at the conference\\, talked about photography.\r\n"
+          "item3.X-ABRELATEDNAMES;type=pref:Partner of "
+        + number + "\r\nitem3.X-ABLabel:_$!<Spouse>!$_\r\n" + photoLine + "END:VCARD\r\n";
 }
 
 bool writeExport(const QString &path)

@@ -97,7 +97,15 @@ void BM_SearchKeystroke(benchmark::State &state)
     search.setSearchText(longer);
     state.counters["matches"] = double(search.matches()->count());
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(10)->Arg(30)->Arg(100)->Arg(1000)
+BENCHMARK(BM_SearchKeystroke)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 
 // The same keystroke with a text that has an accent to compare canonically.
@@ -147,8 +155,8 @@ void scrollFrames(benchmark::State &state, const char *view, const char *list)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     AppEnvironment::publish(engine, environment);
-    engine.loadData(QByteArray("import QtQuick\nimport Kithbook\nWindow { width: 390; height: 844; visible: true\n") +
-                    view + " { anchors.fill: parent } }");
+    engine.loadData(QByteArray("import QtQuick\nimport Kithbook\nWindow { width: 390; height: 844; visible: true\n")
+                    + view + " { anchors.fill: parent } }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     auto *listView = window->findChild<QQuickItem *>(QLatin1String(list));
     const auto nextFrame = [window] {

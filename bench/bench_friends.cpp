@@ -51,9 +51,11 @@ QString note(int words)
 struct Store
 {
     Store()
-        : persistence(folder.filePath(QStringLiteral("store"))), defaults(folder.filePath(QStringLiteral("settings.ini"))),
+        : persistence(folder.filePath(QStringLiteral("store"))),
+          defaults(folder.filePath(QStringLiteral("settings.ini"))),
           center(clock, presenter,
-                 {folder.filePath(QStringLiteral("notifications.sqlite")), folder.filePath(QStringLiteral("Notifications.conf"))})
+                 {folder.filePath(QStringLiteral("notifications.sqlite")),
+                  folder.filePath(QStringLiteral("Notifications.conf"))})
     {
         ObjectContext &context = *persistence.viewContext();
         for (int i = 0; i < kFriends; ++i) {
@@ -115,8 +117,8 @@ void BM_EditorFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        std::unique_ptr<QObject> editor(form.createWithInitialProperties(
-            {{QStringLiteral("contact"), QVariant::fromValue(store.anna)}}));
+        std::unique_ptr<QObject> editor(
+            form.createWithInitialProperties({{QStringLiteral("contact"), QVariant::fromValue(store.anna)}}));
         auto *item = qobject_cast<QQuickItem *>(editor.get());
         if (!item)
             qFatal("%s", qPrintable(form.errorString()));
@@ -138,7 +140,8 @@ void BM_DoneOnEditedFriend(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CreateNewMemberViewModel editor(*store.persistence.viewContext(), &store.reminders, store.clock, store.anna, nullptr);
+        CreateNewMemberViewModel editor(*store.persistence.viewContext(), &store.reminders, store.clock, store.anna,
+                                        nullptr);
         editor.setText("nickname", QStringLiteral("Annie %1").arg(++round));
         state.ResumeTiming();
         if (!editor.done())

@@ -50,7 +50,8 @@ QByteArray coverPicture(int seed)
 struct Home
 {
     explicit Home(int count, bool covers)
-        : persistence(folder.filePath(QStringLiteral("store"))), defaults(folder.filePath(QStringLiteral("settings.ini")))
+        : persistence(folder.filePath(QStringLiteral("store"))),
+          defaults(folder.filePath(QStringLiteral("settings.ini")))
     {
         for (int i = 0; i < count; ++i) {
             GroupEntity *group = persistence.viewContext()->insertGroup();

@@ -31,8 +31,9 @@ constexpr int kWords = 5000;
 // A note of kWords words: paragraphs of prose, each followed by a short bulleted list.
 QString longNote()
 {
-    static const char *const words[] = {"call", "Ana", "about", "the", "move", "to", "Leipzig", "and", "ask",
-                                        "whether", "her", "sister", "still", "plays", "cello", "on", "Sundays"};
+    static const char *const words[] = {"call",    "Ana",   "about", "the",     "move",   "to",
+                                        "Leipzig", "and",   "ask",   "whether", "her",    "sister",
+                                        "still",   "plays", "cello", "on",      "Sundays"};
     QString note;
     int count = 0;
     int line = 0;

@@ -104,13 +104,14 @@ void storingBenchmark(benchmark::State &state, Stored (*store)(const QByteArray 
     const QImage photo = uprightImage(check.photo);
     const QImage thumbnail = uprightImage(check.thumbnail);
     // Upright means portrait here; 200 and 50 points on the longer side.
-    if (photo.size() != QSize(qRound(150 * scale), qRound(200 * scale)) ||
-        thumbnail.size() != QSize(qRound(37.5 * scale), qRound(50 * scale))) {
+    if (photo.size() != QSize(qRound(150 * scale), qRound(200 * scale))
+        || thumbnail.size() != QSize(qRound(37.5 * scale), qRound(50 * scale))) {
         state.SkipWithError("the stored pictures have the wrong size");
         return;
     }
     reportMemory(state, [&] { benchmark::DoNotOptimize(store(g_photo, scale).photo.constData()); });
-    const double nanoseconds = timedLoop(state, [&] { benchmark::DoNotOptimize(store(g_photo, scale).photo.constData()); });
+    const double nanoseconds =
+        timedLoop(state, [&] { benchmark::DoNotOptimize(store(g_photo, scale).photo.constData()); });
     if (g_plainDecodeNanoseconds > 0)
         state.counters["share_of_plain_decode"] = nanoseconds / g_plainDecodeNanoseconds;
 }

@@ -52,9 +52,10 @@ QByteArray photo(int seed, int size)
 struct Scene
 {
     explicit Scene(int members)
-        : persistence(folder.filePath(QStringLiteral("store"))), defaults(folder.filePath(QStringLiteral("settings.ini"))),
-          settings(defaults), app(settings, delegate),
-          center(clock, presenter, {folder.filePath(QStringLiteral("n.sqlite")), folder.filePath(QStringLiteral("n.conf"))}),
+        : persistence(folder.filePath(QStringLiteral("store"))),
+          defaults(folder.filePath(QStringLiteral("settings.ini"))), settings(defaults), app(settings, delegate),
+          center(clock, presenter,
+                 {folder.filePath(QStringLiteral("n.sqlite")), folder.filePath(QStringLiteral("n.conf"))}),
           environment({persistence.viewContext(), &settings, &center, &app})
     {
         ObjectContext *context = persistence.viewContext();
@@ -223,7 +224,13 @@ void BM_GroupPageFirstFrame1000Photos(benchmark::State &state)
     Scene scene(1000);
     measureFirstFrame(state, scene, "GroupDetailView", "group", scene.group);
 }
-BENCHMARK(BM_GroupPageFirstFrame1000Photos)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GroupPageFirstFrame1000Photos)
+    ->ArgName("kept_engine")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Scrolls through the whole list 40 points a frame; each iteration's time is the slowest
 // frame (from the scroll to the frame on screen); the counters are over all frames.
@@ -258,6 +265,12 @@ void BM_ProfileFirstFrame(benchmark::State &state)
     Scene scene(1);
     measureFirstFrame(state, scene, "ContactProfileView", "contact", scene.full);
 }
-BENCHMARK(BM_ProfileFirstFrame)->ArgName("kept_engine")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProfileFirstFrame)
+    ->ArgName("kept_engine")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

@@ -115,7 +115,8 @@ struct Notebook
 
     // Runs `work`, keeping the longest such stretch of work so far in wall-clock time and in
     // this thread's processor time (which other programs on the machine don't stretch).
-    template <class Work> void measuringTurn(Work work)
+    template <class Work>
+    void measuringTurn(Work work)
     {
         QElapsedTimer wall;
         wall.start();
@@ -134,7 +135,8 @@ struct Notebook
 
     QString notificationsFile() const
     {
-        return QDir(dataFolder()).filePath(QStringLiteral("Kithbook/") + QLatin1String(PendingNotificationStore::kFileName));
+        return QDir(dataFolder())
+            .filePath(QStringLiteral("Kithbook/") + QLatin1String(PendingNotificationStore::kFileName));
     }
 
     QTemporaryDir folder;
@@ -163,7 +165,8 @@ public:
     QString prepare(const QString &source, const QString &target)
     {
         sqlite3 *from = nullptr;
-        const bool opened = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+        const bool opened =
+            sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
         QString error = opened ? readRows(from) : QStringLiteral("can't open the notifications file");
         if (error.isEmpty())
             error = makeTarget(from, target);
@@ -179,10 +182,11 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray sql = "INSERT OR REPLACE INTO requests VALUES(" + QByteArray("?, ").repeated(m_columns - 1) + "?)";
+        const QByteArray sql =
+            "INSERT OR REPLACE INTO requests VALUES(" + QByteArray("?, ").repeated(m_columns - 1) + "?)";
         sqlite3_stmt *insert = nullptr;
-        if (sqlite3_exec(m_target, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(m_target, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(m_target, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(m_target, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
             return -1;
         bool ok = true;
         for (const Row &row : m_rows) {
@@ -222,8 +226,9 @@ private:
             // Every column but the claim's two, which are empty in a file nobody delivers from.
             for (int column = 0, text = 0; column < m_columns - 2; ++column) {
                 if (std::find(kTextColumns.begin(), kTextColumns.end(), column) != kTextColumns.end())
-                    row.texts[size_t(text++)] = QString(static_cast<const QChar *>(sqlite3_column_text16(select, column)),
-                                                        sqlite3_column_bytes16(select, column) / 2);
+                    row.texts[size_t(text++)] =
+                        QString(static_cast<const QChar *>(sqlite3_column_text16(select, column)),
+                                sqlite3_column_bytes16(select, column) / 2);
                 else
                     row.numbers.push_back(sqlite3_column_int64(select, column));
             }
@@ -235,15 +240,17 @@ private:
 
     QString makeTarget(sqlite3 *from, const QString &target)
     {
-        if (sqlite3_open_v2(QFile::encodeName(target).constData(), &m_target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(target).constData(), &m_target,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK)
             return QStringLiteral("can't make the file for the plain insert");
         // The notifications file's own settings, then its tables and indexes as it has them.
         QByteArray setup = "PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                            "PRAGMA cache_size=-16384;";
         sqlite3_stmt *schema = nullptr;
-        if (sqlite3_prepare_v2(from, "SELECT sql FROM sqlite_master WHERE tbl_name = 'requests' AND sql IS NOT NULL", -1,
-                               &schema, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(from, "SELECT sql FROM sqlite_master WHERE tbl_name = 'requests' AND sql IS NOT NULL",
+                               -1, &schema, nullptr)
+            != SQLITE_OK)
             return QStringLiteral("can't read the notifications file's schema");
         while (sqlite3_step(schema) == SQLITE_ROW)
             setup += QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(schema, 0))) + ';';
@@ -263,7 +270,8 @@ void BM_ScheduleTenThousandFriends(benchmark::State &state)
 {
     Notebook &notebook = *g_notebook;
     PlainInsert plain;
-    if (const QString error = plain.prepare(notebook.notificationsFile(), QDir(notebook.folder.path()).filePath(QStringLiteral("plain.sqlite")));
+    if (const QString error = plain.prepare(notebook.notificationsFile(),
+                                            QDir(notebook.folder.path()).filePath(QStringLiteral("plain.sqlite")));
         !error.isEmpty() || plain.rowCount() != kRequestCount) {
         state.SkipWithError(error.isEmpty() ? "the notifications file lacks requests" : qPrintable(error));
         return;
@@ -294,7 +302,8 @@ void BM_ScheduleTenThousandFriends(benchmark::State &state)
     state.counters["longest_turn_ms"] = notebook.longestTurnMs;
     state.counters["longest_turn_cpu_ms"] = notebook.longestTurnCpuMs;
     std::optional<qsizetype> pending;
-    notebook.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) { pending = requests.size(); });
+    notebook.center.getPendingNotificationRequests(
+        [&](const QList<NotificationRequest> &requests) { pending = requests.size(); });
     while (!pending)
         QCoreApplication::processEvents();
     if (*pending != kRequestCount)
@@ -343,14 +352,16 @@ void BM_NotifierRunNothingDue(benchmark::State &state)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), g_notebook->dataFolder());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(g_notebook->folder.path()).filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QDir(g_notebook->folder.path()).filePath(QStringLiteral("config")));
     for (auto _ : state) {
         QProcess notifier;
         notifier.setProcessEnvironment(environment);
         QElapsedTimer timer;
         timer.start();
         notifier.start(QStringLiteral(KITHBOOK_NOTIFIER), {});
-        if (!notifier.waitForFinished(10000) || notifier.exitStatus() != QProcess::NormalExit || notifier.exitCode() != 0) {
+        if (!notifier.waitForFinished(10000) || notifier.exitStatus() != QProcess::NormalExit
+            || notifier.exitCode() != 0) {
             state.SkipWithError("the notifier failed");
             break;
         }

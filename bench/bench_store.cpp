@@ -125,12 +125,12 @@ qint64 readEveryColumn(sqlite3 *db, const char *table)
                 sink += sqlite3_column_int64(statement, column);
                 break;
             case SQLITE_TEXT: // in the file's own encoding (UTF-16), as the store reads it
-                sink += static_cast<const char16_t *>(sqlite3_column_text16(statement, column))[0] +
-                        sqlite3_column_bytes16(statement, column);
+                sink += static_cast<const char16_t *>(sqlite3_column_text16(statement, column))[0]
+                    + sqlite3_column_bytes16(statement, column);
                 break;
             case SQLITE_BLOB:
-                sink += reinterpret_cast<const char *>(sqlite3_column_blob(statement, column))[0] +
-                        sqlite3_column_bytes(statement, column);
+                sink += reinterpret_cast<const char *>(sqlite3_column_blob(statement, column))[0]
+                    + sqlite3_column_bytes(statement, column);
                 break;
             default:
                 break;

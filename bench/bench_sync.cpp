@@ -101,7 +101,8 @@ void BM_GuiThreadDuringDownload(benchmark::State &state)
         std::atomic_bool finished = false;
         QString error;
         std::unique_ptr<QThread> sync(QThread::create([&] {
-            DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+            DavTransport transport(
+                {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
             CardDavClient client(transport);
             SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders, friendThumbnail);
             if (const Result<SyncEngine::Report> report = engine.run(true); !report.ok())
@@ -131,7 +132,8 @@ BENCHMARK(BM_GuiThreadDuringDownload)->Iterations(1)->Unit(benchmark::kMilliseco
 void BM_OneChangedFriend(benchmark::State &state)
 {
     Device device(g_fullStore);
-    ContactEntity *changed = device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    ContactEntity *changed =
+        device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -165,7 +167,8 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
         CardDavClient client(transport);
         const Result<AddressBookInfo> book = client.makeAddressBook(server.home(), QStringLiteral("Kithbook"));
         if (!book.ok()) {

@@ -53,8 +53,7 @@ TextRun runFromJson(const QJsonObject &json)
 }
 } // namespace
 
-AttributedText::AttributedText(QString text, QList<TextRun> runs)
-    : m_text(std::move(text)), m_runs(std::move(runs))
+AttributedText::AttributedText(QString text, QList<TextRun> runs) : m_text(std::move(text)), m_runs(std::move(runs))
 {
 }
 

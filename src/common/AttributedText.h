@@ -14,12 +14,12 @@ struct TextRun
 {
     qsizetype start = 0;
     qsizetype length = 0;
-    QString fontFamily;      // empty: the reader's default family
-    double pointSize = 0;    // 0: the reader's default size
-    int weight = 400;        // CSS-style weight, 400 regular, 700 bold
+    QString fontFamily;   // empty: the reader's default family
+    double pointSize = 0; // 0: the reader's default size
+    int weight = 400;     // CSS-style weight, 400 regular, 700 bold
     bool italic = false;
     bool underline = false;
-    QColor color;            // invalid: the reader's default colour
+    QColor color; // invalid: the reader's default colour
 
     friend bool operator==(const TextRun &, const TextRun &) = default;
 };

@@ -190,8 +190,8 @@ void Settings::setSyncAccount(const SyncAccount &account)
 
 void Settings::clearSyncAccount()
 {
-    for (const QString &key : {kSyncServer, kSyncUser, kSyncAddressBook, kSyncAddressBookName, kSyncTrustedCertificate,
-                               kSyncLastSynced})
+    for (const QString &key :
+         {kSyncServer, kSyncUser, kSyncAddressBook, kSyncAddressBookName, kSyncTrustedCertificate, kSyncLastSynced})
         m_defaults.remove(key);
 }
 

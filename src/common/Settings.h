@@ -11,7 +11,7 @@
 // is not here: it is kept by the desktop's secret service.
 struct SyncAccount
 {
-    QUrl server;      // the address the user entered, as it was asked
+    QUrl server; // the address the user entered, as it was asked
     QString user;
     QUrl addressBook; // empty until one is chosen
     QString addressBookName;
@@ -34,9 +34,11 @@ class Settings : public QObject
     Q_PROPERTY(QString mapGeocoderAddress READ mapGeocoderAddress WRITE setMapGeocoderAddress NOTIFY mapSettingsChanged)
     Q_PROPERTY(QString mapTileAddress READ mapTileAddress WRITE setMapTileAddress NOTIFY mapSettingsChanged)
     Q_PROPERTY(QString mapAttribution READ mapAttribution WRITE setMapAttribution NOTIFY mapSettingsChanged)
-    Q_PROPERTY(QString feedbackFormAddress READ feedbackFormAddress WRITE setFeedbackFormAddress NOTIFY webAddressesChanged)
+    Q_PROPERTY(
+        QString feedbackFormAddress READ feedbackFormAddress WRITE setFeedbackFormAddress NOTIFY webAddressesChanged)
     Q_PROPERTY(QString storePageAddress READ storePageAddress WRITE setStorePageAddress NOTIFY webAddressesChanged)
-    Q_PROPERTY(QString addressBookSource READ addressBookSource WRITE setAddressBookSource NOTIFY addressBookSourceChanged)
+    Q_PROPERTY(
+        QString addressBookSource READ addressBookSource WRITE setAddressBookSource NOTIFY addressBookSourceChanged)
 
 public:
     // How a list is ordered: by name, or in the order the user arranged by hand. Stored as
@@ -66,7 +68,8 @@ public:
     // address with {z}, {x} and {y} in it, and the attribution the tile provider asks to be
     // shown on its maps. A setting never written reads as its default.
     static inline const QString kDefaultMapGeocoderAddress = QStringLiteral("https://nominatim.openstreetmap.org");
-    static inline const QString kDefaultMapTileAddress = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    static inline const QString kDefaultMapTileAddress =
+        QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
     static inline const QString kDefaultMapAttribution = QStringLiteral("© OpenStreetMap contributors");
     bool showMaps() const;
     void setShowMaps(bool show);

@@ -105,7 +105,9 @@ QByteArray SqliteStatement::bytesOf(sqlite3_stmt *statement, int column)
     return QByteArray(data ? static_cast<const char *>(data) : "", size);
 }
 
-SqliteDatabase::SqliteDatabase(Describe describe) : m_describe(std::move(describe)) {}
+SqliteDatabase::SqliteDatabase(Describe describe) : m_describe(std::move(describe))
+{
+}
 
 SqliteDatabase::~SqliteDatabase()
 {
@@ -184,7 +186,8 @@ Result<> SqliteDatabase::inTransaction(const std::function<Result<>()> &work)
 
 void SqliteDatabase::readTogether(const std::function<void()> &work)
 {
-    const bool begun = sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool begun =
+        sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     work();
     if (begun && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -41,7 +41,7 @@ public:
     bool isNull(int column) const;
     qint64 int64(int column) const;
     int integer(int column) const { return int(int64(column)); }
-    QString text(int column) const; // null for NULL
+    QString text(int column) const;                                             // null for NULL
     QByteArray bytes(int column) const { return bytesOf(m_statement, column); } // null for NULL
     static QByteArray bytesOf(sqlite3_stmt *statement, int column);
 

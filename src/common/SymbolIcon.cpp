@@ -48,7 +48,8 @@ QImage drawnSymbol(const QString &name, QSize pixels, const QColor &color)
     shape.fill(Qt::transparent);
     QPainter painter(&shape);
     const QSizeF drawn = QSizeF(renderer.defaultSize()).scaled(QSizeF(pixels), Qt::KeepAspectRatio);
-    renderer.render(&painter, QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn));
+    renderer.render(
+        &painter, QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(shape.rect(), color);
     return shape;
@@ -68,7 +69,10 @@ QImage cachedSymbol(const QString &name, QSize pixels, const QColor &color)
     };
     struct KeyHash
     {
-        size_t operator()(const Key &key) const { return qHashMulti(0, key.name, key.pixels.width(), key.pixels.height(), key.color); }
+        size_t operator()(const Key &key) const
+        {
+            return qHashMulti(0, key.name, key.pixels.width(), key.pixels.height(), key.color);
+        }
     };
     // Icons are a few kilobytes; a few hundred of them cover every screen.
     static constexpr int kKept = 300;

@@ -21,7 +21,9 @@ bool isCharacterBoundary(const QString &text, qsizetype position, std::optional<
 }
 } // namespace
 
-NameMatcher::NameMatcher(const QString &searchText) : m_search(comparable(searchText)) {}
+NameMatcher::NameMatcher(const QString &searchText) : m_search(comparable(searchText))
+{
+}
 
 bool NameMatcher::matches(const QString &comparableName) const
 {
@@ -31,8 +33,8 @@ bool NameMatcher::matches(const QString &comparableName) const
         return false;
     std::optional<QTextBoundaryFinder> finder;
     for (qsizetype at = comparableName.indexOf(m_search); at >= 0; at = comparableName.indexOf(m_search, at + 1)) {
-        if (isCharacterBoundary(comparableName, at, finder) &&
-            isCharacterBoundary(comparableName, at + m_search.size(), finder))
+        if (isCharacterBoundary(comparableName, at, finder)
+            && isCharacterBoundary(comparableName, at + m_search.size(), finder))
             return true;
     }
     return false;

@@ -28,7 +28,8 @@ LocalDates::LocalDates(qint64 earliest, qint64 latest) : m_earliest(earliest), m
         return;
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(earliest, Qt::UTC);
     m_spans.push_back({std::numeric_limits<qint64>::min(), zone.offsetFromUtc(from)});
-    for (const QTimeZone::OffsetData &transition : zone.transitions(from, QDateTime::fromMSecsSinceEpoch(latest, Qt::UTC)))
+    for (const QTimeZone::OffsetData &transition :
+         zone.transitions(from, QDateTime::fromMSecsSinceEpoch(latest, Qt::UTC)))
         m_spans.push_back({transition.atUtc.toMSecsSinceEpoch(), transition.offsetFromUtc});
 }
 

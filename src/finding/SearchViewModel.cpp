@@ -4,7 +4,9 @@
 #include "reminders/DeleteFriend.h"
 #include "store/ContactEntity.h"
 
-SearchViewModel::SearchViewModel(QObject *parent) : ViewModel(parent) {}
+SearchViewModel::SearchViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 SearchViewModel::SearchViewModel(ObjectContext &context, NotificationService &reminders, QObject *parent)
     : ViewModel(context, parent), m_reminders(&reminders)

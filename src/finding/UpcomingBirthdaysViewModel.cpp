@@ -12,7 +12,9 @@ namespace {
 const SystemClock kSystemClock;
 } // namespace
 
-UpcomingBirthdaysViewModel::UpcomingBirthdaysViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock) {}
+UpcomingBirthdaysViewModel::UpcomingBirthdaysViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock)
+{
+}
 
 UpcomingBirthdaysViewModel::UpcomingBirthdaysViewModel(ObjectContext &context, const Clock &clock, QObject *parent)
     : ViewModel(context, parent), m_clock(&clock)

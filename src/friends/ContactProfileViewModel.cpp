@@ -59,7 +59,9 @@ QVariantMap card(const QString &title, const char *symbol, qreal width, qreal he
 }
 } // namespace
 
-ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent) {}
+ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 ContactProfileViewModel::ContactProfileViewModel(ObjectContext &context, ContactEntity *contact,
                                                  NotificationService *reminders, QObject *parent)

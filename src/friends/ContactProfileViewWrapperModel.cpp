@@ -2,7 +2,9 @@
 
 #include "common/Uuid.h"
 
-ContactProfileViewWrapperModel::ContactProfileViewWrapperModel(QObject *parent) : ViewModel(parent) {}
+ContactProfileViewWrapperModel::ContactProfileViewWrapperModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 ContactProfileViewWrapperModel::ContactProfileViewWrapperModel(ObjectContext &context, const QString &contactId,
                                                                QObject *parent)
@@ -27,7 +29,8 @@ void ContactProfileViewWrapperModel::loadContact()
     const std::optional<QUuid> id = parseUuid(m_contactId);
     ContactEntity *found = nullptr;
     if (id) {
-        const QList<ContactEntity *> matches = m_context->fetchAs<ContactEntity>(FetchRequest::withId<ContactEntity>(*id));
+        const QList<ContactEntity *> matches =
+            m_context->fetchAs<ContactEntity>(FetchRequest::withId<ContactEntity>(*id));
         if (!matches.isEmpty())
             found = matches.constFirst();
     }

@@ -44,7 +44,8 @@ QImage circlePreview(const QImage &image)
     if (image.isNull())
         return {};
     const qreal scale = displayScale();
-    QImage circle(QSize(qRound(kPreviewPoints * scale), qRound(kPreviewPoints * scale)), QImage::Format_ARGB32_Premultiplied);
+    QImage circle(QSize(qRound(kPreviewPoints * scale), qRound(kPreviewPoints * scale)),
+                  QImage::Format_ARGB32_Premultiplied);
     circle.fill(Qt::transparent);
     QPainter painter(&circle);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -54,8 +55,9 @@ QImage circlePreview(const QImage &image)
     painter.setClipPath(clip);
     const QSizeF source = QSizeF(image.size());
     const QSizeF covered = target.size().scaled(source, Qt::KeepAspectRatio);
-    painter.drawImage(target, image,
-                      QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered));
+    painter.drawImage(
+        target, image,
+        QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered));
     painter.end();
     circle.setDevicePixelRatio(scale);
     return circle;
@@ -69,8 +71,10 @@ QString storedText(const QString &text)
 } // namespace
 
 CreateNewMemberViewModel::CreateNewMemberViewModel(QObject *parent)
-    : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()),
-      m_prompt([this] { if (m_reminders) m_reminders->requestPermission(); })
+    : ViewModel(parent), m_clock(&kSystemClock), m_months(birthdayEntry::monthNames()), m_prompt([this] {
+          if (m_reminders)
+              m_reminders->requestPermission();
+      })
 {
     for (const FriendTextField &field : friendTextFields())
         m_fields.insert(QLatin1String(field.key), QStringLiteral(""));
@@ -336,8 +340,8 @@ void CreateNewMemberViewModel::writeAttributes(ContactEntity &contact) const
     // quality with every "Done" otherwise.
     if (!m_pickedImage.isNull()) {
         const QByteArray photo = m_pickedJpeg.isEmpty()
-                                   ? jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality)
-                                   : m_pickedJpeg;
+            ? jpegData(downscaledImage(m_pickedImage, kPhotoPoints), kPhotoQuality)
+            : m_pickedJpeg;
         const QByteArray thumbnail = jpegData(downscaledImage(m_pickedImage, kThumbnailPoints), kPhotoQuality);
         contact.setProfileImageData(photo);
         contact.setThumbnailImageData(thumbnail);

@@ -37,7 +37,8 @@ class CreateNewMemberViewModel : public ViewModel
     Q_PROPERTY(QQmlPropertyMap *fields READ fields CONSTANT)
     Q_PROPERTY(QVariant notes READ notes WRITE setNotes NOTIFY notesChanged)
     Q_PROPERTY(bool hasNoteText READ hasNoteText NOTIFY notesChanged)
-    Q_PROPERTY(bool isNoteEditorVisible READ isNoteEditorVisible WRITE setNoteEditorVisible NOTIFY noteEditorVisibleChanged)
+    Q_PROPERTY(
+        bool isNoteEditorVisible READ isNoteEditorVisible WRITE setNoteEditorVisible NOTIFY noteEditorVisibleChanged)
     // The photo as the form shows it (at most 120 points), or a null picture.
     Q_PROPERTY(QImage photoPreview READ photoPreview NOTIFY photoChanged)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY photoChanged)

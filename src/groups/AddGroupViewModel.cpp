@@ -8,7 +8,9 @@ namespace {
 const SystemClock kSystemClock;
 } // namespace
 
-AddGroupViewModel::AddGroupViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock) {}
+AddGroupViewModel::AddGroupViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock)
+{
+}
 
 AddGroupViewModel::AddGroupViewModel(ObjectContext &context, GroupEntity *group, int nextGroupOrder, QObject *parent)
     : ViewModel(context, parent), m_group(group), m_nextGroupOrder(nextGroupOrder), m_clock(&kSystemClock)

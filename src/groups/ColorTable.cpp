@@ -3,9 +3,9 @@
 const QStringList &colorTable::names()
 {
     static const QStringList names = {
-        QStringLiteral("Red"),    QStringLiteral("Orange"), QStringLiteral("Yellow"), QStringLiteral("Green"),
-        QStringLiteral("Teal"),   QStringLiteral("Blue"),   QStringLiteral("Indigo"), QStringLiteral("Purple"),
-        QStringLiteral("Pink"),   QStringLiteral("Gray"),   QStringLiteral("Brown"),  QStringLiteral("Black"),
+        QStringLiteral("Red"),  QStringLiteral("Orange"), QStringLiteral("Yellow"), QStringLiteral("Green"),
+        QStringLiteral("Teal"), QStringLiteral("Blue"),   QStringLiteral("Indigo"), QStringLiteral("Purple"),
+        QStringLiteral("Pink"), QStringLiteral("Gray"),   QStringLiteral("Brown"),  QStringLiteral("Black"),
     };
     return names;
 }

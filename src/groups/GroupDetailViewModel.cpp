@@ -27,7 +27,9 @@ const QString kUnresolvedError = QStringLiteral("Unresolved error ");
 const QString kNoUserInfo = QStringLiteral(", {}");
 } // namespace
 
-GroupDetailViewModel::GroupDetailViewModel(QObject *parent) : ViewModel(parent) {}
+GroupDetailViewModel::GroupDetailViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 GroupDetailViewModel::GroupDetailViewModel(ObjectContext &context, GroupEntity *group, Settings &settings,
                                            NotificationService *reminders, QObject *parent)
@@ -50,8 +52,8 @@ void GroupDetailViewModel::ready()
 
 FetchRequest GroupDetailViewModel::request() const
 {
-    const bool custom = m_group && m_settings->contactSortOrderPreference(m_group->uriRepresentation()) ==
-                                       Settings::SortOrder::Custom;
+    const bool custom =
+        m_group && m_settings->contactSortOrderPreference(m_group->uriRepresentation()) == Settings::SortOrder::Custom;
     return FetchRequest::friendsInGroup(m_group, custom ? ContactEntity::Order : ContactEntity::Name);
 }
 

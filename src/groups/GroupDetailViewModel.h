@@ -33,8 +33,8 @@ class GroupDetailViewModel : public ViewModel
 
 public:
     explicit GroupDetailViewModel(QObject *parent = nullptr);
-    GroupDetailViewModel(ObjectContext &context, GroupEntity *group, Settings &settings,
-                         NotificationService *reminders, QObject *parent = nullptr);
+    GroupDetailViewModel(ObjectContext &context, GroupEntity *group, Settings &settings, NotificationService *reminders,
+                         QObject *parent = nullptr);
     ~GroupDetailViewModel() override;
 
     LiveFetchModel *members() const { return m_members.get(); }

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-CropGeometry::CropGeometry(QObject *parent)
-    : QObject(parent)
+CropGeometry::CropGeometry(QObject *parent) : QObject(parent)
 {
 }
 
@@ -40,7 +39,7 @@ QRectF CropGeometry::frameRect() const
     if (room.isEmpty())
         return {};
     const QSizeF size = room.width() / room.height() > aspect() ? QSizeF(room.height() * aspect(), room.height())
-                                                                 : QSizeF(room.width(), room.width() / aspect());
+                                                                : QSizeF(room.width(), room.width() / aspect());
     return {QPointF((m_viewSize.width() - size.width()) / 2, (m_viewSize.height() - size.height()) / 2), size};
 }
 
@@ -98,10 +97,10 @@ void CropGeometry::setCrop(QRectF crop)
 void CropGeometry::reset()
 {
     const QSizeF largest = largestCrop();
-    m_crop = largest.isEmpty() ? QRectF()
-                               : QRectF(QPointF((m_imageSize.width() - largest.width()) / 2,
-                                                (m_imageSize.height() - largest.height()) / 2),
-                                        largest);
+    m_crop = largest.isEmpty()
+        ? QRectF()
+        : QRectF(QPointF((m_imageSize.width() - largest.width()) / 2, (m_imageSize.height() - largest.height()) / 2),
+                 largest);
     emit geometryChanged();
 }
 

@@ -77,7 +77,7 @@ bool Scanner::feed(const uchar *bytes, qint64 size)
             const uchar code = bytes[i++];
             if (code == 0x00)
                 m_state = State::Marker; // a stray 0xFF: passed over
-            else if (code != 0xFF) // 0xFF: fill before the marker
+            else if (code != 0xFF)       // 0xFF: fill before the marker
                 marker(code);
             break;
         }
@@ -195,9 +195,8 @@ JpegIntegrity jpegIntegrity(QIODevice *device)
     Scanner scanner;
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     qint64 read = 0;
-    while ((read = device->read(chunk.data(), kChunkBytes)) > 0 &&
-           scanner.feed(reinterpret_cast<const uchar *>(chunk.constData()), read)) {
-    }
+    while ((read = device->read(chunk.data(), kChunkBytes)) > 0
+           && scanner.feed(reinterpret_cast<const uchar *>(chunk.constData()), read)) {}
     device->seek(start);
     return scanner.result();
 }

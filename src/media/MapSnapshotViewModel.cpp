@@ -10,14 +10,16 @@ namespace {
 QImage framed(const QImage &map)
 {
     const qreal scale = displayScale();
-    const QSizeF points(MapSnapshotViewModel::kMapHeight * map.width() / map.height(), MapSnapshotViewModel::kMapHeight);
+    const QSizeF points(MapSnapshotViewModel::kMapHeight * map.width() / map.height(),
+                        MapSnapshotViewModel::kMapHeight);
     QImage result((points * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF target(QPointF(0, 0), QSizeF(result.size()));
     QPainterPath corners;
-    corners.addRoundedRect(target, MapSnapshotViewModel::kCornerRadius * scale, MapSnapshotViewModel::kCornerRadius * scale);
+    corners.addRoundedRect(target, MapSnapshotViewModel::kCornerRadius * scale,
+                           MapSnapshotViewModel::kCornerRadius * scale);
     painter.setClipPath(corners);
     painter.drawImage(target, map);
     painter.end();
@@ -26,8 +28,7 @@ QImage framed(const QImage &map)
 }
 } // namespace
 
-MapSnapshotViewModel::MapSnapshotViewModel(QObject *parent)
-    : QObject(parent)
+MapSnapshotViewModel::MapSnapshotViewModel(QObject *parent) : QObject(parent)
 {
 }
 
@@ -96,18 +97,19 @@ void MapSnapshotViewModel::loadSnapshot()
     // One deadline for the whole map, so that "Loading map..." never outlasts it.
     const QDeadlineTimer deadline(m_maps->timeout());
     QPointer<MapServices> maps = m_maps;
-    maps->geocoder().geocodeAddressString(m_address, deadline, this, [this, maps, deadline](std::optional<GeoCoordinate> place) {
-        if (!place || !maps) {
-            setLoadingFailed();
-            return;
-        }
-        maps->snapshotter().start({*place}, deadline, this, [this](const QImage &snapshot) {
-            if (snapshot.isNull())
+    maps->geocoder().geocodeAddressString(
+        m_address, deadline, this, [this, maps, deadline](std::optional<GeoCoordinate> place) {
+            if (!place || !maps) {
                 setLoadingFailed();
-            else
-                setSnapshotImage(snapshot);
+                return;
+            }
+            maps->snapshotter().start({*place}, deadline, this, [this](const QImage &snapshot) {
+                if (snapshot.isNull())
+                    setLoadingFailed();
+                else
+                    setSnapshotImage(snapshot);
+            });
         });
-    });
 }
 
 void MapSnapshotViewModel::setSnapshotImage(const QImage &image)

@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-MessageComposerViewModel::MessageComposerViewModel(QObject *parent) : QObject(parent) {}
+MessageComposerViewModel::MessageComposerViewModel(QObject *parent) : QObject(parent)
+{
+}
 
 void MessageComposerViewModel::setHandOffs(HandOffs *handOffs)
 {

@@ -3,8 +3,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
-PictureItem::PictureItem(QQuickItem *parent)
-    : QQuickItem(parent)
+PictureItem::PictureItem(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
 }

@@ -4,8 +4,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-PictureLoader::PictureLoader(QObject *parent)
-    : QObject(parent)
+PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
 {
 }
 

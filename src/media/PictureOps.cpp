@@ -179,8 +179,8 @@ QByteArray jpegData(const QImage &image, qreal quality)
     // Premultiplying first makes fully transparent pixels black whatever colour they held;
     // the others keep their colour.
     const QImage opaque = image.hasAlphaChannel()
-                              ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32)
-                              : image;
+        ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32)
+        : image;
     if (!writer.write(opaque))
         return {};
     return data;

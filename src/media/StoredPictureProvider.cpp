@@ -16,9 +16,10 @@ Result<QByteArray> readStoredPicture(const QString &storePath, const StoredPictu
     SqliteDatabase db([](int, const QString &detail) { return detail; });
     if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 1000); !opened.ok())
         return opened.failure();
-    Result<SqliteStatement> query = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
-                                                   .arg(address.thumbnail ? QStringLiteral("thumbnail") : QStringLiteral("large"),
-                                                        QLatin1String(address.schema->pictureTable)));
+    Result<SqliteStatement> query =
+        db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
+                       .arg(address.thumbnail ? QStringLiteral("thumbnail") : QStringLiteral("large"),
+                            QLatin1String(address.schema->pictureTable)));
     if (!query.ok())
         return query.failure();
     query->bind(1, address.row);
@@ -44,7 +45,7 @@ DecodedPicture decodeStored(const QString &storePath, const QString &id, const Q
     const QUrlQuery query(id.mid(id.indexOf(QLatin1Char('?')) + 1));
     if (query.hasQueryItem(QStringLiteral("fit")) && !requestedSize.isEmpty()) {
         const auto fit = query.queryItemValue(QStringLiteral("fit")) == QLatin1String("fill") ? StoredPictures::Fill
-                                                                                               : StoredPictures::Stretch;
+                                                                                              : StoredPictures::Stretch;
         const qreal radius = query.queryItemValue(QStringLiteral("radius")).toDouble();
         return {StoredPictures::frame(decoded.image, requestedSize, qMax(0.0, radius), fit), {}};
     }
@@ -61,7 +62,6 @@ StoredPictureProvider::StoredPictureProvider(QString storePath) : m_storePath(st
 
 QQuickImageResponse *StoredPictureProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    return pictureResponse(m_workers, [storePath = m_storePath, id, requestedSize] {
-        return decodeStored(storePath, id, requestedSize);
-    });
+    return pictureResponse(
+        m_workers, [storePath = m_storePath, id, requestedSize] { return decodeStored(storePath, id, requestedSize); });
 }

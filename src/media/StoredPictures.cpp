@@ -60,7 +60,8 @@ QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRa
     QRectF source(QPointF(0, 0), QSizeF(picture.size()));
     if (fit == Fill) {
         const QSizeF covered = target.size().scaled(source.size(), Qt::KeepAspectRatio);
-        source = QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered);
+        source =
+            QRectF(QPointF((source.width() - covered.width()) / 2, (source.height() - covered.height()) / 2), covered);
     }
     painter.drawImage(target, picture, source);
     painter.end();

@@ -36,6 +36,5 @@ public:
     enum Corners { AllCorners, TopCorners };
     // `picture` drawn into `pixels`, stretched or filling it and cut to it, with its corners
     // (all, or the top two) rounded by `cornerRadius` pixels.
-    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit,
-                        Corners rounded = AllCorners);
+    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit, Corners rounded = AllCorners);
 };

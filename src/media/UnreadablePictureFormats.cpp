@@ -12,15 +12,21 @@ struct Format
 };
 
 // Each sentence whole, so that it translates whole.
-const Format kHeic = {QT_TRANSLATE_NOOP("PictureOps", "This is a HEIC picture, which Kithbook can't open yet."), "heic heics"};
-const Format kHeif = {QT_TRANSLATE_NOOP("PictureOps", "This is a HEIF picture, which Kithbook can't open yet."), "heif heifs hif"};
-const Format kAvif = {QT_TRANSLATE_NOOP("PictureOps", "This is an AVIF picture, which Kithbook can't open yet."), "avif"};
-const Format kJpegXl = {QT_TRANSLATE_NOOP("PictureOps", "This is a JPEG XL picture, which Kithbook can't open yet."), "jxl"};
-const Format kJpeg2000 = {QT_TRANSLATE_NOOP("PictureOps", "This is a JPEG 2000 picture, which Kithbook can't open yet."),
-                          "jp2 j2k jpf jpx"};
+const Format kHeic = {QT_TRANSLATE_NOOP("PictureOps", "This is a HEIC picture, which Kithbook can't open yet."),
+                      "heic heics"};
+const Format kHeif = {QT_TRANSLATE_NOOP("PictureOps", "This is a HEIF picture, which Kithbook can't open yet."),
+                      "heif heifs hif"};
+const Format kAvif = {QT_TRANSLATE_NOOP("PictureOps", "This is an AVIF picture, which Kithbook can't open yet."),
+                      "avif"};
+const Format kJpegXl = {QT_TRANSLATE_NOOP("PictureOps", "This is a JPEG XL picture, which Kithbook can't open yet."),
+                        "jxl"};
+const Format kJpeg2000 = {
+    QT_TRANSLATE_NOOP("PictureOps", "This is a JPEG 2000 picture, which Kithbook can't open yet."), "jp2 j2k jpf jpx"};
 // Read by Qt's image format plugins where they are installed.
-const Format kWebp = {QT_TRANSLATE_NOOP("PictureOps", "This is a WebP picture, which Kithbook can't open yet."), "webp"};
-const Format kTiff = {QT_TRANSLATE_NOOP("PictureOps", "This is a TIFF picture, which Kithbook can't open yet."), "tif tiff"};
+const Format kWebp = {QT_TRANSLATE_NOOP("PictureOps", "This is a WebP picture, which Kithbook can't open yet."),
+                      "webp"};
+const Format kTiff = {QT_TRANSLATE_NOOP("PictureOps", "This is a TIFF picture, which Kithbook can't open yet."),
+                      "tif tiff"};
 
 const Format *const kAll[] = {&kHeic, &kHeif, &kAvif, &kJpegXl, &kJpeg2000, &kWebp, &kTiff};
 

@@ -1,6 +1,8 @@
 #include "notes/EditNoteViewModel.h"
 
-EditNoteViewModel::EditNoteViewModel(QObject *parent) : ViewModel(parent) {}
+EditNoteViewModel::EditNoteViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 EditNoteViewModel::EditNoteViewModel(ObjectContext &context, ContactEntity *contact, QObject *parent)
     : ViewModel(context, parent)

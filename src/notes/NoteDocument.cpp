@@ -31,8 +31,8 @@ std::optional<int> typeReturn(QTextDocument &document, int selectionStart, int s
     const bool first = !block.previous().isValid();
     const QString window = first ? block.text() : u'\n' + block.text();
     const int offset = block.position() - (first ? 0 : 1);
-    const std::optional<NoteListRules::ListEdit> edit = NoteListRules::continueList(
-        window, {selectionStart - offset, selectionEnd - selectionStart}, u"\n");
+    const std::optional<NoteListRules::ListEdit> edit =
+        NoteListRules::continueList(window, {selectionStart - offset, selectionEnd - selectionStart}, u"\n");
     if (!edit)
         return std::nullopt;
 

@@ -7,7 +7,9 @@
 #include <QQuickTextDocument>
 #include <QTextDocument>
 
-RichTextCoordinator::RichTextCoordinator(QObject *parent) : QObject(parent) {}
+RichTextCoordinator::RichTextCoordinator(QObject *parent) : QObject(parent)
+{
+}
 
 void RichTextCoordinator::setTextEdit(QQuickItem *textEdit)
 {
@@ -89,8 +91,8 @@ bool RichTextCoordinator::typeReturn()
 {
     if (!m_document)
         return false;
-    const std::optional<int> caret = NoteDocument::typeReturn(*m_document, m_textEdit->property("selectionStart").toInt(),
-                                                              m_textEdit->property("selectionEnd").toInt());
+    const std::optional<int> caret = NoteDocument::typeReturn(
+        *m_document, m_textEdit->property("selectionStart").toInt(), m_textEdit->property("selectionEnd").toInt());
     if (!caret)
         return false;
     m_textEdit->setProperty("cursorPosition", *caret);

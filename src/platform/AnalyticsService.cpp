@@ -1,3 +1,5 @@
 #include "platform/AnalyticsService.h"
 
-void AnalyticsService::configure() {}
+void AnalyticsService::configure()
+{
+}

@@ -62,8 +62,7 @@ QUrl mapsSearchPage(const QString &fullAddress)
 {
     if (fullAddress.isEmpty())
         return {};
-    return QUrl::fromEncoded("https://www.openstreetmap.org/search?query=" + queryValue(fullAddress),
-                             QUrl::StrictMode);
+    return QUrl::fromEncoded("https://www.openstreetmap.org/search?query=" + queryValue(fullAddress), QUrl::StrictMode);
 }
 
 QUrl messageAddress(const QStringList &phoneNumbers)

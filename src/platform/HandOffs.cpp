@@ -5,7 +5,9 @@
 
 #include <QPointer>
 
-HandOffs::HandOffs(UrlHandOff &urlHandOff, QObject *parent) : QObject(parent), m_urlHandOff(urlHandOff) {}
+HandOffs::HandOffs(UrlHandOff &urlHandOff, QObject *parent) : QObject(parent), m_urlHandOff(urlHandOff)
+{
+}
 
 void HandOffs::open(const QUrl &url, const QString &failure)
 {

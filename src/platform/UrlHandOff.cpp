@@ -33,6 +33,7 @@ void DesktopUrlHandOff::open(const QUrl &url, std::function<void(bool taken)> do
         query->kill();
         answer(true);
     });
-    query->start(QStringLiteral("xdg-mime"),
-                 {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + url.scheme()});
+    query->start(
+        QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + url.scheme()});
 }

@@ -49,7 +49,8 @@ void NotificationService::requestPermission()
     center.getNotificationSettings([&center](const NotificationSettings &settings) {
         if (settings.authorizationStatus != AuthorizationStatus::notDetermined)
             return;
-        const AuthorizationOptions options = AuthorizationOption::alert | AuthorizationOption::sound | AuthorizationOption::badge;
+        const AuthorizationOptions options =
+            AuthorizationOption::alert | AuthorizationOption::sound | AuthorizationOption::badge;
         center.requestAuthorization(options, [](bool granted, const QString &error) {
             if (!error.isEmpty())
                 logLine(QStringLiteral("Request authorization failed with error: ") + error);
@@ -85,11 +86,12 @@ void NotificationService::scheduleContactReminder(const ContactEntity &contact)
     const QString interval = ReminderFrequencies::displayName(*frequency);
     NotificationRequest request;
     request.identifier = contactReminderIdentifier(contact);
-    request.content = {QStringLiteral("Time to contact ") + who,
-                       QStringLiteral("You wanted to be reminded to contact ") + who + QLatin1Char(' ') + interval,
-                       NotificationContent::Sound::None,
-                       {{kContactIdKey, uuidText(id)},
-                        {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kKeepInTouchKind)}}};
+    request.content = {
+        QStringLiteral("Time to contact ") + who,
+        QStringLiteral("You wanted to be reminded to contact ") + who + QLatin1Char(' ') + interval,
+        NotificationContent::Sound::None,
+        {{kContactIdKey, uuidText(id)},
+         {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kKeepInTouchKind)}}};
     request.trigger.dateComponents = contactReminderComponents(*frequency);
     // The next one follows the interval from the day this one is delivered, again at 09:01.
     request.trigger.recurrence = {Recurrence::From::DeliveryDay, request.trigger.dateComponents,
@@ -127,17 +129,18 @@ void NotificationService::scheduleBirthdayReminders(const ContactEntity &contact
         if (components->date() < now)
             components->year += 1;
 
-    const QVariantMap userInfo{{kContactIdKey, uuidText(id)},
-                               {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kBirthdayKind)}};
-    m_center.add({birthdayIdentifier(contact),
-                  {QStringLiteral("It's ") + name + QStringLiteral("'s Birthday Today!"),
-                   QStringLiteral("Don't forget to wish them a happy birthday."), NotificationContent::Sound::Default,
-                   userInfo},
-                  yearly(dayOf)});
+    const QVariantMap userInfo{
+        {kContactIdKey, uuidText(id)},
+        {QLatin1String(NotificationContent::kKindKey), QLatin1String(NotificationContent::kBirthdayKind)}};
+    m_center.add(
+        {birthdayIdentifier(contact),
+         {QStringLiteral("It's ") + name + QStringLiteral("'s Birthday Today!"),
+          QStringLiteral("Don't forget to wish them a happy birthday."), NotificationContent::Sound::Default, userInfo},
+         yearly(dayOf)});
     m_center.add({weekBeforeIdentifier(contact),
                   {QStringLiteral("It's ") + name + QStringLiteral("'s Birthday in One Week!"),
-                   QStringLiteral("Start preparing to wish them a happy birthday."), NotificationContent::Sound::Default,
-                   userInfo},
+                   QStringLiteral("Start preparing to wish them a happy birthday."),
+                   NotificationContent::Sound::Default, userInfo},
                   yearly(weekBefore)});
 }
 

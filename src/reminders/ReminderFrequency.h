@@ -30,7 +30,10 @@ inline constexpr std::array<ReminderFrequency, 7> allCases = {
 // The case of a stored number, or absent for any number outside 0 to 6 (the number is read
 // as unsigned 16-bit, so negative numbers are absent too).
 std::optional<ReminderFrequency> fromRawValue(qint16 rawValue);
-constexpr qint16 rawValue(ReminderFrequency frequency) { return qint16(frequency); }
+constexpr qint16 rawValue(ReminderFrequency frequency)
+{
+    return qint16(frequency);
+}
 
 // The fixed English label: picker entry, profile value and part of the reminder's text.
 QString displayName(ReminderFrequency frequency);

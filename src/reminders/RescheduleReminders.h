@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds kRescheduleSlice{1};
 // (which answers later calls only after writing them). A context has one run at a time: a
 // run started while another goes on replaces it and calls its `done` too, as it schedules
 // everyone the other would have. The work stops, without `done`, when the context goes away.
-void rescheduleAllReminders(ObjectContext &context, NotificationService &service,
-                            std::function<void()> done = {}, std::chrono::milliseconds slice = kRescheduleSlice);
+void rescheduleAllReminders(ObjectContext &context, NotificationService &service, std::function<void()> done = {},
+                            std::chrono::milliseconds slice = kRescheduleSlice);
 
 // Stops the context's run, if one goes on, without its `done`: nothing more is scheduled.
 void stopReschedulingReminders(ObjectContext &context);

@@ -11,13 +11,15 @@ const QString kTilePlaceholders[] = {QStringLiteral("{z}"), QStringLiteral("{x}"
 bool isWebAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 } // namespace
 
-MapAddressCheck::MapAddressCheck(QObject *parent) : QObject(parent) {}
+MapAddressCheck::MapAddressCheck(QObject *parent) : QObject(parent)
+{
+}
 
 void MapAddressCheck::setKind(Kind kind)
 {
@@ -50,7 +52,8 @@ QString MapAddressCheck::problem(Kind kind, const QString &text)
         }
         if (isWebAddress(address) && !complete)
             return tr("The address needs {z}, {x} and {y} in it.");
-        if (address.contains(QLatin1Char('{')) && isWebAddress(QString(address).remove(QLatin1Char('{')).remove(QLatin1Char('}'))))
+        if (address.contains(QLatin1Char('{'))
+            && isWebAddress(QString(address).remove(QLatin1Char('{')).remove(QLatin1Char('}'))))
             return tr("Only {z}, {x} and {y} are filled in: write the rest of the address out.");
     }
     if (!isWebAddress(address))

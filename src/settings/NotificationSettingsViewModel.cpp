@@ -3,7 +3,9 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/RescheduleReminders.h"
 
-NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent) : ViewModel(parent) {}
+NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 NotificationSettingsViewModel::NotificationSettingsViewModel(ObjectContext &context, NotificationService &reminders,
                                                              QObject *parent)

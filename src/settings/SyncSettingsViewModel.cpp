@@ -31,9 +31,8 @@ void SyncSettingsViewModel::setSync(SyncService *sync)
         connect(m_sync, &SyncService::statusChanged, this, &SyncSettingsViewModel::statusChanged);
         connect(m_sync, &SyncService::statusChanged, this, &SyncSettingsViewModel::changed);
         connect(m_sync, &SyncService::progressChanged, this, &SyncSettingsViewModel::progressChanged);
-        connect(m_sync, &SyncService::accountChanged, this, [this] {
-            setStage(m_sync->signedIn() ? Stage::SignedIn : Stage::SignedOut);
-        });
+        connect(m_sync, &SyncService::accountChanged, this,
+                [this] { setStage(m_sync->signedIn() ? Stage::SignedIn : Stage::SignedOut); });
         m_stage = m_sync->signedIn() ? Stage::SignedIn : Stage::SignedOut;
     }
     emit changed();
@@ -98,9 +97,9 @@ QString SyncSettingsViewModel::passwordHint() const
     if (!needsPassword())
         return {};
     return m_sync->hasSecretService()
-             ? tr("The password is not in this desktop's keyring. Enter it to sync.")
-             : tr("No keyring (secret service) runs on this desktop, so Kithbook keeps no password: "
-                  "enter it for each sync.");
+        ? tr("The password is not in this desktop's keyring. Enter it to sync.")
+        : tr("No keyring (secret service) runs on this desktop, so Kithbook keeps no password: "
+             "enter it for each sync.");
 }
 
 bool SyncSettingsViewModel::deletionsHeldBack() const
@@ -148,20 +147,21 @@ void SyncSettingsViewModel::signIn()
     m_serverUrl = *server;
     m_error.clear();
     setStage(Stage::SigningIn);
-    m_sync->findAddressBooks(entered(), [this, guard = QPointer(this)](const Result<SyncService::Found> &found,
-                                                                       const SyncService::Outcome &outcome) {
-        if (!guard)
-            return;
-        if (!found.ok()) {
-            m_stage = Stage::SignedOut;
-            setError(found.error(), outcome);
-            return;
-        }
-        m_home = found->home;
-        m_books = found->books;
-        m_refused.clear();
-        setStage(Stage::ChoosingBook);
-    });
+    m_sync->findAddressBooks(
+        entered(),
+        [this, guard = QPointer(this)](const Result<SyncService::Found> &found, const SyncService::Outcome &outcome) {
+            if (!guard)
+                return;
+            if (!found.ok()) {
+                m_stage = Stage::SignedOut;
+                setError(found.error(), outcome);
+                return;
+            }
+            m_home = found->home;
+            m_books = found->books;
+            m_refused.clear();
+            setStage(Stage::ChoosingBook);
+        });
 }
 
 void SyncSettingsViewModel::chooseBook(int index)
@@ -176,18 +176,18 @@ void SyncSettingsViewModel::makeKithbookBook()
     if (!m_sync || m_stage != Stage::ChoosingBook)
         return;
     setStage(Stage::SigningIn);
-    m_sync->makeAddressBook(entered(), m_home, kKithbookBook,
-                            [this, guard = QPointer(this)](const Result<AddressBookInfo> &made,
-                                                           const SyncService::Outcome &outcome) {
-                                if (!guard)
-                                    return;
-                                if (!made.ok()) {
-                                    m_stage = Stage::ChoosingBook;
-                                    setError(made.error(), outcome);
-                                    return;
-                                }
-                                use(*made);
-                            });
+    m_sync->makeAddressBook(
+        entered(), m_home, kKithbookBook,
+        [this, guard = QPointer(this)](const Result<AddressBookInfo> &made, const SyncService::Outcome &outcome) {
+            if (!guard)
+                return;
+            if (!made.ok()) {
+                m_stage = Stage::ChoosingBook;
+                setError(made.error(), outcome);
+                return;
+            }
+            use(*made);
+        });
 }
 
 void SyncSettingsViewModel::use(const AddressBookInfo &book)

@@ -96,8 +96,8 @@ private:
     QString m_password;
     QString m_error;
     QUrl m_serverUrl;
-    QByteArray m_trusted;         // the fingerprint trusted while signing in
-    QByteArray m_refused;         // the fingerprint refused while signing in
+    QByteArray m_trusted; // the fingerprint trusted while signing in
+    QByteArray m_refused; // the fingerprint refused while signing in
     QUrl m_home;
     QList<AddressBookInfo> m_books;
     // "Synced 2 minutes ago" moves on with the clock.

@@ -20,7 +20,8 @@ bool isAccessible(const QQuickItem *item)
 
 QList<QQuickItem *> inPaintingOrder(QList<QQuickItem *> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
     return items;
 }
 
@@ -68,7 +69,9 @@ QAccessibleInterface *windowInterface(const QString &, QObject *object)
 }
 } // namespace
 
-AccessibleWindow::AccessibleWindow(QQuickWindow *window) : QAccessibleObject(window) {}
+AccessibleWindow::AccessibleWindow(QQuickWindow *window) : QAccessibleObject(window)
+{
+}
 
 void AccessibleWindow::install()
 {

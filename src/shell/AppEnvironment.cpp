@@ -14,13 +14,16 @@ QHash<QQmlEngine *, AppEnvironment *> &published()
 }
 } // namespace
 
-AppEnvironment::AppEnvironment(const Services &services, QObject *parent) : QObject(parent), m_services(services) {}
+AppEnvironment::AppEnvironment(const Services &services, QObject *parent) : QObject(parent), m_services(services)
+{
+}
 
 void AppEnvironment::publish(QQmlEngine &engine, AppEnvironment &environment)
 {
     published().insert(&engine, &environment);
     // Stored pictures in lists decode off the GUI thread (record.pictureAddress).
-    engine.addImageProvider(QStringLiteral("stored"), new StoredPictureProvider(environment.viewContext()->storePath()));
+    engine.addImageProvider(QStringLiteral("stored"),
+                            new StoredPictureProvider(environment.viewContext()->storePath()));
     // So do the contact picker's photos (AddressBookFilterModel's photoAddress).
     engine.addImageProvider(QStringLiteral("addressbook"), new AddressBookPhotoProvider);
     QObject::connect(&engine, &QObject::destroyed, [engine = &engine] { published().remove(engine); });

@@ -42,9 +42,9 @@ public:
         Settings *settings = nullptr;
         NotificationCenter *notificationCenter = nullptr; // none where a test needs none
         Kithbook_2App *app = nullptr;
-        MapServices *mapServices = nullptr; // none where a test needs none
-        HandOffs *handOffs = nullptr;       // calls, mail, maps, messages to other apps
-        BackupService *backups = nullptr;   // none where a test needs none
+        MapServices *mapServices = nullptr;       // none where a test needs none
+        HandOffs *handOffs = nullptr;             // calls, mail, maps, messages to other apps
+        BackupService *backups = nullptr;         // none where a test needs none
         NotificationService *reminders = nullptr; // over the centre; none where a test needs none
         SyncService *sync = nullptr;              // none where a test needs none
     };

@@ -24,8 +24,10 @@ QAccessibleInterface *connectPressAction(const QString &, QObject *object)
         return nullptr;
     for (QObject *child : object->children()) {
         if (child->inherits("QQuickAccessibleAttached")) {
-            const QMetaMethod pressAction = child->metaObject()->method(child->metaObject()->indexOfSignal("pressAction()"));
-            const QMetaMethod relay = instance->metaObject()->method(instance->metaObject()->indexOfSlot("pressRequested()"));
+            const QMetaMethod pressAction =
+                child->metaObject()->method(child->metaObject()->indexOfSignal("pressAction()"));
+            const QMetaMethod relay =
+                instance->metaObject()->method(instance->metaObject()->indexOfSlot("pressRequested()"));
             QObject::connect(child, pressAction, instance, relay, Qt::UniqueConnection);
             break;
         }

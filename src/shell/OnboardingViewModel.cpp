@@ -8,7 +8,9 @@ namespace {
 constexpr qreal kShortScreen = 667;
 } // namespace
 
-OnboardingViewModel::OnboardingViewModel(QObject *parent) : QObject(parent) {}
+OnboardingViewModel::OnboardingViewModel(QObject *parent) : QObject(parent)
+{
+}
 
 OnboardingViewModel::OnboardingViewModel(Kithbook_2App &app, Settings &settings, QObject *parent)
     : QObject(parent), m_app(&app), m_settings(&settings)
@@ -64,7 +66,8 @@ qreal OnboardingViewModel::pictureHeight() const
 
 QUrl OnboardingViewModel::pictureSource(const QString &imageName, bool dark)
 {
-    return QUrl(QStringLiteral("qrc:/pictures/onboarding/%1%2.svg").arg(imageName, dark ? QStringLiteral("-dark") : QString()));
+    return QUrl(
+        QStringLiteral("qrc:/pictures/onboarding/%1%2.svg").arg(imageName, dark ? QStringLiteral("-dark") : QString()));
 }
 
 void OnboardingViewModel::continueToNextPage()

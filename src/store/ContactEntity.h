@@ -48,7 +48,38 @@ class ContactEntity : public ManagedObject
 
 public:
     // Column attributes in declaration order (the two pictures and `group` are kept apart).
-    enum Attribute { ContactCardData, Email, Name, Nickname, Phone, Spouse, Kids, Notes, Order, Birthday, Occupation, Hobbies, ContactPreference, Religion, GiftIdeas, FavDrink, FavFood, Boundaries, DietaryRestrictions, Venmo, AddressLine1, AddressLine2, City, State, PostalCode, Country, ReminderFrequency, Id, Pets, Parents };
+    enum Attribute {
+        ContactCardData,
+        Email,
+        Name,
+        Nickname,
+        Phone,
+        Spouse,
+        Kids,
+        Notes,
+        Order,
+        Birthday,
+        Occupation,
+        Hobbies,
+        ContactPreference,
+        Religion,
+        GiftIdeas,
+        FavDrink,
+        FavFood,
+        Boundaries,
+        DietaryRestrictions,
+        Venmo,
+        AddressLine1,
+        AddressLine2,
+        City,
+        State,
+        PostalCode,
+        Country,
+        ReminderFrequency,
+        Id,
+        Pets,
+        Parents
+    };
     static std::span<const AttributeSpec> attributes();
     static const EntitySchema &entitySchema() { return contactSchema(); }
 

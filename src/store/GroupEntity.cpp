@@ -4,12 +4,8 @@
 
 namespace {
 constexpr AttributeSpec kAttributes[] = {
-    {"createdAt", ValueKind::Timestamp},
-    {"name", ValueKind::Text},
-    {"id", ValueKind::Uuid},
-    {"groupName", ValueKind::Text},
-    {"order", ValueKind::Integer},
-    {"groupColor", ValueKind::Text},
+    {"createdAt", ValueKind::Timestamp}, {"name", ValueKind::Text},     {"id", ValueKind::Uuid},
+    {"groupName", ValueKind::Text},      {"order", ValueKind::Integer}, {"groupColor", ValueKind::Text},
 };
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include "store/MoveByOffsets.h"
 
-GroupListViewModel::GroupListViewModel(QObject *parent) : ViewModel(parent) {}
+GroupListViewModel::GroupListViewModel(QObject *parent) : ViewModel(parent)
+{
+}
 
 GroupListViewModel::GroupListViewModel(ObjectContext &context, Settings &settings, QObject *parent)
     : ViewModel(context, parent), m_settings(&settings)

@@ -50,7 +50,8 @@ QString ManagedObject::uriRepresentation() const
 {
     if (m_rowId > 0)
         return QStringLiteral("x-kithbook://%1/%2/p%3").arg(m_context->storeIdentifier(), entityName()).arg(m_rowId);
-    return QStringLiteral("x-kithbook:///%1/t%2").arg(entityName(), m_temporaryId.toString(QUuid::WithoutBraces).toUpper());
+    return QStringLiteral("x-kithbook:///%1/t%2")
+        .arg(entityName(), m_temporaryId.toString(QUuid::WithoutBraces).toUpper());
 }
 
 QUrl ManagedObject::pictureAddress() const
@@ -85,8 +86,9 @@ const QVariant *ManagedObject::current(int attribute) const
 
 bool ManagedObject::isUnread(int attribute) const
 {
-    return m_stored.isUnread(attribute) &&
-           std::none_of(m_current.begin(), m_current.end(), [attribute](const auto &entry) { return entry.first == attribute; });
+    return m_stored.isUnread(attribute)
+        && std::none_of(m_current.begin(), m_current.end(),
+                        [attribute](const auto &entry) { return entry.first == attribute; });
 }
 
 QVariant ManagedObject::value(int attribute) const

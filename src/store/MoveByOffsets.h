@@ -6,7 +6,8 @@
 // Moves the elements at `offsets` (in their current order) so that they stand together
 // just before the element that was at `destination` before the move; `destination` equal
 // to the list's size moves them to the end. Offsets out of range are ignored.
-template <class T> void moveByOffsets(QList<T> &list, QList<int> offsets, int destination)
+template <class T>
+void moveByOffsets(QList<T> &list, QList<int> offsets, int destination)
 {
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());

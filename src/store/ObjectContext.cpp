@@ -10,7 +10,8 @@
 
 namespace {
 
-template <class T> int threeWay(const T &x, const T &y)
+template <class T>
+int threeWay(const T &x, const T &y)
 {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
@@ -55,7 +56,9 @@ int compareKeys(ValueKind kind, const Keyed &x, const Keyed &y)
 
 } // namespace
 
-ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(parent), m_store(store) {}
+ObjectContext::ObjectContext(SqliteStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+}
 
 // The records read their stored values from the context's pool, so they go before it does.
 ObjectContext::~ObjectContext()
@@ -66,11 +69,12 @@ ObjectContext::~ObjectContext()
 Result<> ObjectContext::loadAll()
 {
     QHash<qint64, GroupEntity *> groupsByRow;
-    const Result<> groups = m_store.readRows(groupSchema(), m_storedValues, [&](qint64 row, qint64, StoredValues &&values) {
-        auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
-        groupsByRow.insert(row, group);
-        m_groups.push_back(group);
-    });
+    const Result<> groups =
+        m_store.readRows(groupSchema(), m_storedValues, [&](qint64 row, qint64, StoredValues &&values) {
+            auto *group = new GroupEntity(this, row, m_nextSequence++, std::move(values));
+            groupsByRow.insert(row, group);
+            m_groups.push_back(group);
+        });
     if (!groups.ok())
         return groups;
     return m_store.readRows(contactSchema(), m_storedValues, [&](qint64 row, qint64 groupRow, StoredValues &&values) {
@@ -275,7 +279,8 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
         return saveEachAlone(inserted, updated, deleted, written.failure());
     }
     const auto done = [](std::vector<ManagedObject *> &pending, const std::vector<ManagedObject *> &written) {
-        std::erase_if(pending, [&](ManagedObject *o) { return std::find(written.begin(), written.end(), o) != written.end(); });
+        std::erase_if(pending,
+                      [&](ManagedObject *o) { return std::find(written.begin(), written.end(), o) != written.end(); });
     };
     done(m_inserted, inserted);
     done(m_deleted, deleted);
@@ -335,8 +340,8 @@ Result<> ObjectContext::saveEachAlone(const std::vector<ManagedObject *> &insert
     emit didSave();
     if (unsaved.isEmpty())
         return {};
-    return Failure{failure.message + QStringLiteral(" Not saved: ") + unsaved.join(QStringLiteral(", ")) +
-                   QStringLiteral(". Everything else was saved.")};
+    return Failure{failure.message + QStringLiteral(" Not saved: ") + unsaved.join(QStringLiteral(", "))
+                   + QStringLiteral(". Everything else was saved.")};
 }
 
 QString ObjectContext::storeIdentifier() const

@@ -43,7 +43,8 @@ public:
 
     QList<ManagedObject *> fetch(const FetchRequest &request) const;
     // The same, typed: fetchAs<GroupEntity>(FetchRequest::all<GroupEntity>()).
-    template <class T> QList<T *> fetchAs(const FetchRequest &request) const
+    template <class T>
+    QList<T *> fetchAs(const FetchRequest &request) const
     {
         QList<T *> typed;
         for (ManagedObject *object : fetch(request))

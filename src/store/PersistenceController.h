@@ -53,7 +53,6 @@ public:
     bool restoredBackup() const { return m_restoredBackup; }
     const QString &restoreError() const { return m_restoreError; }
 
-
     static QString defaultStoreFolder();
 
 signals:

@@ -13,7 +13,6 @@
 #include <QtEndian>
 #include <sqlite3.h>
 
-
 namespace {
 
 // "Kthk": marks a file as a Kithbook store so that another program's database is refused.
@@ -123,8 +122,8 @@ bool SqliteStore::lastFailureWasDamage() const
 bool SqliteStore::lastFailureLasts() const
 {
     const int primary = m_lastFailureCode & 0xff;
-    return lastFailureWasDamage() || primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
-           primary == SQLITE_PERM;
+    return lastFailureWasDamage() || primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY
+        || primary == SQLITE_PERM;
 }
 
 bool SqliteStore::lastFailureWasFullDisk() const
@@ -185,7 +184,8 @@ Result<> SqliteStore::open()
         if (Result<> layout = checkLayout(); !layout.ok())
             return layout;
 
-        Result<SqliteStatement> identifier = m_db.prepare("SELECT value FROM store_metadata WHERE key = 'storeIdentifier'");
+        Result<SqliteStatement> identifier =
+            m_db.prepare("SELECT value FROM store_metadata WHERE key = 'storeIdentifier'");
         if (!identifier.ok())
             return identifier.failure();
         const Result<bool> row = identifier->step();
@@ -222,10 +222,11 @@ Result<> SqliteStore::examine()
         if (!empty && applicationId.value() != kApplicationId)
             return Failure{QStringLiteral("The file is not a Kithbook store.")};
         if (version.value() > kSchemaVersion)
-            return Failure{QStringLiteral("This store was written by a newer version of Kithbook (store version %1; this "
-                                          "version reads up to %2). Update Kithbook to open it.")
-                               .arg(version.value())
-                               .arg(kSchemaVersion)};
+            return Failure{
+                QStringLiteral("This store was written by a newer version of Kithbook (store version %1; this "
+                               "version reads up to %2). Update Kithbook to open it.")
+                    .arg(version.value())
+                    .arg(kSchemaVersion)};
         // Older layouts are checked once they are brought up to date.
         return version.value() == kSchemaVersion ? checkLayout() : Result<>();
     }();
@@ -244,7 +245,8 @@ Result<> SqliteStore::checkLayout()
     QList<Table> expected{
         {QStringLiteral("store_metadata"), {QStringLiteral("key"), QStringLiteral("value")}},
         {QStringLiteral("card_sync"),
-         {QStringLiteral("owner"), QStringLiteral("href"), QStringLiteral("etag"), QStringLiteral("hash"), QStringLiteral("card")}},
+         {QStringLiteral("owner"), QStringLiteral("href"), QStringLiteral("etag"), QStringLiteral("hash"),
+          QStringLiteral("card")}},
         {QStringLiteral("card_removed"), {QStringLiteral("href"), QStringLiteral("etag")}},
         {QStringLiteral("sync_state"), {QStringLiteral("key"), QStringLiteral("value")}},
     };
@@ -255,8 +257,9 @@ Result<> SqliteStore::checkLayout()
         if (hasGroupColumn(*schema))
             columns.append(QStringLiteral("group"));
         expected.append({QLatin1String(schema->table), columns});
-        expected.append({QLatin1String(schema->pictureTable),
-                         {QStringLiteral("owner"), QLatin1String(kPictureColumns[0]), QLatin1String(kPictureColumns[1])}});
+        expected.append(
+            {QLatin1String(schema->pictureTable),
+             {QStringLiteral("owner"), QLatin1String(kPictureColumns[0]), QLatin1String(kPictureColumns[1])}});
     }
     Result<SqliteStatement> query = m_db.prepare("SELECT name FROM pragma_table_info(?1)");
     if (!query.ok())
@@ -276,9 +279,10 @@ Result<> SqliteStore::checkLayout()
         found.sort();
         table.columns.sort();
         if (found != table.columns)
-            return Failure{QStringLiteral("The store file is damaged: its table %1 does not have the columns this version "
-                                          "of Kithbook keeps there.")
-                               .arg(table.name)};
+            return Failure{
+                QStringLiteral("The store file is damaged: its table %1 does not have the columns this version "
+                               "of Kithbook keeps there.")
+                    .arg(table.name)};
     }
     return {};
 }
@@ -305,8 +309,8 @@ Result<> SqliteStore::checkFile()
     const quint32 versionValidFor = qFromBigEndian<quint32>(bytes + 92);
     // With a write-ahead log or a rollback journal present the main file may legitimately
     // disagree with its header until the log is replayed or the journal played back.
-    const bool logPending = QFileInfo(m_path + QStringLiteral("-wal")).size() > 0 ||
-                            QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
+    const bool logPending = QFileInfo(m_path + QStringLiteral("-wal")).size() > 0
+        || QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
     if (changeCounter == versionValidFor && !logPending && file.size() < pageSize * qint64(pageCount))
         return Failure{QStringLiteral("The store file is damaged: it is shorter than it should be (%1 of %2 bytes).")
                            .arg(file.size())
@@ -400,8 +404,9 @@ Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, 
 {
     const AttributeSpec &spec = schema.attributes[size_t(attribute)];
     Q_ASSERT(spec.kind == ValueKind::Archive);
-    Result<std::optional<SqliteStatement>> found =
-        firstRow(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)), row);
+    Result<std::optional<SqliteStatement>> found = firstRow(
+        m_db, QStringLiteral("SELECT %1 FROM %2 WHERE row = ?").arg(quoted(spec.name), QLatin1String(schema.table)),
+        row);
     if (!found.ok())
         return found.failure();
     return QVariant(found.value() ? found.value()->bytes(0) : QByteArray());
@@ -409,8 +414,9 @@ Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, 
 
 Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &schema, qint64 row)
 {
-    Result<std::optional<SqliteStatement>> found =
-        firstRow(m_db, QStringLiteral("SELECT large, thumbnail FROM %1 WHERE owner = ?").arg(QLatin1String(schema.pictureTable)), row);
+    Result<std::optional<SqliteStatement>> found = firstRow(
+        m_db, QStringLiteral("SELECT large, thumbnail FROM %1 WHERE owner = ?").arg(QLatin1String(schema.pictureTable)),
+        row);
     if (!found.ok())
         return found.failure();
     if (!found.value())
@@ -420,10 +426,11 @@ Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &sche
 
 Result<QByteArray> SqliteStore::readPicture(const EntitySchema &schema, qint64 row, bool large)
 {
-    Result<std::optional<SqliteStatement>> found =
-        firstRow(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
-                           .arg(large ? QLatin1String("large") : QLatin1String("thumbnail"), QLatin1String(schema.pictureTable)),
-                 row);
+    Result<std::optional<SqliteStatement>> found = firstRow(
+        m_db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
+            .arg(large ? QLatin1String("large") : QLatin1String("thumbnail"), QLatin1String(schema.pictureTable)),
+        row);
     if (!found.ok())
         return found.failure();
     return found.value() ? found.value()->bytes(0) : QByteArray();

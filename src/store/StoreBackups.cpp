@@ -46,7 +46,9 @@ qint64 sizeWithLogs(const QString &path)
 }
 } // namespace
 
-StoreBackups::StoreBackups(QString storePath) : m_storePath(std::move(storePath)) {}
+StoreBackups::StoreBackups(QString storePath) : m_storePath(std::move(storePath))
+{
+}
 
 QString StoreBackups::folder() const
 {
@@ -62,8 +64,8 @@ QString StoreBackups::dailyPath(const QDate &day) const
 QList<StoreBackups::Backup> StoreBackups::list() const
 {
     const QString base = QFileInfo(m_storePath).completeBaseName();
-    const QRegularExpression name(QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2})(?:-(\\d{6}))?\\.sqlite$")
-                                      .arg(QRegularExpression::escape(base)));
+    const QRegularExpression name(
+        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2})(?:-(\\d{6}))?\\.sqlite$").arg(QRegularExpression::escape(base)));
     QList<Backup> backups;
     for (const QFileInfo &file : QDir(folder()).entryInfoList({base + QStringLiteral("-*.sqlite")}, QDir::Files)) {
         const QRegularExpressionMatch match = name.match(file.fileName());
@@ -73,8 +75,8 @@ QList<StoreBackups::Backup> StoreBackups::list() const
         const QDate day = QDate::fromString(match.captured(1), Qt::ISODate);
         const QTime time = beforeRestore ? QTime::fromString(match.captured(2), QStringLiteral("HHmmss")) : QTime(0, 0);
         if (day.isValid() && time.isValid())
-            backups.append({file.absoluteFilePath(), QDateTime(day, time), sizeWithLogs(file.absoluteFilePath()),
-                            beforeRestore});
+            backups.append(
+                {file.absoluteFilePath(), QDateTime(day, time), sizeWithLogs(file.absoluteFilePath()), beforeRestore});
     }
     std::sort(backups.begin(), backups.end(), [](const Backup &a, const Backup &b) { return a.made > b.made; });
     return backups;
@@ -99,7 +101,8 @@ Result<QString> StoreBackups::backUp(const QDate &day) const
         copied = Failure{kDamaged};
     if (copied.ok())
         if (Result<> placed = moveFile(partial, target); !placed.ok())
-            copied = Failure{QStringLiteral("The backup couldn't be put in place in %1 (%2).").arg(folder(), placed.error())};
+            copied = Failure{
+                QStringLiteral("The backup couldn't be put in place in %1 (%2).").arg(folder(), placed.error())};
     if (!copied.ok()) {
         QFile::remove(partial);
         return copied.failure();
@@ -154,8 +157,8 @@ Result<> StoreBackups::scheduleRestore(const QString &backupPath) const
     if (Result<> intact = SqliteStore::quickCheck(backupPath); !intact.ok())
         return Failure{QStringLiteral("That backup is damaged and can't be restored.")};
     QSaveFile request(QDir(folder()).filePath(kRestoreRequest));
-    if (!request.open(QIODevice::WriteOnly) || request.write(QFileInfo(backupPath).fileName().toUtf8()) < 0 ||
-        !request.commit())
+    if (!request.open(QIODevice::WriteOnly) || request.write(QFileInfo(backupPath).fileName().toUtf8()) < 0
+        || !request.commit())
         return Failure{QStringLiteral("The restore couldn't be arranged (%1).").arg(request.errorString())};
     return {};
 }
@@ -179,7 +182,8 @@ QString StoreBackups::scheduledRestore() const
     return restoreRequest().value(0);
 }
 
-Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now, const std::function<void(RestoreStep)> &reached) const
+Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now,
+                                              const std::function<void(RestoreStep)> &reached) const
 {
     const auto passed = [&](RestoreStep step) {
         if (reached)
@@ -199,8 +203,8 @@ Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now, const std::f
     if (kept.isEmpty() || !QFileInfo::exists(kept)) {
         const auto giveUp = [&](const QString &why) -> Result<bool> {
             for (const char *log : kLogs)
-                if (!kept.isEmpty() && QFileInfo::exists(kept + QLatin1String(log)) &&
-                    !QFileInfo::exists(m_storePath + QLatin1String(log)))
+                if (!kept.isEmpty() && QFileInfo::exists(kept + QLatin1String(log))
+                    && !QFileInfo::exists(m_storePath + QLatin1String(log)))
                     (void)moveFile(kept + QLatin1String(log), m_storePath + QLatin1String(log));
             QFile::remove(incoming);
             QFile::remove(requestPath);
@@ -211,20 +215,23 @@ Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now, const std::f
         if (Result<> intact = SqliteStore::quickCheck(chosen); !intact.ok())
             return giveUp(QStringLiteral("The backup to restore is damaged; the store was left as it was."));
         if (kept.isEmpty()) {
-            kept = QDir(folder()).filePath(QStringLiteral("%1-%2.sqlite")
-                                               .arg(QFileInfo(m_storePath).completeBaseName(),
-                                                    now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+            kept = QDir(folder()).filePath(
+                QStringLiteral("%1-%2.sqlite")
+                    .arg(QFileInfo(m_storePath).completeBaseName(), now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
             QSaveFile planned(requestPath);
-            if (!planned.open(QIODevice::WriteOnly) ||
-                planned.write((QFileInfo(chosen).fileName() + QLatin1Char('\n') + QFileInfo(kept).fileName()).toUtf8()) < 0 ||
-                !planned.commit())
+            if (!planned.open(QIODevice::WriteOnly)
+                || planned.write(
+                       (QFileInfo(chosen).fileName() + QLatin1Char('\n') + QFileInfo(kept).fileName()).toUtf8())
+                    < 0
+                || !planned.commit())
                 return giveUp(QStringLiteral("The restore couldn't be started (%1); the store was left as it was.")
                                   .arg(planned.errorString()));
         }
         passed(RestoreStep::Planned);
         if (Result<> copied = copyDatabase(chosen, incoming); !copied.ok())
             return giveUp(QStringLiteral("The backup couldn't be copied beside the store; the store was left as it "
-                                         "was. ") + copied.error());
+                                         "was. ")
+                          + copied.error());
         passed(RestoreStep::BackupCopied);
 
         // The store is moved, never copied or removed, so that it is whole in one place or
@@ -233,7 +240,8 @@ Result<bool> StoreBackups::restoreIfScheduled(const QDateTime &now, const std::f
             const QString from = m_storePath + QLatin1String(suffix);
             return !QFileInfo::exists(from) || moveFile(from, kept + QLatin1String(suffix)).ok();
         };
-        const QString notKept = QStringLiteral("The store couldn't be kept in %1, so nothing was restored.").arg(folder());
+        const QString notKept =
+            QStringLiteral("The store couldn't be kept in %1, so nothing was restored.").arg(folder());
         for (const char *log : kLogs)
             if (!setAside(log))
                 return giveUp(notKept);

@@ -72,7 +72,8 @@ public:
     QVariant value(int attribute, ValueKind kind) const;
 
 private:
-    union Slot {
+    union Slot
+    {
         qint64 number;
         struct
         {

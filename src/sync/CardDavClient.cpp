@@ -58,7 +58,7 @@ Result<DavResponse> CardDavClient::request(const QByteArray &method, QUrl url, c
 }
 
 Result<DavXml::Multistatus> CardDavClient::multistatus(const QByteArray &method, const QUrl &url,
-                                                        const QByteArray &body, const QByteArray &depth)
+                                                       const QByteArray &body, const QByteArray &depth)
 {
     Result<DavResponse> response = request(method, url, body, {{"Depth", depth}});
     if (!response.ok())

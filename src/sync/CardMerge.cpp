@@ -22,7 +22,8 @@ QVariant birthdayOf(const FriendCard &card)
 {
     if (!card.birthday)
         return QString();
-    return QString::asprintf("%04d-%02d-%02d", card.birthday->year.value_or(0), card.birthday->month, card.birthday->day);
+    return QString::asprintf("%04d-%02d-%02d", card.birthday->year.value_or(0), card.birthday->month,
+                             card.birthday->day);
 }
 
 void setBirthday(FriendCard &card, const QVariant &value)

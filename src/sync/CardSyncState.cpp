@@ -34,7 +34,8 @@ QByteArray orEmpty(const QByteArray &bytes)
 
 Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
 {
-    SqliteDatabase db([](int, const QString &detail) { return u"The sync's records can't be read (%1)."_s.arg(detail); });
+    SqliteDatabase db(
+        [](int, const QString &detail) { return u"The sync's records can't be read (%1)."_s.arg(detail); });
     if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
         return opened.failure();
     // One read transaction, so the three tables are read as of one moment.
@@ -113,7 +114,8 @@ Result<> CardSyncWrites::operator()(SqliteDatabase &db) const
             s.bind(2, owner);
         });
         if (done.ok())
-            done = run(db, "DELETE FROM card_removed WHERE href = ?", [&](SqliteStatement &s) { s.bind(1, card.href); });
+            done =
+                run(db, "DELETE FROM card_removed WHERE href = ?", [&](SqliteStatement &s) { s.bind(1, card.href); });
         if (done.ok()) {
             done = run(db,
                        "INSERT INTO card_sync(owner, href, etag, hash, card) VALUES(?, ?, ?, ?, ?) "

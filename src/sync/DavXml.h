@@ -39,10 +39,10 @@ struct Multistatus
 std::optional<Multistatus> parseMultistatus(const QByteArray &body);
 
 // PROPFIND bodies.
-QByteArray principalRequest();      // current-user-principal, resourcetype
-QByteArray homeSetRequest();        // addressbook-home-set
-QByteArray collectionsRequest();    // resourcetype, displayname, sync-token
-QByteArray etagRequest();           // getetag
+QByteArray principalRequest();   // current-user-principal, resourcetype
+QByteArray homeSetRequest();     // addressbook-home-set
+QByteArray collectionsRequest(); // resourcetype, displayname, sync-token
+QByteArray etagRequest();        // getetag
 
 // An extended MKCOL body that makes an address book named `displayName` (RFC 5689).
 QByteArray makeAddressBookRequest(const QString &displayName);

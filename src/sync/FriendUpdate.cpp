@@ -58,7 +58,7 @@ void applyFriendCard(ContactEntity &contact, const FriendCard &card, ObjectConte
     update(now.parents, card.parents, [&](const QString &v) { contact.setParents(v); });
     if (now.birthday != card.birthday) {
         contact.setBirthday(card.birthday ? dateFromComponents(card.birthday->date().year(), card.birthday->month,
-                                                                card.birthday->day, 0, 0)
+                                                               card.birthday->day, 0, 0)
                                           : QDateTime());
     }
     if (now.note != card.note || now.extras.styledNote != card.extras.styledNote) {

@@ -232,7 +232,8 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
 
     // Applies `card` (when given) to the friend, and saves it with the record that it is
     // in step with `record`, the server's card.
-    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card, SyncedCard record) -> Result<> {
+    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card,
+                          SyncedCard record) -> Result<> {
         if (card)
             applyFriendCard(*contact, *card, m_context, m_thumbnailOf, m_clock.now());
         // The friend as it now is here is what was synced.
@@ -378,8 +379,8 @@ QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *
         // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
         // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos
         // and all).
-        const QByteArray text = known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30)
-                                                     : updatedCard(known.card, card);
+        const QByteArray text =
+            known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30) : updatedCard(known.card, card);
         outgoing.append({contact, href, target, hash, text});
     }
     return outgoing;

@@ -40,8 +40,8 @@ class SyncEngine
 public:
     struct Report
     {
-        int sent = 0;       // cards written or removed on the server
-        int received = 0;   // friends added, changed or deleted here
+        int sent = 0;     // cards written or removed on the server
+        int received = 0; // friends added, changed or deleted here
         // Fields both sides changed: this device's value stayed, the server's is here.
         QList<std::pair<QUuid, FieldConflict>> conflicts;
         // The sync stopped before changing anything: it would delete this many friends here
@@ -56,8 +56,7 @@ public:
 
     // `cancelled`, when given, stops a run between two steps (the program is closing).
     SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
-               NotificationService &reminders, ThumbnailMaker thumbnailOf,
-               const std::atomic_bool *cancelled = nullptr);
+               NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled = nullptr);
 
     // Called on the engine's thread as the run goes on.
     void setProgress(Progress progress) { m_progress = std::move(progress); }

@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 SyncService::SyncService(ObjectContext &context, NotificationService &reminders, Settings &settings,
                          PasswordVault &vault, const Clock &clock, ThumbnailMaker thumbnailOf, QObject *parent)
-    : QObject(parent), m_context(context), m_reminders(reminders), m_settings(settings), m_vault(vault),
-      m_clock(clock), m_thumbnailOf(std::move(thumbnailOf)), m_worker(new QObject)
+    : QObject(parent), m_context(context), m_reminders(reminders), m_settings(settings), m_vault(vault), m_clock(clock),
+      m_thumbnailOf(std::move(thumbnailOf)), m_worker(new QObject)
 {
     m_thread.setObjectName(u"sync"_s);
     m_worker->moveToThread(&m_thread);
@@ -158,7 +158,8 @@ void SyncService::finishSync(const Result<SyncEngine::Report> &report, const Out
     m_refusedFingerprint = outcome.refusedFingerprint;
     if (!report.ok()) {
         logLine(u"Sync failed: "_s + report.error());
-        setStatus(outcome.problem == DavTransport::Problem::Offline ? SyncStatus::Kind::Offline : SyncStatus::Kind::Failed,
+        setStatus(outcome.problem == DavTransport::Problem::Offline ? SyncStatus::Kind::Offline
+                                                                    : SyncStatus::Kind::Failed,
                   waiting, report.error());
         if (outcome.problem == DavTransport::Problem::Offline)
             schedule(m_clock.now().addSecs(std::chrono::seconds(kEvery).count()));
@@ -217,12 +218,13 @@ void SyncService::signIn(const SignIn &signIn, const AddressBookInfo &book, std:
     m_settings.setSyncAccount(account);
     emit accountChanged();
     setStatus(SyncStatus::Kind::Syncing);
-    m_vault.write(vaultKey(account), signIn.password, [this, password = signIn.password, done = std::move(done)](bool kept) {
-        m_hasSecretService = kept;
-        if (done)
-            done(kept);
-        runSync(password);
-    });
+    m_vault.write(vaultKey(account), signIn.password,
+                  [this, password = signIn.password, done = std::move(done)](bool kept) {
+                      m_hasSecretService = kept;
+                      if (done)
+                          done(kept);
+                      runSync(password);
+                  });
 }
 
 void SyncService::signOut()

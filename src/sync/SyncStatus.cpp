@@ -42,7 +42,8 @@ QString SyncStatus::text(const QDateTime &now) const
     case Kind::Idle:
         return syncedText(lastSync, now);
     case Kind::Offline:
-        return waiting > 0 ? counted(waiting, "Offline — 1 change waiting", "Offline — %1 changes waiting") : tr("Offline");
+        return waiting > 0 ? counted(waiting, "Offline — 1 change waiting", "Offline — %1 changes waiting")
+                           : tr("Offline");
     case Kind::NeedsPassword:
         return tr("Enter the password to sync");
     case Kind::HeldBack:

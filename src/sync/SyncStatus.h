@@ -9,11 +9,11 @@ struct SyncStatus
     enum class Kind {
         SignedOut,
         Syncing,
-        Idle,           // the last sync went through (or none ran yet)
-        Offline,        // the server could not be reached: changes wait
-        NeedsPassword,  // no secret service keeps the password: asked at each sync
-        HeldBack,       // the sync would delete many friends and waits for the user's word
-        Failed,         // `message` says why
+        Idle,          // the last sync went through (or none ran yet)
+        Offline,       // the server could not be reached: changes wait
+        NeedsPassword, // no secret service keeps the password: asked at each sync
+        HeldBack,      // the sync would delete many friends and waits for the user's word
+        Failed,        // `message` says why
     };
 
     Kind kind = Kind::SignedOut;

@@ -29,7 +29,8 @@ void TestLaunch::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QDir(m_home->path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestLaunch::cleanup()
@@ -101,7 +102,9 @@ void TestLaunch::damagedStoreShowsTheProblemAndKeepsTheFile()
     file.close();
 
     QProcess *app = start();
-    QVERIFY(waitForLines(*app, {QStringLiteral("Error loading persistent stores: The file is not a Kithbook store, or it is damaged.")}));
+    QVERIFY(waitForLines(
+        *app,
+        {QStringLiteral("Error loading persistent stores: The file is not a Kithbook store, or it is damaged.")}));
     QTest::qWait(300);
     QCOMPARE(app->state(), QProcess::Running); // the explanation window is up
     app->kill();
@@ -120,7 +123,8 @@ void TestLaunch::secondLaunchHandsItsUrlToTheRunningInstance()
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(waitForLines(*first, {QStringLiteral("Configuring the analytics service"), QStringLiteral("Analytics service configured")}));
+    QVERIFY(waitForLines(
+        *first, {QStringLiteral("Configuring the analytics service"), QStringLiteral("Analytics service configured")}));
     QCOMPARE(first->state(), QProcess::Running);
 }
 

@@ -57,9 +57,7 @@ private slots:
         qputenv("XDG_DATA_DIRS", QFile::encodeName(data.filePath(u"share"_s)));
 
         const QString found = appIconFile(prefix.filePath(u"bin"_s));
-        const QString wanted = expected == u"beside"_s ? beside
-                               : expected == u"data"_s ? inData
-                                                       : kSource;
+        const QString wanted = expected == u"beside"_s ? beside : expected == u"data"_s ? inData : kSource;
         QCOMPARE(QFileInfo(found).canonicalFilePath(), QFileInfo(wanted).canonicalFilePath());
         QVERIFY(QSvgRenderer(found).isValid());
     }

@@ -66,8 +66,8 @@ void TestAttributedText::roundTrip_data()
         everything.italic = true;
         everything.underline = true;
         everything.color = QColor(255, 0, 0, 128);
-        QTest::newRow("styled runs") << u"Bold ita und green"_s
-                                     << QList<TextRun>{bold, italic, underline, coloured, font, everything};
+        QTest::newRow("styled runs")
+            << u"Bold ita und green"_s << QList<TextRun>{bold, italic, underline, coloured, font, everything};
     }
     {
         // A run with every default: nothing is written for it but its place.
@@ -75,8 +75,7 @@ void TestAttributedText::roundTrip_data()
         transparent.color = QColor(Qt::transparent);
         TextRun thin = run(0, 0);
         thin.weight = 100;
-        QTest::newRow("defaults, transparent, empty run")
-            << u"ab"_s << QList<TextRun>{run(0, 2), transparent, thin};
+        QTest::newRow("defaults, transparent, empty run") << u"ab"_s << QList<TextRun>{run(0, 2), transparent, thin};
     }
     {
         TextRun bold = run(1, 2);
@@ -92,8 +91,8 @@ void TestAttributedText::roundTrip_data()
     {
         TextRun underline = run(5, 4);
         underline.underline = true;
-        QTest::newRow("right to left") << u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u200F(1)"_s
-                                       << QList<TextRun>{underline};
+        QTest::newRow("right to left")
+            << u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 \u200F(1)"_s << QList<TextRun>{underline};
     }
     QTest::newRow("characters JSON escapes")
         << u"quote \" backslash \\ slash / tab\t line\nbreak\r\n nul \0 end"_s << QList<TextRun>{run(0, 3)};

@@ -23,7 +23,8 @@ void TestSymbols::everySymbolUsedInTheScreensResolves()
     // `symbol: "..."` on buttons, `name: "..."` on icons.
     const QRegularExpression use(QStringLiteral(R"re((?:symbol|name)\s*:\s*"([^"]+)")re"));
     QStringList used;
-    QDirIterator files(QStringLiteral(KITHBOOK_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(KITHBOOK_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -26,8 +26,8 @@ void TestUuid::printsCanonicalUpperCase_data()
 
     QTest::newRow("letters") << QUuid(0x6ba7b810, 0x9dad, 0x11d1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8)
                              << u"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"_s;
-    QTest::newRow("leading zeros kept") << QUuid(0x1, 0x2, 0x3, 0x0, 0x4, 0x0, 0x0, 0x0, 0x0, 0x0, 0x5)
-                                        << u"00000001-0002-0003-0004-000000000005"_s;
+    QTest::newRow("leading zeros kept")
+        << QUuid(0x1, 0x2, 0x3, 0x0, 0x4, 0x0, 0x0, 0x0, 0x0, 0x0, 0x5) << u"00000001-0002-0003-0004-000000000005"_s;
     QTest::newRow("null") << QUuid() << u"00000000-0000-0000-0000-000000000000"_s;
 }
 
@@ -40,8 +40,7 @@ void TestUuid::printsCanonicalUpperCase()
 
 void TestUuid::randomIdentifiersSurviveTheRoundTrip()
 {
-    static const QRegularExpression canonical(
-        u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
+    static const QRegularExpression canonical(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
     for (int i = 0; i < 200; ++i) {
         const QUuid uuid = QUuid::createUuid();
         const QString text = uuidText(uuid);

@@ -45,7 +45,8 @@ void TestNameMatcher::matches_data()
     QTest::newRow("quote") << u"O'B"_s << u"Liam O'Brien"_s << true;
     QTest::newRow("backslash") << u"\\"_s << u"back\\slash"_s << true;
     QTest::newRow("backslash escapes nothing") << u"\\A"_s << u"Anna"_s << false;
-    QTest::newRow("right-to-left") << u"\u05e9\u05dc\u05d5\u05dd"_s << u"\u05d3\u05d5\u05d3 \u05e9\u05dc\u05d5\u05dd"_s << true;
+    QTest::newRow("right-to-left")
+        << u"\u05e9\u05dc\u05d5\u05dd"_s << u"\u05d3\u05d5\u05d3 \u05e9\u05dc\u05d5\u05dd"_s << true;
     QTest::newRow("emoji") << u"\U0001f389"_s << u"Party \U0001f389 Pete"_s << true;
     QTest::newRow("emoji without its skin tone") << u"\U0001f44d"_s << u"Thumbs \U0001f44d\U0001f3fd"_s << false;
     QTest::newRow("1,000 characters, short name") << thousand << u"Anna"_s << false;

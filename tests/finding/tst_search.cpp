@@ -15,7 +15,10 @@ namespace {
 // A store of friends, a centre holding their reminders, and the search over them.
 struct Notebook
 {
-    Notebook() : centre(folder.path(), QDateTime(QDate(2026, 6, 14), QTime(15, 0))), reminders(centre.clock, centre.center) {}
+    Notebook()
+        : centre(folder.path(), QDateTime(QDate(2026, 6, 14), QTime(15, 0))), reminders(centre.clock, centre.center)
+    {
+    }
 
     // A saved friend with a birthday and a weekly reminder; a null `name` stays absent.
     ContactEntity *addFriend(const QString &name)
@@ -33,7 +36,10 @@ struct Notebook
         return contact;
     }
 
-    std::unique_ptr<SearchViewModel> openSearch() { return std::make_unique<SearchViewModel>(store.context(), reminders); }
+    std::unique_ptr<SearchViewModel> openSearch()
+    {
+        return std::make_unique<SearchViewModel>(store.context(), reminders);
+    }
 
     QStringList pendingIdentifiers()
     {
@@ -95,7 +101,8 @@ void TestSearch::emptySearchListsEveryoneInNameOrder()
     QCOMPARE(search->searchText(), u""_s);
     // Names compare code unit by code unit, so capitals come before small letters; friends
     // without a name come first.
-    QCOMPARE(namesOf(search->matchingFriends()), (QStringList{u"(none)"_s, u""_s, u"Anna"_s, u"Bob"_s, u"Zoe"_s, u"anna"_s}));
+    QCOMPARE(namesOf(search->matchingFriends()),
+             (QStringList{u"(none)"_s, u""_s, u"Anna"_s, u"Bob"_s, u"Zoe"_s, u"anna"_s}));
     QCOMPARE(search->matches()->count(), 6);
 }
 

@@ -69,14 +69,19 @@ void TestUpcomingBirthdays::nextBirthday_data()
     QTest::newRow("New Year") << kJune14 << QDate(1970, 1, 1) << QDate(2027, 1, 1) << 201;
     QTest::newRow("today") << kJune14 << QDate(2001, 6, 14) << QDate(2026, 6, 14) << 0;
     QTest::newRow("today, at midnight") << at(2026, 6, 14) << QDate(2001, 6, 14) << QDate(2026, 6, 14) << 0;
-    QTest::newRow("today, a minute to midnight") << at(2026, 6, 14, 23, 59) << QDate(2001, 6, 14) << QDate(2026, 6, 14) << 0;
+    QTest::newRow("today, a minute to midnight")
+        << at(2026, 6, 14, 23, 59) << QDate(2001, 6, 14) << QDate(2026, 6, 14) << 0;
     QTest::newRow("yesterday") << kJune14 << QDate(1999, 6, 13) << QDate(2027, 6, 13) << 364;
-    QTest::newRow("29 February in a common year") << at(2027, 2, 1, 12) << QDate(1992, 2, 29) << QDate(2027, 3, 1) << 28;
-    QTest::newRow("29 February, 1 March of a common year") << at(2027, 3, 1, 12) << QDate(1992, 2, 29) << QDate(2027, 3, 1) << 0;
-    QTest::newRow("29 February, next in a leap year") << at(2027, 3, 2, 12) << QDate(1992, 2, 29) << QDate(2028, 2, 29) << 364;
+    QTest::newRow("29 February in a common year")
+        << at(2027, 2, 1, 12) << QDate(1992, 2, 29) << QDate(2027, 3, 1) << 28;
+    QTest::newRow("29 February, 1 March of a common year")
+        << at(2027, 3, 1, 12) << QDate(1992, 2, 29) << QDate(2027, 3, 1) << 0;
+    QTest::newRow("29 February, next in a leap year")
+        << at(2027, 3, 2, 12) << QDate(1992, 2, 29) << QDate(2028, 2, 29) << 364;
     QTest::newRow("29 February in a leap year") << at(2028, 2, 28, 12) << QDate(1992, 2, 29) << QDate(2028, 2, 29) << 1;
     QTest::newRow("across a clock change") << at(2026, 3, 28, 12) << QDate(1980, 3, 30) << QDate(2026, 3, 30) << 2;
-    QTest::newRow("New Year's Eve to New Year") << at(2026, 12, 31, 23, 30) << QDate(1970, 1, 1) << QDate(2027, 1, 1) << 1;
+    QTest::newRow("New Year's Eve to New Year")
+        << at(2026, 12, 31, 23, 30) << QDate(1970, 1, 1) << QDate(2027, 1, 1) << 1;
 }
 
 void TestUpcomingBirthdays::nextBirthday()
@@ -94,13 +99,13 @@ void TestUpcomingBirthdays::localDatesAgreeWithQDateTime_data()
 {
     QTest::addColumn<qint64>("msecs");
     const QDateTime moments[] = {
-        at(1990, 6, 15),                                        // local midnight, summer time
-        at(1990, 1, 1),                                         // local midnight, winter time
-        at(1969, 12, 31, 23, 59),                               // just before 1970
-        at(1948, 4, 1),                                         // long ago, other rules
-        at(1960, 2, 29),                                        // a leap day
-        QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 999)),   // the last instant before the clocks go forward
-        QDateTime(QDate(2026, 10, 25), QTime(2, 30)),           // the repeated hour
+        at(1990, 6, 15),                                      // local midnight, summer time
+        at(1990, 1, 1),                                       // local midnight, winter time
+        at(1969, 12, 31, 23, 59),                             // just before 1970
+        at(1948, 4, 1),                                       // long ago, other rules
+        at(1960, 2, 29),                                      // a leap day
+        QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 999)), // the last instant before the clocks go forward
+        QDateTime(QDate(2026, 10, 25), QTime(2, 30)),         // the repeated hour
     };
     for (const QDateTime &moment : moments)
         QTest::newRow(qPrintable(moment.toString(Qt::ISODateWithMs))) << moment.toMSecsSinceEpoch();
@@ -126,9 +131,12 @@ void TestUpcomingBirthdays::listedInOrder_data()
     QTest::addColumn<Birthdays>("friends"); // in the order they are made
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("soonest first, today leading")
-        << Birthdays{{u"New Year"_s, at(1970, 1, 1)},   {u"Tomorrow"_s, at(1990, 6, 15)},
-                     {u"No birthday"_s, {}},            {u"Today"_s, at(2001, 6, 14)},
-                     {u"Next week"_s, at(1985, 6, 20)}, {u"Leap day"_s, at(1992, 2, 29)}}
+        << Birthdays{{u"New Year"_s, at(1970, 1, 1)},
+                     {u"Tomorrow"_s, at(1990, 6, 15)},
+                     {u"No birthday"_s, {}},
+                     {u"Today"_s, at(2001, 6, 14)},
+                     {u"Next week"_s, at(1985, 6, 20)},
+                     {u"Leap day"_s, at(1992, 2, 29)}}
         << QStringList{u"Today"_s, u"Tomorrow"_s, u"Next week"_s, u"New Year"_s, u"Leap day"_s};
     // Made younger first, so only the stored birthdays can put the older first.
     QTest::newRow("same day in the stored order")

@@ -24,7 +24,8 @@ public:
     }
 
     // A saved friend with an id, a name and whatever `arrange` sets.
-    template <class Arrange> ContactEntity *savedFriend(Arrange arrange)
+    template <class Arrange>
+    ContactEntity *savedFriend(Arrange arrange)
     {
         ContactEntity *contact = store.context().insertContact();
         contact->setId(QUuid::createUuid());
@@ -35,7 +36,10 @@ public:
         return contact;
     }
 
-    QList<ContactEntity *> friends() { return store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()); }
+    QList<ContactEntity *> friends()
+    {
+        return store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+    }
 
     QStringList pendingIdentifiers()
     {
@@ -49,7 +53,8 @@ public:
     // The identifiers of every reminder `contact` can have, sorted.
     static QStringList allReminders(const ContactEntity &contact)
     {
-        QStringList all{NotificationService::birthdayIdentifier(contact), NotificationService::weekBeforeIdentifier(contact),
+        QStringList all{NotificationService::birthdayIdentifier(contact),
+                        NotificationService::weekBeforeIdentifier(contact),
                         NotificationService::contactReminderIdentifier(contact)};
         all.sort();
         return all;

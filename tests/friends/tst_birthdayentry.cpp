@@ -122,7 +122,7 @@ void TestBirthdayEntry::birthdayPrompt_data()
 {
     QTest::addColumn<QByteArray>("status"); // as the centre keeps it; empty: never asked
     QTest::addColumn<bool>("prompted");
-    QTest::addColumn<bool>("dialogAfterOk");      // the permission dialog comes up
+    QTest::addColumn<bool>("dialogAfterOk");       // the permission dialog comes up
     QTest::addColumn<bool>("instructionsAfterOk"); // the prompt saying where the setting is
     QTest::newRow("allowed") << "authorized"_ba << false << false << false;
     QTest::newRow("never asked") << QByteArray() << true << true << false;

@@ -170,11 +170,13 @@ void TestEditorImport::entryLackingPropertiesKeepsThoseFields()
 void TestEditorImport::birthdayPromptOnlyWithABirthday_data()
 {
     QTest::addColumn<QByteArray>("birthdayLine");
-    QTest::addColumn<QDateTime>("birthday");   // invalid: none
+    QTest::addColumn<QDateTime>("birthday"); // invalid: none
     QTest::addColumn<QString>("birthdayText");
     QTest::addColumn<bool>("prompted");
-    QTest::newRow("with year") << "BDAY:1990-04-15\n"_ba << QDateTime(QDate(1990, 4, 15), QTime(0, 0)) << u"Apr 15"_s << true;
-    QTest::newRow("without year") << "BDAY:--0229\n"_ba << QDateTime(QDate(2000, 2, 29), QTime(0, 0)) << u"Feb 29"_s << true;
+    QTest::newRow("with year")
+        << "BDAY:1990-04-15\n"_ba << QDateTime(QDate(1990, 4, 15), QTime(0, 0)) << u"Apr 15"_s << true;
+    QTest::newRow("without year")
+        << "BDAY:--0229\n"_ba << QDateTime(QDate(2000, 2, 29), QTime(0, 0)) << u"Feb 29"_s << true;
     QTest::newRow("text that forms no date") << "BDAY;VALUE=text:circa 1990\n"_ba << QDateTime() << QString() << false;
     QTest::newRow("none") << QByteArray() << QDateTime() << QString() << false;
 }
@@ -209,8 +211,8 @@ void TestEditorImport::undecodablePhotoKeepsTheStoredPhoto()
     auto editor = f.editor(anna);
     QVERIFY(editor->hasPhoto());
     // Valid base64 of bytes that are no picture: the card is read, its photo left out.
-    editor->importContact(pickedEntry(card("N:Lee;Anna;;;\nFN:Anna\n" + photoLine("these bytes are no picture")),
-                                      u"anna"_s));
+    editor->importContact(
+        pickedEntry(card("N:Lee;Anna;;;\nFN:Anna\n" + photoLine("these bytes are no picture")), u"anna"_s));
     QCOMPARE(editor->text("memberName"), u"Anna Lee"_s);
     QVERIFY(editor->hasPhoto());
     QVERIFY(editor->done());

@@ -106,8 +106,8 @@ void TestProfile::everyDayOfALeapYearHasItsSign()
         const char *sign;
     };
     const FirstDay firstDays[] = {
-        {1, 20, "Aquarius"}, {2, 19, "Pisces"}, {3, 21, "Aries"},      {4, 20, "Taurus"},
-        {5, 21, "Gemini"},   {6, 21, "Cancer"}, {7, 23, "Leo"},        {8, 23, "Virgo"},
+        {1, 20, "Aquarius"}, {2, 19, "Pisces"},   {3, 21, "Aries"},        {4, 20, "Taurus"},
+        {5, 21, "Gemini"},   {6, 21, "Cancer"},   {7, 23, "Leo"},          {8, 23, "Virgo"},
         {9, 23, "Libra"},    {10, 23, "Scorpio"}, {11, 22, "Sagittarius"}, {12, 22, "Capricorn"},
     };
     for (QDate date(2024, 1, 1); date.year() == 2024; date = date.addDays(1)) {
@@ -128,13 +128,13 @@ void TestProfile::addresses_data()
 
     QTest::newRow("only country") << QStringList{{}, {}, {}, {}, {}, u"France"_s} << u"France"_s << QStringList();
     QTest::newRow("city, state, code") << QStringList{{}, {}, u"Springfield"_s, u"IL"_s, u"62704"_s, {}}
-                                       << u"Springfield, IL, 62704"_s
-                                       << QStringList{u"Springfield"_s, u"IL. 62704"_s};
-    QTest::newRow("everything") << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF"_s, u"75001"_s, u"France"_s}
-                                << u"1 Main St, Apt 2, Paris, IDF, 75001, France"_s
-                                << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF. 75001"_s};
-    QTest::newRow("white space is present") << QStringList{u" "_s, {}, u"Oslo"_s, {}, {}, {}} << u" , Oslo"_s
-                                            << QStringList{u" "_s, u"Oslo"_s};
+                                       << u"Springfield, IL, 62704"_s << QStringList{u"Springfield"_s, u"IL. 62704"_s};
+    QTest::newRow("everything")
+        << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF"_s, u"75001"_s, u"France"_s}
+        << u"1 Main St, Apt 2, Paris, IDF, 75001, France"_s
+        << QStringList{u"1 Main St"_s, u"Apt 2"_s, u"Paris"_s, u"IDF. 75001"_s};
+    QTest::newRow("white space is present")
+        << QStringList{u" "_s, {}, u"Oslo"_s, {}, {}, {}} << u" , Oslo"_s << QStringList{u" "_s, u"Oslo"_s};
     QTest::newRow("none") << QStringList{{}, {}, {}, {}, {}, {}} << QString() << QStringList();
 }
 
@@ -182,8 +182,8 @@ void TestProfile::actionRow_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("phone and e-mail") << u"+1 (555) 123-4567"_s << u"a@x.org"_s
-                                      << QStringList{u"Message"_s, u"Call"_s, u"FaceTime"_s, u"Email"_s};
+    QTest::newRow("phone and e-mail")
+        << u"+1 (555) 123-4567"_s << u"a@x.org"_s << QStringList{u"Message"_s, u"Call"_s, u"FaceTime"_s, u"Email"_s};
     QTest::newRow("e-mail only") << QString() << u"a@x.org"_s << QStringList{u"Email"_s};
     QTest::newRow("phone without digits can still be texted") << u"n/a"_s << QString() << QStringList{u"Message"_s};
     QTest::newRow("e-mail with a space is no address") << QString() << u"a @x.org"_s << QStringList();
@@ -256,8 +256,8 @@ void TestProfile::birthdayCardHasNoYear()
     QStringList titles;
     for (const QVariant &card : profile.cards())
         titles.append(card.toMap().value(u"title"_s).toString());
-    QCOMPARE(titles, (QStringList{u"Birthday"_s, u"Occupation"_s, u"Hobbies"_s, u"Gift Ideas"_s, u"Dietary"_s,
-                                  u"Reminder"_s}));
+    QCOMPARE(titles,
+             (QStringList{u"Birthday"_s, u"Occupation"_s, u"Hobbies"_s, u"Gift Ideas"_s, u"Dietary"_s, u"Reminder"_s}));
     const QVariantMap birthday = cardTitled(profile, u"Birthday"_s);
     QCOMPARE(birthday.value(u"value"_s).toString(), u"Mar 5"_s);
     QCOMPARE(birthday.value(u"sign"_s).toString(), u"Pisces"_s);

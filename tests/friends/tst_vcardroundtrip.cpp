@@ -96,8 +96,9 @@ private slots:
             const QString key = QLatin1String(field.key);
             if (key == u"spouse" || key == u"kids" || key == u"parents" || key == u"occupation")
                 continue;
-            QTest::addRow("%s: escapes, folding, non-ASCII", field.key)
-                << with(key, u"\u00c4rger; Komma, Backslash \\ und ein langer Text \u20ac \U0001F600 "_s + QString(90, u'\u00fc'));
+            QTest::addRow("%s: escapes, folding, non-ASCII", field.key) << with(
+                key,
+                u"\u00c4rger; Komma, Backslash \\ und ein langer Text \u20ac \U0001F600 "_s + QString(90, u'\u00fc'));
             QTest::addRow("%s: empty", field.key) << with(key, QString());
         }
         QTest::newRow("name of one word") << with(u"memberName"_s, u"Prince"_s);

@@ -219,7 +219,8 @@ void TestAddGroup::failedSaveKeepsEverythingAndTheNextSaveWritesIt()
         LogCapture log;
         QVERIFY(!editor->save());
         QCOMPARE(log.lines.size(), 1);
-        QVERIFY2(log.lines[0].startsWith(QStringLiteral("Unresolved error The store file is in use")), qPrintable(log.lines[0]));
+        QVERIFY2(log.lines[0].startsWith(QStringLiteral("Unresolved error The store file is in use")),
+                 qPrintable(log.lines[0]));
         QVERIFY(!editor->saveError().isEmpty());
         QCOMPARE(editor->groupName(), QStringLiteral("Climbing"));
         // Trying again while it still fails makes no second group.

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 struct Page
 {
-    explicit Page(ReminderFixture &fixture)
-        : defaults(fixture.folder.filePath(u"settings.ini"_s)), settings(defaults)
+    explicit Page(ReminderFixture &fixture) : defaults(fixture.folder.filePath(u"settings.ini"_s)), settings(defaults)
     {
         group = fixture.store.context().insertGroup();
         group->setName(u"Friends"_s);
@@ -167,7 +166,8 @@ void TestGroupDetail::failedMoveAndDeleteSayWhyAndStayPending()
     QCOMPARE(names(*detail), QStringList{u"Anna"_s});
     QVERIFY(fixture.store.context().save().ok()); // both changes were kept
     fixture.store.reopen();
-    const QList<ContactEntity *> left = fixture.store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+    const QList<ContactEntity *> left =
+        fixture.store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first()->order(), 1);
 }

@@ -15,14 +15,14 @@ constexpr qreal kTolerance = 1e-6;
 
 bool covers(const QRectF &outer, const QRectF &inner)
 {
-    return outer.left() <= inner.left() + kTolerance && outer.top() <= inner.top() + kTolerance &&
-           outer.right() >= inner.right() - kTolerance && outer.bottom() >= inner.bottom() - kTolerance;
+    return outer.left() <= inner.left() + kTolerance && outer.top() <= inner.top() + kTolerance
+        && outer.right() >= inner.right() - kTolerance && outer.bottom() >= inner.bottom() - kTolerance;
 }
 
 bool same(const QRectF &a, const QRectF &b)
 {
-    return qAbs(a.x() - b.x()) < kTolerance && qAbs(a.y() - b.y()) < kTolerance &&
-           qAbs(a.width() - b.width()) < kTolerance && qAbs(a.height() - b.height()) < kTolerance;
+    return qAbs(a.x() - b.x()) < kTolerance && qAbs(a.y() - b.y()) < kTolerance
+        && qAbs(a.width() - b.width()) < kTolerance && qAbs(a.height() - b.height()) < kTolerance;
 }
 
 QByteArray describe(const QRectF &rect)
@@ -50,9 +50,10 @@ private slots:
         QTest::addColumn<QRectF>("frame");
         QTest::newRow("circle, phone") << CropGeometry::Circle << QSizeF(390, 700) << QRectF(16, 171, 358, 358);
         QTest::newRow("circle, wide view") << CropGeometry::Circle << QSizeF(1000, 300) << QRectF(366, 16, 268, 268);
-        QTest::newRow("cover, phone") << CropGeometry::Cover << QSizeF(390, 700) << QRectF(16, 350 - 358 / 3.8, 358, 358 / 1.9);
-        QTest::newRow("cover, wide view") << CropGeometry::Cover << QSizeF(1000, 300)
-                                          << QRectF(500 - 268 * 0.95, 16, 268 * 1.9, 268);
+        QTest::newRow("cover, phone")
+            << CropGeometry::Cover << QSizeF(390, 700) << QRectF(16, 350 - 358 / 3.8, 358, 358 / 1.9);
+        QTest::newRow("cover, wide view")
+            << CropGeometry::Cover << QSizeF(1000, 300) << QRectF(500 - 268 * 0.95, 16, 268 * 1.9, 268);
         QTest::newRow("no room") << CropGeometry::Circle << QSizeF(30, 400) << QRectF();
     }
 
@@ -74,8 +75,8 @@ private slots:
         QTest::addColumn<QRectF>("crop");
         QTest::newRow("circle, landscape") << CropGeometry::Circle << QSizeF(4000, 3000) << QRectF(500, 0, 3000, 3000);
         QTest::newRow("circle, portrait") << CropGeometry::Circle << QSizeF(300, 500) << QRectF(0, 100, 300, 300);
-        QTest::newRow("cover, portrait") << CropGeometry::Cover << QSizeF(3000, 4000)
-                                         << QRectF(0, 2000 - 3000 / 3.8, 3000, 3000 / 1.9);
+        QTest::newRow("cover, portrait")
+            << CropGeometry::Cover << QSizeF(3000, 4000) << QRectF(0, 2000 - 3000 / 3.8, 3000, 3000 / 1.9);
         QTest::newRow("cover, panorama") << CropGeometry::Cover << QSizeF(4000, 1000) << QRectF(1050, 0, 1900, 1000);
         QTest::newRow("no picture") << CropGeometry::Circle << QSizeF() << QRectF();
     }
@@ -170,14 +171,17 @@ private slots:
         geometry.setViewSize({390, 700});
         geometry.setImageSize({3000, 3000});
         const QRectF frame = geometry.frameRect();
-        const QPointF anchor(frame.x() + frame.width() * anchorInFrame.x(), frame.y() + frame.height() * anchorInFrame.y());
+        const QPointF anchor(frame.x() + frame.width() * anchorInFrame.x(),
+                             frame.y() + frame.height() * anchorInFrame.y());
         const QPointF under = picturePointAt(geometry, anchor);
 
         geometry.zoomBy(factor, anchor);
         QVERIFY(qAbs(geometry.zoom() - geometry.minimumZoom() * factor) < kTolerance);
         const QPointF after = picturePointAt(geometry, anchor);
-        QVERIFY2(qAbs(after.x() - under.x()) < 1e-3 && qAbs(after.y() - under.y()) < 1e-3,
-                 qPrintable(QStringLiteral("%1,%2 moved to %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
+        QVERIFY2(
+            qAbs(after.x() - under.x()) < 1e-3 && qAbs(after.y() - under.y()) < 1e-3,
+            qPrintable(
+                QStringLiteral("%1,%2 moved to %3,%4").arg(under.x()).arg(under.y()).arg(after.x()).arg(after.y())));
     }
 
     void zoomingOutNearAnEdgeMovesThePictureBackOverTheFrame()

@@ -68,7 +68,9 @@ private slots:
         QTRY_COMPARE(view.content(), MapSnapshotViewModel::Snapshot);
         const auto searches = [&] {
             return std::count_if(maps.server.requests().begin(), maps.server.requests().end(),
-                                 [](const TestHttpServer::Request &request) { return request.path().endsWith(QLatin1String("/search")); });
+                                 [](const TestHttpServer::Request &request) {
+                                     return request.path().endsWith(QLatin1String("/search"));
+                                 });
         };
         QCOMPARE(searches(), 1);
         view.setOnScreen(true);

@@ -36,7 +36,8 @@ private slots:
     {
         const QStringList filters = PhotoLibrary::nameFilters();
         QCOMPARE(filters.size(), 1);
-        const QStringList patterns = filters.constFirst().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+        const QStringList patterns =
+            filters.constFirst().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
         for (const char *pattern : {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.webp", "*.tiff"})
             QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
         // Photos that can't be opened yet are listed, so that picking one says why.

@@ -58,9 +58,10 @@ private slots:
     {
         QTest::addColumn<QUrl>("file");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("gone.jpg")))
-                                      << "This file can't be read.";
-        QTest::newRow("not a local file") << QUrl(QStringLiteral("https://example.org/a.jpg")) << "This file can't be read.";
+        QTest::newRow("missing file")
+            << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("gone.jpg"))) << "This file can't be read.";
+        QTest::newRow("not a local file")
+            << QUrl(QStringLiteral("https://example.org/a.jpg")) << "This file can't be read.";
         QTest::newRow("empty address") << QUrl() << "This file can't be read.";
         QTest::newRow("a folder") << QUrl::fromLocalFile(m_folder.path()) << "This file can't be read.";
         QTest::newRow("text") << write(QStringLiteral("letter.jpg"), "Dear Anna") << "This file is not a picture.";

@@ -46,9 +46,9 @@ Difference difference(const QImage &a, const QImage &b)
 
 bool closeTo(const QColor &actual, const QColor &expected, int tolerance = 24)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 // Whether `image` shows the four quadrants upright (sampled in the middle of each).
@@ -68,7 +68,8 @@ QString quadrantProblem(const QImage &image)
     for (const auto &sample : samples) {
         const QColor actual = image.pixelColor(sample.at);
         if (!closeTo(actual, sample.expected))
-            return QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(sample.name), actual.name(), sample.expected.name());
+            return QStringLiteral("%1 is %2, expected %3")
+                .arg(QLatin1String(sample.name), actual.name(), sample.expected.name());
     }
     return {};
 }
@@ -82,15 +83,15 @@ QByteArray jpegWithRestartMarkers()
         return QByteArray("\xFF") + char(marker) + char(length >> 8) + char(length & 0xFF) + payload;
     };
     QByteArray oneSymbolTable(16, '\0');
-    oneSymbolTable[0] = 1; // one code of length 1 ...
+    oneSymbolTable[0] = 1;       // one code of length 1 ...
     oneSymbolTable.append('\0'); // ... for the symbol 0 (DC: difference 0; AC: end of block)
     const QByteArray frame("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9); // 8 bits, 8 x 16, one component
     const QByteArray scan("\x01\x01\x00\x00\x3F\x00", 6);
     const QByteArray block("\x3F", 1); // bits 00, padded with ones
-    return QByteArray("\xFF\xD8", 2) + segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')) +
-           segment(0xC0, frame) + segment(0xC4, QByteArray(1, '\x00') + oneSymbolTable) +
-           segment(0xC4, QByteArray(1, '\x10') + oneSymbolTable) + segment(0xDD, QByteArray("\x00\x01", 2)) +
-           segment(0xDA, scan) + block + QByteArray("\xFF\xD0", 2) + block + QByteArray("\xFF\xD9", 2);
+    return QByteArray("\xFF\xD8", 2) + segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'))
+        + segment(0xC0, frame) + segment(0xC4, QByteArray(1, '\x00') + oneSymbolTable)
+        + segment(0xC4, QByteArray(1, '\x10') + oneSymbolTable) + segment(0xDD, QByteArray("\x00\x01", 2))
+        + segment(0xDA, scan) + block + QByteArray("\xFF\xD0", 2) + block + QByteArray("\xFF\xD9", 2);
 }
 
 // `jpegData` with `bytes` put between its first two segments, where libjpeg passes over them.
@@ -236,11 +237,13 @@ private slots:
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QDataStream::ByteOrder>("byteOrder");
-        static const char *const names[] = {"", "up", "up mirrored", "down", "down mirrored",
-                                            "left mirrored", "right", "right mirrored", "left"};
+        static const char *const names[] = {
+            "", "up", "up mirrored", "down", "down mirrored", "left mirrored", "right", "right mirrored", "left"};
         for (int orientation = 1; orientation <= 8; ++orientation) {
-            QTest::addRow("%d %s, big-endian", orientation, names[orientation]) << orientation << QDataStream::BigEndian;
-            QTest::addRow("%d %s, little-endian", orientation, names[orientation]) << orientation << QDataStream::LittleEndian;
+            QTest::addRow("%d %s, big-endian", orientation, names[orientation])
+                << orientation << QDataStream::BigEndian;
+            QTest::addRow("%d %s, little-endian", orientation, names[orientation])
+                << orientation << QDataStream::LittleEndian;
         }
     }
 
@@ -249,7 +252,8 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QDataStream::ByteOrder, byteOrder);
         const QImage upright = quadrants({240, 160});
-        const QByteArray data = withOrientation(jpeg(storedForOrientation(upright, orientation)), orientation, byteOrder);
+        const QByteArray data =
+            withOrientation(jpeg(storedForOrientation(upright, orientation)), orientation, byteOrder);
 
         const QImage decoded = uprightImage(data);
         QCOMPARE(decoded.size(), QSize(240, 160));
@@ -305,22 +309,26 @@ private slots:
             << withDeclaredJpegSize(jpeg(scene({64, 64})), {15000, 15000}) << "damaged";
         QTest::newRow("PNG cut inside its header") << png(scene({40, 30})).left(20) << "damaged";
         // Gigabytes declared: refused from the header alone, nothing is allocated.
-        QTest::newRow("PNG declaring 60000 x 60000") << pngDeclaring({60000, 60000}) << "too large to open (60000 × 60000";
-        QTest::newRow("JPEG declaring 65000 x 65000") << withDeclaredJpegSize(photo, {65000, 65000})
-                                                     << "too large to open (65000 × 65000";
+        QTest::newRow("PNG declaring 60000 x 60000")
+            << pngDeclaring({60000, 60000}) << "too large to open (60000 × 60000";
+        QTest::newRow("JPEG declaring 65000 x 65000")
+            << withDeclaredJpegSize(photo, {65000, 65000}) << "too large to open (65000 × 65000";
         // Within what a camera makes, but over the memory one full decode may take.
         QTest::newRow("PNG declaring 10000 x 8000") << pngDeclaring({10000, 8000}) << "too large to open (10000 × 8000";
         // Photo formats without a decoder here are named.
         const QString cantOpen = u", which Kithbook can't open yet."_s;
         QTest::newRow("HEIC") << isoMediaFile("heic", {"mif1", "heic"}) << u"This is a HEIC picture"_s + cantOpen;
-        QTest::newRow("HEIC, named as compatible") << isoMediaFile("mif1", {"mif1", "heic"}) << u"This is a HEIC picture"_s + cantOpen;
+        QTest::newRow("HEIC, named as compatible")
+            << isoMediaFile("mif1", {"mif1", "heic"}) << u"This is a HEIC picture"_s + cantOpen;
         QTest::newRow("HEIF") << isoMediaFile("mif1", {"mif1"}) << u"This is a HEIF picture"_s + cantOpen;
-        QTest::newRow("AVIF") << isoMediaFile("avif", {"mif1", "miaf", "avif"}) << u"This is an AVIF picture"_s + cantOpen;
+        QTest::newRow("AVIF")
+            << isoMediaFile("avif", {"mif1", "miaf", "avif"}) << u"This is an AVIF picture"_s + cantOpen;
         QTest::newRow("JPEG XL") << QByteArray("\xFF\x0A\xFA\x7F\x01\x90\x08") + QByteArray(500, '\x11')
                                  << u"This is a JPEG XL picture"_s + cantOpen;
         QTest::newRow("JPEG 2000") << QByteArray("\0\0\0\x0CjP  \r\n\x87\n", 12) + QByteArray(500, '\x11')
                                    << u"This is a JPEG 2000 picture"_s + cantOpen;
-        QTest::newRow("MP4 video") << isoMediaFile("isom", {"isom", "avc1", "mp41"}) << u"This file is not a picture."_s;
+        QTest::newRow("MP4 video")
+            << isoMediaFile("isom", {"isom", "avc1", "mp41"}) << u"This file is not a picture."_s;
     }
 
     // Refused alike at full size and when reduced in the decoder.
@@ -350,8 +358,8 @@ private slots:
         QTest::newRow("restart markers") << jpegWithRestartMarkers() << QSize(16, 8);
         QTest::newRow("bytes after the end marker") << photo + QByteArray(3000, '\x55') << QSize(400, 300);
         QTest::newRow("a second picture after the end marker") << photo + jpeg(scene({40, 30})) << QSize(400, 300);
-        QTest::newRow("stray bytes between segments") << withBytesBetweenSegments(photo, QByteArray(7, '\0'))
-                                                      << QSize(400, 300);
+        QTest::newRow("stray bytes between segments")
+            << withBytesBetweenSegments(photo, QByteArray(7, '\0')) << QSize(400, 300);
     }
 
     void wholeJpegsDecode()
@@ -377,7 +385,8 @@ private slots:
     void webpAndTiffDecode()
     {
         QFETCH(QByteArray, format);
-        QVERIFY2(QImageWriter::supportedImageFormats().contains(format), "Qt's image format plugins are missing: run scripts/install-deps");
+        QVERIFY2(QImageWriter::supportedImageFormats().contains(format),
+                 "Qt's image format plugins are missing: run scripts/install-deps");
         QByteArray data;
         QBuffer buffer(&data);
         QVERIFY(buffer.open(QIODevice::WriteOnly));
@@ -399,7 +408,8 @@ private slots:
         QTest::addColumn<QString>("problem");
         const QByteArray photo = jpeg(quadrants({200, 100}));
         QTest::newRow("whole") << photo << QString();
-        QTest::newRow("cut in half") << photo.left(photo.size() / 2) << u"This picture is damaged and can't be opened."_s;
+        QTest::newRow("cut in half")
+            << photo.left(photo.size() / 2) << u"This picture is damaged and can't be opened."_s;
     }
 
     void decodesFromASequentialDevice()
@@ -496,11 +506,13 @@ private slots:
         QImage circle(100, 100, QImage::Format_ARGB32);
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 100; ++x)
-                circle.setPixel(x, y, std::hypot(x - 49.5, y - 49.5) < 50 ? qRgb(220, 30, 30) : qRgba(255, 255, 255, 0));
+                circle.setPixel(x, y,
+                                std::hypot(x - 49.5, y - 49.5) < 50 ? qRgb(220, 30, 30) : qRgba(255, 255, 255, 0));
         const QImage decoded = uprightImage(jpegData(circle, 0.9));
         QVERIFY(!decoded.hasAlphaChannel());
         QVERIFY2(closeTo(decoded.pixelColor(1, 1), Qt::black, 12), qPrintable(decoded.pixelColor(1, 1).name()));
-        QVERIFY2(closeTo(decoded.pixelColor(50, 50), QColor(220, 30, 30), 12), qPrintable(decoded.pixelColor(50, 50).name()));
+        QVERIFY2(closeTo(decoded.pixelColor(50, 50), QColor(220, 30, 30), 12),
+                 qPrintable(decoded.pixelColor(50, 50).name()));
     }
 };
 

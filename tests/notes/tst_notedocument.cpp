@@ -64,12 +64,12 @@ void TestNoteDocument::returnInTheDocument_data()
     QTest::addColumn<int>("caret");
 
     QTest::newRow("continue in the first paragraph") << u"• milk"_s << 6 << 6 << u"• milk\n• "_s << 9;
-    QTest::newRow("continue in a later paragraph") << u"Shopping\n• milk\nCall Ana"_s << 15 << 15
-                                                   << u"Shopping\n• milk\n• \nCall Ana"_s << 18;
+    QTest::newRow("continue in a later paragraph")
+        << u"Shopping\n• milk\nCall Ana"_s << 15 << 15 << u"Shopping\n• milk\n• \nCall Ana"_s << 18;
     QTest::newRow("continue over a selection across paragraphs")
         << u"• milk\n• eggs\nCall Ana"_s << 4 << 11 << u"• mi\n• gs\nCall Ana"_s << 7;
-    QTest::newRow("continue after a line separator") << u"Shopping\u2028• milk"_s << 15 << 15
-                                                     << u"Shopping\u2028• milk\n• "_s << 18;
+    QTest::newRow("continue after a line separator")
+        << u"Shopping\u2028• milk"_s << 15 << 15 << u"Shopping\u2028• milk\n• "_s << 18;
     QTest::newRow("continue after an emoji bullet item") << u"•😀"_s << 3 << 3 << u"•😀\n• "_s << 6;
     QTest::newRow("end at the end of the text") << u"• milk\n• "_s << 9 << 9 << u"• milk\n\n"_s << 8;
     QTest::newRow("end with text after") << u"• milk\n• \nCall Ana"_s << 9 << 9 << u"• milk\n\n\nCall Ana"_s << 8;

@@ -34,8 +34,8 @@ void TestHandOffs::phoneAddresses_data()
     QTest::addColumn<QString>("call"); // empty: not offered
     QTest::addColumn<QString>("videoCall");
 
-    QTest::newRow("international with brackets") << u"+1 (555) 123-4567"_s << u"tel:15551234567"_s
-                                                 << u"facetime:15551234567"_s;
+    QTest::newRow("international with brackets")
+        << u"+1 (555) 123-4567"_s << u"tel:15551234567"_s << u"facetime:15551234567"_s;
     QTest::newRow("letters are dropped") << u"0800 FLOWERS 12"_s << u"tel:080012"_s << u"facetime:080012"_s;
     QTest::newRow("star and hash") << u"*31#0151 22"_s << u"tel:31015122"_s << u"facetime:31015122"_s;
     QTest::newRow("few digits stay digits, never a host") << u"310-15"_s << u"tel:31015"_s << u"facetime:31015"_s;
@@ -130,7 +130,8 @@ void TestHandOffs::mapsFallBackToTheBrowser()
     apps.opened.clear();
     apps.takenSchemes = {u"https"_s};
     handOffs.showOnMap(u"Paris"_s);
-    QCOMPARE(apps.opened, (QList<QUrl>{QUrl(u"geo:0,0?q=Paris"_s), QUrl(u"https://www.openstreetmap.org/search?query=Paris"_s)}));
+    QCOMPARE(apps.opened,
+             (QList<QUrl>{QUrl(u"geo:0,0?q=Paris"_s), QUrl(u"https://www.openstreetmap.org/search?query=Paris"_s)}));
     QCOMPARE(failed.count(), 0);
 
     apps.takenSchemes.clear();

@@ -152,16 +152,22 @@ void TestUrlOpenChannel::urlsFromArguments_data()
     QTest::newRow("order kept among other arguments")
         << QStringList{program, u"--verbose"_s, u"kithbook://b"_s, u"-style"_s, u"fusion"_s, u"kithbook://a?x=1#f"_s}
         << QList<QUrl>{QUrl(u"kithbook://b"_s), QUrl(u"kithbook://a?x=1#f"_s)};
-    QTest::newRow("scheme in capitals") << QStringList{program, u"KITHBOOK://friend/1"_s}
-                                        << QList<QUrl>{QUrl(u"kithbook://friend/1"_s)};
-    QTest::newRow("other schemes")
-        << QStringList{program, u"https://example.com"_s, u"x-kithbook://ABC/GroupEntity/p3"_s,
-                       u"kithbookx://friend/1"_s, u"file:///tmp/kithbook"_s, u"mailto:ana@example.com"_s}
-        << QList<QUrl>();
-    QTest::newRow("not URLs")
-        << QStringList{program, QString(), u"kithbook"_s, u"friend/kithbook://1"_s, u"/tmp/kithbook:1"_s,
-                       u"kithbook://[bad"_s}
-        << QList<QUrl>();
+    QTest::newRow("scheme in capitals")
+        << QStringList{program, u"KITHBOOK://friend/1"_s} << QList<QUrl>{QUrl(u"kithbook://friend/1"_s)};
+    QTest::newRow("other schemes") << QStringList{program,
+                                                  u"https://example.com"_s,
+                                                  u"x-kithbook://ABC/GroupEntity/p3"_s,
+                                                  u"kithbookx://friend/1"_s,
+                                                  u"file:///tmp/kithbook"_s,
+                                                  u"mailto:ana@example.com"_s}
+                                   << QList<QUrl>();
+    QTest::newRow("not URLs") << QStringList{program,
+                                             QString(),
+                                             u"kithbook"_s,
+                                             u"friend/kithbook://1"_s,
+                                             u"/tmp/kithbook:1"_s,
+                                             u"kithbook://[bad"_s}
+                              << QList<QUrl>();
 }
 
 void TestUrlOpenChannel::urlsFromArguments()

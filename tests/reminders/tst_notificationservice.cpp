@@ -84,28 +84,28 @@ void TestNotificationService::keepInTouchReminder_data()
     const QString toAnna = u"Time to contact Anna"_s;
     const QString aboutAnna = u"You wanted to be reminded to contact Anna "_s;
 
-    QTest::newRow("Anna weekly, 28 March 15:00") << at(2025, 3, 28, 15, 0) << 2 << anna << at(2025, 4, 4, 9, 1) << toAnna
-                                                 << aboutAnna + u"Weekly"_s;
-    QTest::newRow("daily over the year's end") << at(2025, 12, 31, 20, 0) << 1 << anna << at(2026, 1, 1, 9, 1) << toAnna
-                                               << aboutAnna + u"Daily"_s;
-    QTest::newRow("every two weeks over the year's end") << at(2025, 12, 20, 8, 0) << 3 << anna << at(2026, 1, 3, 9, 1)
-                                                         << toAnna << aboutAnna + u"Every two weeks"_s;
-    QTest::newRow("monthly from 31 January") << at(2025, 1, 31, 12, 0) << 4 << anna << at(2025, 3, 3, 9, 1) << toAnna
-                                             << aboutAnna + u"Monthly"_s;
-    QTest::newRow("monthly from 31 January, leap year") << at(2024, 1, 31, 12, 0) << 4 << anna << at(2024, 3, 2, 9, 1)
-                                                        << toAnna << aboutAnna + u"Monthly"_s;
-    QTest::newRow("monthly from 15 December") << at(2025, 12, 15, 12, 0) << 4 << anna << at(2026, 1, 15, 9, 1) << toAnna
-                                              << aboutAnna + u"Monthly"_s;
-    QTest::newRow("every six months from 10 August") << at(2025, 8, 10, 12, 0) << 5 << anna << at(2026, 2, 10, 9, 1)
-                                                     << toAnna << aboutAnna + u"Every six months"_s;
-    QTest::newRow("yearly from 29 February") << at(2024, 2, 29, 7, 0) << 6 << anna << at(2025, 3, 1, 9, 1) << toAnna
-                                             << aboutAnna + u"Once a year"_s;
-    QTest::newRow("no name, daily") << at(2025, 3, 28, 15, 0) << 1 << QString() << at(2025, 3, 29, 9, 1)
-                                    << u"Time to contact your friend"_s
-                                    << u"You wanted to be reminded to contact your friend Daily"_s;
-    QTest::newRow("empty name reads as none") << at(2025, 3, 28, 15, 0) << 1 << u""_s << at(2025, 3, 29, 9, 1)
-                                              << u"Time to contact your friend"_s
-                                              << u"You wanted to be reminded to contact your friend Daily"_s;
+    QTest::newRow("Anna weekly, 28 March 15:00")
+        << at(2025, 3, 28, 15, 0) << 2 << anna << at(2025, 4, 4, 9, 1) << toAnna << aboutAnna + u"Weekly"_s;
+    QTest::newRow("daily over the year's end")
+        << at(2025, 12, 31, 20, 0) << 1 << anna << at(2026, 1, 1, 9, 1) << toAnna << aboutAnna + u"Daily"_s;
+    QTest::newRow("every two weeks over the year's end")
+        << at(2025, 12, 20, 8, 0) << 3 << anna << at(2026, 1, 3, 9, 1) << toAnna << aboutAnna + u"Every two weeks"_s;
+    QTest::newRow("monthly from 31 January")
+        << at(2025, 1, 31, 12, 0) << 4 << anna << at(2025, 3, 3, 9, 1) << toAnna << aboutAnna + u"Monthly"_s;
+    QTest::newRow("monthly from 31 January, leap year")
+        << at(2024, 1, 31, 12, 0) << 4 << anna << at(2024, 3, 2, 9, 1) << toAnna << aboutAnna + u"Monthly"_s;
+    QTest::newRow("monthly from 15 December")
+        << at(2025, 12, 15, 12, 0) << 4 << anna << at(2026, 1, 15, 9, 1) << toAnna << aboutAnna + u"Monthly"_s;
+    QTest::newRow("every six months from 10 August")
+        << at(2025, 8, 10, 12, 0) << 5 << anna << at(2026, 2, 10, 9, 1) << toAnna << aboutAnna + u"Every six months"_s;
+    QTest::newRow("yearly from 29 February")
+        << at(2024, 2, 29, 7, 0) << 6 << anna << at(2025, 3, 1, 9, 1) << toAnna << aboutAnna + u"Once a year"_s;
+    QTest::newRow("no name, daily")
+        << at(2025, 3, 28, 15, 0) << 1 << QString() << at(2025, 3, 29, 9, 1) << u"Time to contact your friend"_s
+        << u"You wanted to be reminded to contact your friend Daily"_s;
+    QTest::newRow("empty name reads as none")
+        << at(2025, 3, 28, 15, 0) << 1 << u""_s << at(2025, 3, 29, 9, 1) << u"Time to contact your friend"_s
+        << u"You wanted to be reminded to contact your friend Daily"_s;
 }
 
 void TestNotificationService::keepInTouchReminder()
@@ -159,32 +159,33 @@ void TestNotificationService::birthdayReminders_data()
     QTest::addColumn<QDateTime>("dayOf");
     QTest::addColumn<QDateTime>("weekBefore");
 
-    QTest::newRow("14 June, saved 1 June") << at(2025, 6, 1, 12) << at(1990, 6, 14) << at(2025, 6, 14, 9) << at(2025, 6, 7, 9);
-    QTest::newRow("14 June, saved 10 June") << at(2025, 6, 10, 12) << at(1990, 6, 14) << at(2025, 6, 14, 9)
-                                            << at(2026, 6, 7, 9);
-    QTest::newRow("14 June, saved 20 June") << at(2025, 6, 20, 12) << at(1990, 6, 14) << at(2026, 6, 14, 9)
-                                            << at(2026, 6, 7, 9);
+    QTest::newRow("14 June, saved 1 June")
+        << at(2025, 6, 1, 12) << at(1990, 6, 14) << at(2025, 6, 14, 9) << at(2025, 6, 7, 9);
+    QTest::newRow("14 June, saved 10 June")
+        << at(2025, 6, 10, 12) << at(1990, 6, 14) << at(2025, 6, 14, 9) << at(2026, 6, 7, 9);
+    QTest::newRow("14 June, saved 20 June")
+        << at(2025, 6, 20, 12) << at(1990, 6, 14) << at(2026, 6, 14, 9) << at(2026, 6, 7, 9);
     // Day -4 of January is 27 December of the year before: past, so moved on once, to
     // 27 December of this year.
-    QTest::newRow("3 January, saved 20 March") << at(2025, 3, 20, 12) << at(1985, 1, 3) << at(2026, 1, 3, 9)
-                                               << at(2025, 12, 27, 9);
-    QTest::newRow("3 January, saved 2 January") << at(2025, 1, 2, 12) << at(1985, 1, 3) << at(2025, 1, 3, 9)
-                                                << at(2025, 12, 27, 9);
-    QTest::newRow("29 February, saved 1 February of a common year") << at(2025, 2, 1, 12) << at(2000, 2, 29)
-                                                                     << at(2025, 3, 1, 9) << at(2025, 2, 22, 9);
-    QTest::newRow("29 February, saved in a leap year") << at(2024, 2, 1, 12) << at(2000, 2, 29) << at(2024, 2, 29, 9)
-                                                       << at(2024, 2, 22, 9);
-    QTest::newRow("1 March, leap year week before") << at(2024, 1, 10, 12) << at(1970, 3, 1) << at(2024, 3, 1, 9)
-                                                    << at(2024, 2, 23, 9);
+    QTest::newRow("3 January, saved 20 March")
+        << at(2025, 3, 20, 12) << at(1985, 1, 3) << at(2026, 1, 3, 9) << at(2025, 12, 27, 9);
+    QTest::newRow("3 January, saved 2 January")
+        << at(2025, 1, 2, 12) << at(1985, 1, 3) << at(2025, 1, 3, 9) << at(2025, 12, 27, 9);
+    QTest::newRow("29 February, saved 1 February of a common year")
+        << at(2025, 2, 1, 12) << at(2000, 2, 29) << at(2025, 3, 1, 9) << at(2025, 2, 22, 9);
+    QTest::newRow("29 February, saved in a leap year")
+        << at(2024, 2, 1, 12) << at(2000, 2, 29) << at(2024, 2, 29, 9) << at(2024, 2, 22, 9);
+    QTest::newRow("1 March, leap year week before")
+        << at(2024, 1, 10, 12) << at(1970, 3, 1) << at(2024, 3, 1, 9) << at(2024, 2, 23, 9);
     // 09:00 on the day itself: still to come at 08:59, past at 09:01.
-    QTest::newRow("on the day before nine") << at(2025, 6, 14, 8, 59) << at(1990, 6, 14) << at(2025, 6, 14, 9)
-                                            << at(2026, 6, 7, 9);
-    QTest::newRow("on the day after nine") << at(2025, 6, 14, 9, 1) << at(1990, 6, 14) << at(2026, 6, 14, 9)
-                                           << at(2026, 6, 7, 9);
-    QTest::newRow("on the day at nine") << at(2025, 6, 14, 9, 0) << at(1990, 6, 14) << at(2025, 6, 14, 9)
-                                        << at(2026, 6, 7, 9);
-    QTest::newRow("31 December, saved 31 December") << at(2025, 12, 31, 10) << at(1990, 12, 31) << at(2026, 12, 31, 9)
-                                                    << at(2026, 12, 24, 9);
+    QTest::newRow("on the day before nine")
+        << at(2025, 6, 14, 8, 59) << at(1990, 6, 14) << at(2025, 6, 14, 9) << at(2026, 6, 7, 9);
+    QTest::newRow("on the day after nine")
+        << at(2025, 6, 14, 9, 1) << at(1990, 6, 14) << at(2026, 6, 14, 9) << at(2026, 6, 7, 9);
+    QTest::newRow("on the day at nine")
+        << at(2025, 6, 14, 9, 0) << at(1990, 6, 14) << at(2025, 6, 14, 9) << at(2026, 6, 7, 9);
+    QTest::newRow("31 December, saved 31 December")
+        << at(2025, 12, 31, 10) << at(1990, 12, 31) << at(2026, 12, 31, 9) << at(2026, 12, 24, 9);
 }
 
 void TestNotificationService::birthdayReminders()
@@ -202,8 +203,9 @@ void TestNotificationService::birthdayReminders()
     const QVariantMap userInfo{{u"contactId"_s, uuidText(kAnnaId)}, {u"kind"_s, u"birthday"_s}};
     const std::optional<NotificationRequest> day = scheduler.centre.pendingWithIdentifier(contact->uriRepresentation());
     QVERIFY(day);
-    QCOMPARE(day->content, (NotificationContent{u"It's Anna's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
-                                                NotificationContent::Sound::Default, userInfo}));
+    QCOMPARE(day->content,
+             (NotificationContent{u"It's Anna's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
+                                  NotificationContent::Sound::Default, userInfo}));
     QCOMPARE(day->trigger.dateComponents, DateComponents::of(dayOf));
     QCOMPARE(day->trigger.recurrence.from, Recurrence::From::ScheduledDate);
     QCOMPARE(day->trigger.recurrence.advance, (CalendarAdvance{.years = 1}));
@@ -212,7 +214,8 @@ void TestNotificationService::birthdayReminders()
         scheduler.centre.pendingWithIdentifier(contact->uriRepresentation() + u"_week_before"_s);
     QVERIFY(week);
     QCOMPARE(week->content,
-             (NotificationContent{u"It's Anna's Birthday in One Week!"_s, u"Start preparing to wish them a happy birthday."_s,
+             (NotificationContent{u"It's Anna's Birthday in One Week!"_s,
+                                  u"Start preparing to wish them a happy birthday."_s,
                                   NotificationContent::Sound::Default, userInfo}));
     QCOMPARE(week->trigger.dateComponents, DateComponents::of(weekBefore));
     QCOMPARE(week->trigger.recurrence.from, Recurrence::From::ScheduledDate);
@@ -229,14 +232,14 @@ void TestNotificationService::birthdayLogLines_data()
     QTest::addColumn<int>("requests");
 
     const QString idText = uuidText(kAnnaId);
-    QTest::newRow("name and id") << u"Anna"_s << kAnnaId
-                                 << QStringList{u"Contact name: Anna"_s, u"Contact ID: "_s + idText, idText}
-                                 << u"It's Anna's Birthday Today!"_s << 2;
-    QTest::newRow("no name") << QString() << kAnnaId
-                             << QStringList{u"Contact name: Unknown"_s, u"Contact ID: "_s + idText, idText}
-                             << u"It's 's Birthday Today!"_s << 2;
-    QTest::newRow("no id") << u"Anna"_s << QUuid() << QStringList{u"Contact name: Anna"_s, u"Contact ID: No ID"_s}
-                           << QString() << 0;
+    QTest::newRow("name and id")
+        << u"Anna"_s << kAnnaId << QStringList{u"Contact name: Anna"_s, u"Contact ID: "_s + idText, idText}
+        << u"It's Anna's Birthday Today!"_s << 2;
+    QTest::newRow("no name")
+        << QString() << kAnnaId << QStringList{u"Contact name: Unknown"_s, u"Contact ID: "_s + idText, idText}
+        << u"It's 's Birthday Today!"_s << 2;
+    QTest::newRow("no id")
+        << u"Anna"_s << QUuid() << QStringList{u"Contact name: Anna"_s, u"Contact ID: No ID"_s} << QString() << 0;
 }
 
 void TestNotificationService::birthdayLogLines()
@@ -390,7 +393,8 @@ void TestNotificationService::wallClockFollowsTheTimeZone()
     QVERIFY(anna);
     scheduler.service.scheduleBirthdayReminders(*anna);
     scheduler.service.scheduleContactReminder(*anna);
-    QCOMPARE(scheduler.centre.pendingWithIdentifier(anna->objectIdDescription() + u"-contactReminder"_s)->trigger.dateComponents,
+    QCOMPARE(scheduler.centre.pendingWithIdentifier(anna->objectIdDescription() + u"-contactReminder"_s)
+                 ->trigger.dateComponents,
              (DateComponents{2025, 4, 4, 9, 1}));
     QCOMPARE(scheduler.centre.pendingWithIdentifier(anna->uriRepresentation())->trigger.dateComponents,
              (DateComponents{2025, 6, 14, 9, 0}));
@@ -421,7 +425,8 @@ void TestNotificationService::requestPermission()
     // The answer is remembered: another centre over the same files knows it.
     CenterFixture again(scheduler.folder.path(), at(2025, 3, 28, 15, 0));
     std::optional<AuthorizationStatus> status;
-    again.center.getNotificationSettings([&](const NotificationSettings &settings) { status = settings.authorizationStatus; });
+    again.center.getNotificationSettings(
+        [&](const NotificationSettings &settings) { status = settings.authorizationStatus; });
     QTRY_VERIFY(status.has_value());
     QCOMPARE(*status, allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
 }
@@ -452,7 +457,8 @@ void TestNotificationService::requestPermissionReportsAnAnswerThatCannotBeKept()
     QTRY_VERIFY(centre.center.isAskingPermission());
     centre.center.answerPermission(true);
     QCOMPARE(log.lines.size(), 1);
-    QVERIFY2(log.lines.first().startsWith(u"Request authorization failed with error: "_s), qPrintable(log.lines.first()));
+    QVERIFY2(log.lines.first().startsWith(u"Request authorization failed with error: "_s),
+             qPrintable(log.lines.first()));
 }
 
 QTEST_GUILESS_MAIN(TestNotificationService)

@@ -52,9 +52,9 @@ void TestReminderFrequency::fromRawValue()
 
 void TestReminderFrequency::casesInPickerOrderWithTheirTexts()
 {
-    const QStringList names{QStringLiteral("Never"),   QStringLiteral("Daily"),
-                            QStringLiteral("Weekly"),  QStringLiteral("Every two weeks"),
-                            QStringLiteral("Monthly"), QStringLiteral("Every six months"),
+    const QStringList names{QStringLiteral("Never"),      QStringLiteral("Daily"),
+                            QStringLiteral("Weekly"),     QStringLiteral("Every two weeks"),
+                            QStringLiteral("Monthly"),    QStringLiteral("Every six months"),
                             QStringLiteral("Once a year")};
     QCOMPARE(qsizetype(allCases.size()), names.size());
     QCOMPARE(allCases.front(), ReminderFrequency::never);

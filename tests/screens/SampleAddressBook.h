@@ -32,9 +32,9 @@ inline QByteArray sampleAddressBook()
                             "item1.X-ABRELATEDNAMES:Jonas\r\nitem1.X-ABLabel:_$!<Partner>!$_\r\n"
                             "item2.X-ABRELATEDNAMES:Lea\r\nitem2.X-ABLabel:_$!<Daughter>!$_\r\n"
                             + photo(1));
-    const char *const others[] = {"Ben Carter", "Chen Wei", "Daniela Rossi", "Emil Novák", "Fatima Haddad",
-                                   "Greta Lindqvist", "Hugo Dubois", "Ines García", "Jonas Becker",
-                                   "Kofi Mensah", "Lena Schmidt", "Mateo Silva"};
+    const char *const others[] = {"Ben Carter",    "Chen Wei",        "Daniela Rossi", "Emil Novák",
+                                  "Fatima Haddad", "Greta Lindqvist", "Hugo Dubois",   "Ines García",
+                                  "Jonas Becker",  "Kofi Mensah",     "Lena Schmidt",  "Mateo Silva"};
     int seed = 2;
     for (const char *name : others) {
         const QByteArray full(name);

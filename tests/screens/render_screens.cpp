@@ -52,7 +52,8 @@ bool anythingLoading(const QQuickItem *item)
         && item->property("status").toInt() == kLoading)
         return true;
     const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem *child) { return anythingLoading(child); });
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QQuickItem *child) { return anythingLoading(child); });
 }
 
 // Waits until the window shows what it will keep showing: it has drawn, no picture is still
@@ -156,10 +157,14 @@ void addSampleFriends(PersistenceController &persistence)
         bool photo;
     };
     const Sample samples[] = {
-        {"Anna Bergmann", 0, 1990, true},        {"Annette Okafor", 3, 1985, false},
-        {"Jos\u00e9 Garc\u00eda", 12, 1979, true},   {"Bob Lindqvist", 40, 1992, true},
-        {"Hannah Schmidt", 95, 1988, false},     {"Chen Wei", 150, 1995, true},
-        {"Mar\u00eda L\u00f3pez", 220, 1983, false}, {"Tom\u00e1\u0161 Nov\u00e1k", -1, 0, false},
+        {"Anna Bergmann", 0, 1990, true},
+        {"Annette Okafor", 3, 1985, false},
+        {"Jos\u00e9 Garc\u00eda", 12, 1979, true},
+        {"Bob Lindqvist", 40, 1992, true},
+        {"Hannah Schmidt", 95, 1988, false},
+        {"Chen Wei", 150, 1995, true},
+        {"Mar\u00eda L\u00f3pez", 220, 1983, false},
+        {"Tom\u00e1\u0161 Nov\u00e1k", -1, 0, false},
         {"Zo\u00eb Williams", 300, 2001, true},
     };
     int index = 0;
@@ -175,7 +180,8 @@ void addSampleFriends(PersistenceController &persistence)
             contact->setBirthday(QDateTime(born, QTime(0, 0)));
         }
         if (sample.photo) {
-            const QByteArray photo = samplePhoto(QColor::fromHsv(index * 47 % 360, 120, 220), QColor::fromHsv(index * 83 % 360, 140, 120));
+            const QByteArray photo =
+                samplePhoto(QColor::fromHsv(index * 47 % 360, 120, 220), QColor::fromHsv(index * 83 % 360, 140, 120));
             contact->setProfileImageData(photo);
             contact->setThumbnailImageData(jpegData(downscaledImage(QImage::fromData(photo), 50), 0.7));
         }
@@ -210,7 +216,8 @@ public:
         const QString frame = QStringLiteral(KITHBOOK_SCREENS_DIR "/") + QLatin1String(file);
         engine.load(QFile::exists(frame) ? QUrl::fromLocalFile(frame)
                                          : QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/") + QLatin1String(file)));
-        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+        auto *window =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
         if (!window) {
             std::fprintf(stderr, "could not load %s\n", file);
             m_ok = false;
@@ -221,7 +228,8 @@ public:
             prepare(window);
             settle(window);
         }
-        const QString path = QDir(m_folder).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral(".png")));
+        const QString path =
+            QDir(m_folder).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral(".png")));
         if (!window->grabWindow().save(path)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
             m_ok = false;
@@ -320,7 +328,8 @@ People addSamplePeople(PersistenceController &persistence)
     full->setState(QStringLiteral("IL"));
     full->setPostalCode(QStringLiteral("62704"));
     full->setCountry(QStringLiteral("USA"));
-    full->setNotes(AttributedText(QStringLiteral("Met at the climbing gym.\n• Loves strong coffee\n• Ask about the boat")));
+    full->setNotes(
+        AttributedText(QStringLiteral("Met at the climbing gym.\n• Loves strong coffee\n• Ask about the boat")));
     people.bare = person(people.solo, QStringLiteral("Ada"), -1);
     if (!persistence.save().ok())
         qFatal("The sample friends could not be saved");
@@ -352,7 +361,8 @@ ContactEntity *addSampleFriend(PersistenceController &persistence, GroupEntity *
     anna->setHobbies(QStringLiteral("Jazz piano, bouldering"));
     anna->setGiftIdeas(QStringLiteral("Vinyl records, climbing chalk"));
     anna->setDietaryRestrictions(QStringLiteral("Vegetarian"));
-    anna->setNotes(AttributedText(QStringLiteral("Met at the climbing gym in 2019.\n• Loves Nina Simone\n• Allergic to cats")));
+    anna->setNotes(
+        AttributedText(QStringLiteral("Met at the climbing gym in 2019.\n• Loves Nina Simone\n• Allergic to cats")));
     anna->setBirthday(QDateTime(QDate(1990, 6, 14), QTime(0, 0)));
     anna->setReminderFrequency(4);
     const QImage photo = downscaledImage(testpictures::scene({800, 800}), 200, 1);
@@ -379,7 +389,8 @@ void scrollForm(QQuickWindow *window, const char *name = nullptr)
     const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
     qreal y = end;
     if (auto *item = name ? qobject_cast<QQuickItem *>(child(window, name)) : nullptr)
-        y = std::min(end, item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 60);
+        y = std::min(end,
+                     item->mapToItem(scroller->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 60);
     scroller->setProperty("contentY", std::max<qreal>(0, y));
 }
 
@@ -453,10 +464,12 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
     };
     for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
         const QString suffix = QStringLiteral("-%1").arg(size.width());
-        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()}, {QStringLiteral("windowHeight"), size.height()}};
+        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()},
+                                 {QStringLiteral("windowHeight"), size.height()}};
         for (const bool dark : {false, true}) {
             settings.setAddressBookSource(contacts);
-            renderer.render(QStringLiteral("contact-picker") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            renderer.render(QStringLiteral("contact-picker") + suffix, dark, "FriendEditorWindow.qml", window,
+                            openPicker);
             renderer.render(QStringLiteral("contact-picker-search") + suffix, dark, "FriendEditorWindow.qml", window,
                             [openPicker](QQuickWindow *w) {
                                 openPicker(w);
@@ -465,20 +478,24 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
                                     field->setProperty("text", QStringLiteral("an"));
                             });
             setAuthorization("authorized");
-            renderer.render(QStringLiteral("friend-editor-imported") + suffix, dark, "FriendEditorWindow.qml", window, pickFirst);
-            renderer.render(QStringLiteral("friend-editor-imported-details") + suffix, dark, "FriendEditorWindow.qml", window,
-                            [pickFirst](QQuickWindow *w) {
+            renderer.render(QStringLiteral("friend-editor-imported") + suffix, dark, "FriendEditorWindow.qml", window,
+                            pickFirst);
+            renderer.render(QStringLiteral("friend-editor-imported-details") + suffix, dark, "FriendEditorWindow.qml",
+                            window, [pickFirst](QQuickWindow *w) {
                                 pickFirst(w);
                                 settle(w);
                                 scrollForm(w, "memberPhoneRow");
                             });
             setAuthorization("notDetermined");
             settings.setAddressBookSource(empty);
-            renderer.render(QStringLiteral("contact-picker-empty") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            renderer.render(QStringLiteral("contact-picker-empty") + suffix, dark, "FriendEditorWindow.qml", window,
+                            openPicker);
             settings.setAddressBookSource(missing);
-            renderer.render(QStringLiteral("contact-picker-unreadable") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            renderer.render(QStringLiteral("contact-picker-unreadable") + suffix, dark, "FriendEditorWindow.qml",
+                            window, openPicker);
             settings.setAddressBookSource(QString());
-            renderer.render(QStringLiteral("contact-picker-unchosen") + suffix, dark, "FriendEditorWindow.qml", window, openPicker);
+            renderer.render(QStringLiteral("contact-picker-unchosen") + suffix, dark, "FriendEditorWindow.qml", window,
+                            openPicker);
         }
     }
     settings.setAddressBookSource(QString());
@@ -494,9 +511,11 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     Settings settings(defaults);
     PasswordVault vault;
     const FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
-    const SyncAccount account{QUrl(QStringLiteral("https://cloud.example.com/")), QStringLiteral("anna"),
+    const SyncAccount account{QUrl(QStringLiteral("https://cloud.example.com/")),
+                              QStringLiteral("anna"),
                               QUrl(QStringLiteral("https://cloud.example.com/dav/anna/kithbook/")),
-                              QStringLiteral("Kithbook"), {}};
+                              QStringLiteral("Kithbook"),
+                              {}};
     const auto enter = [](QQuickWindow *window) {
         QObject *section = child(window, "syncSettingsSection");
         auto *viewModel = section ? section->property("viewModel").value<QObject *>() : nullptr;
@@ -516,8 +535,10 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
         } else {
             settings.clearSyncAccount();
         }
-        SyncService sync(*sample.viewContext(), reminders, settings, vault, clock, [](const QByteArray &) { return QByteArray(); });
-        AppEnvironment environment({.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders, .sync = &sync});
+        SyncService sync(*sample.viewContext(), reminders, settings, vault, clock,
+                         [](const QByteArray &) { return QByteArray(); });
+        AppEnvironment environment(
+            {.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders, .sync = &sync});
         renderer.use(environment);
         renderer.render(name, dark, "SettingsSectionWindow.qml", window, action);
         renderer.use(after);
@@ -574,10 +595,16 @@ int main(int argc, char *argv[])
         QSettings file(home.filePath(QStringLiteral("Notifications.conf")), QSettings::IniFormat);
         file.setValue(QStringLiteral("authorizationStatus"), QLatin1String(status));
     };
-    AppEnvironment emptyEnvironment(
-        {.viewContext = empty.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
-    AppEnvironment sampleEnvironment(
-        {.viewContext = sample.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
+    AppEnvironment emptyEnvironment({.viewContext = empty.viewContext(),
+                                     .settings = &settings,
+                                     .notificationCenter = &center,
+                                     .app = &app,
+                                     .reminders = &reminders});
+    AppEnvironment sampleEnvironment({.viewContext = sample.viewContext(),
+                                      .settings = &settings,
+                                      .notificationCenter = &center,
+                                      .app = &app,
+                                      .reminders = &reminders});
 
     for (const bool dark : {false, true}) {
         renderer.use(emptyEnvironment);
@@ -611,8 +638,8 @@ int main(int argc, char *argv[])
         });
     }
     // The walkthrough, the side menu and what it opens, on a tall and a small phone.
-    const std::pair<QSize, const char *> phones[] = {{QSize(390, 844), ""}, {QSize(375, 667), "-667"},
-                                                     {QSize(320, 568), "-320x568"}};
+    const std::pair<QSize, const char *> phones[] = {
+        {QSize(390, 844), ""}, {QSize(375, 667), "-667"}, {QSize(320, 568), "-320x568"}};
     const auto tap = [](const char *name) {
         return [name](QQuickWindow *window) {
             if (QObject *row = child(window, name))
@@ -632,8 +659,8 @@ int main(int argc, char *argv[])
                 continue; // the rest is drawn on the tall and the small phone
             renderer.use(sampleEnvironment);
             renderer.render(QStringLiteral("side-menu%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame);
-            renderer.render(QStringLiteral("share-sheet%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame,
-                            tap("shareRow"));
+            renderer.render(QStringLiteral("share-sheet%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml",
+                            frame, tap("shareRow"));
             renderer.render(QStringLiteral("search%1").arg(QLatin1String(suffix)), dark, "FindingWindow.qml", frame,
                             tap("searchFriendsRow"));
             for (const auto &[typed, name] : {std::pair("Ann", "search-typed"), std::pair("Zz", "search-no-match")})
@@ -661,9 +688,12 @@ int main(int argc, char *argv[])
     MapFixture drawnMaps, failedMaps, slowMaps(std::chrono::milliseconds(8000));
     failedMaps.geocoderFault = MapFixture::Fault::NoPlace;
     slowMaps.tileDelay = std::chrono::milliseconds(6000);
-    AppEnvironment peopleEnvironment({peopleStore.viewContext(), &settings, &center, &app, drawnMaps.services.get(), &handOffs});
-    AppEnvironment failedMapEnvironment({peopleStore.viewContext(), &settings, &center, &app, failedMaps.services.get(), &handOffs});
-    AppEnvironment slowMapEnvironment({peopleStore.viewContext(), &settings, &center, &app, slowMaps.services.get(), &handOffs});
+    AppEnvironment peopleEnvironment(
+        {peopleStore.viewContext(), &settings, &center, &app, drawnMaps.services.get(), &handOffs});
+    AppEnvironment failedMapEnvironment(
+        {peopleStore.viewContext(), &settings, &center, &app, failedMaps.services.get(), &handOffs});
+    AppEnvironment slowMapEnvironment(
+        {peopleStore.viewContext(), &settings, &center, &app, slowMaps.services.get(), &handOffs});
     const auto page = [](const char *kind, QObject *record, const char *property, QSize size) {
         return QVariantMap{{QStringLiteral("page"), QLatin1String(kind)},
                            {QLatin1String(property), QVariant::fromValue(record)},
@@ -690,20 +720,28 @@ int main(int argc, char *argv[])
         const QString suffix = size.width() == 320 ? QStringLiteral("-320") : QString();
         for (const bool dark : {false, true}) {
             renderer.use(peopleEnvironment);
-            renderer.render(QStringLiteral("group-page-empty") + suffix, dark, "PageWindow.qml", page("group", people.empty, "group", size));
-            renderer.render(QStringLiteral("group-page-one") + suffix, dark, "PageWindow.qml", page("group", people.solo, "group", size));
-            renderer.render(QStringLiteral("group-page-many") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size));
+            renderer.render(QStringLiteral("group-page-empty") + suffix, dark, "PageWindow.qml",
+                            page("group", people.empty, "group", size));
+            renderer.render(QStringLiteral("group-page-one") + suffix, dark, "PageWindow.qml",
+                            page("group", people.solo, "group", size));
+            renderer.render(QStringLiteral("group-page-many") + suffix, dark, "PageWindow.qml",
+                            page("group", people.crew, "group", size));
             // The end of the list (the member with family lines), in edit mode.
-            renderer.render(QStringLiteral("group-page-many-editing") + suffix, dark, "PageWindow.qml", page("group", people.crew, "group", size), [](QQuickWindow *window) {
-                if (QObject *shown = child(window, "shownPage"))
-                    shown->setProperty("editing", true);
-                if (QObject *list = child(window, "memberList"))
-                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            });
-            renderer.render(QStringLiteral("profile-full") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size));
-            renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("cardGrid"));
-            renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
-            renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml", page("profile", people.bare, "contact", size));
+            renderer.render(QStringLiteral("group-page-many-editing") + suffix, dark, "PageWindow.qml",
+                            page("group", people.crew, "group", size), [](QQuickWindow *window) {
+                                if (QObject *shown = child(window, "shownPage"))
+                                    shown->setProperty("editing", true);
+                                if (QObject *list = child(window, "memberList"))
+                                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                            });
+            renderer.render(QStringLiteral("profile-full") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size));
+            renderer.render(QStringLiteral("profile-cards") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("cardGrid"));
+            renderer.render(QStringLiteral("profile-full-map") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.render(QStringLiteral("profile-bare") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.bare, "contact", size));
             renderer.render(QStringLiteral("profile-shared") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), [&home](QQuickWindow *window) {
                                 QObject *profile = child(window, "shownPage");
@@ -714,31 +752,42 @@ int main(int argc, char *argv[])
                                                               Q_ARG(QUrl, QUrl::fromLocalFile(home.filePath(file))));
                                 }
                             });
-            renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), press("editNoteButton"));
-            renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), [](QQuickWindow *window) {
-                if (QObject *profile = child(window, "shownPage"))
-                    QMetaObject::invokeMethod(profile, "runAction", Q_ARG(QVariant, QStringLiteral("message")));
-            });
-            renderer.render(QStringLiteral("maps-settings") + suffix, dark, "SettingsSectionWindow.qml", {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
+            renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), press("editNoteButton"));
+            renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), [](QQuickWindow *window) {
+                                if (QObject *profile = child(window, "shownPage"))
+                                    QMetaObject::invokeMethod(profile, "runAction",
+                                                              Q_ARG(QVariant, QStringLiteral("message")));
+                            });
+            renderer.render(QStringLiteral("maps-settings") + suffix, dark, "SettingsSectionWindow.qml",
+                            {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
             renderer.use(failedMapEnvironment);
-            renderer.render(QStringLiteral("profile-map-failed") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.render(QStringLiteral("profile-map-failed") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.use(slowMapEnvironment);
-            renderer.render(QStringLiteral("profile-map-loading") + suffix, dark, "PageWindow.qml", page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.render(QStringLiteral("profile-map-loading") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("addressCard"));
         }
     }
     renderer.use(peopleEnvironment);
     renderer.render(QStringLiteral("profile-missing-friend"), false, "PageWindow.qml",
-                    {{QStringLiteral("page"), QStringLiteral("wrapper")}, {QStringLiteral("contactId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+                    {{QStringLiteral("page"), QStringLiteral("wrapper")},
+                     {QStringLiteral("contactId"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
     renderer.use(sampleEnvironment);
     PersistenceController exportStore(home.filePath(QStringLiteral("export")));
     addManyFriends(exportStore, 600);
-    AppEnvironment exportEnvironment(
-        {.viewContext = exportStore.viewContext(), .settings = &settings, .notificationCenter = &center, .app = &app, .reminders = &reminders});
+    AppEnvironment exportEnvironment({.viewContext = exportStore.viewContext(),
+                                      .settings = &settings,
+                                      .notificationCenter = &center,
+                                      .app = &app,
+                                      .reminders = &reminders});
     const QString exported = home.filePath(QStringLiteral("Kithbook friends.vcf"));
     const QVariantMap filled{{QStringLiteral("contact"), QVariant::fromValue(anna)}};
     for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
         const QString suffix = QStringLiteral("-%1").arg(size.width());
-        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()}, {QStringLiteral("windowHeight"), size.height()}};
+        const QVariantMap window{{QStringLiteral("windowWidth"), size.width()},
+                                 {QStringLiteral("windowHeight"), size.height()}};
         const auto with = [&window](QVariantMap properties) {
             properties.insert(window);
             return properties;
@@ -746,13 +795,14 @@ int main(int argc, char *argv[])
         for (const bool dark : {false, true}) {
             renderer.render(QStringLiteral("friend-editor-empty") + suffix, dark, "FriendEditorWindow.qml",
                             with({{QStringLiteral("group"), QVariant::fromValue(family)}}));
-            renderer.render(QStringLiteral("friend-editor-filled") + suffix, dark, "FriendEditorWindow.qml", with(filled));
+            renderer.render(QStringLiteral("friend-editor-filled") + suffix, dark, "FriendEditorWindow.qml",
+                            with(filled));
             renderer.render(QStringLiteral("friend-editor-filled-details") + suffix, dark, "FriendEditorWindow.qml",
                             with(filled), [](QQuickWindow *w) { scrollForm(w, "memberPhoneRow"); });
             renderer.render(QStringLiteral("friend-editor-filled-end") + suffix, dark, "FriendEditorWindow.qml",
                             with(filled), [](QQuickWindow *w) { scrollForm(w); });
-            renderer.render(QStringLiteral("friend-editor-wheels") + suffix, dark, "FriendEditorWindow.qml", with(filled),
-                            [](QQuickWindow *w) {
+            renderer.render(QStringLiteral("friend-editor-wheels") + suffix, dark, "FriendEditorWindow.qml",
+                            with(filled), [](QQuickWindow *w) {
                                 if (QObject *editor = friendEditor(w))
                                     QMetaObject::invokeMethod(editor, "showDatePicker");
                                 settle(w);
@@ -803,14 +853,16 @@ int main(int argc, char *argv[])
     renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", {}, [&center](QQuickWindow *) {
         center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
     });
-    renderer.render(QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
-                    {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
-                     {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
+    renderer.render(
+        QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
+        {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
+         {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
     const QImage photo = testpictures::scene({1600, 1200});
-    for (const auto &[shape, name] : {std::pair(CropGeometry::Circle, "crop-friend-photo"),
-                                      std::pair(CropGeometry::Cover, "crop-group-cover")})
-        renderer.render(QLatin1String(name), false, "CropViewWindow.qml",
-                        {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
+    for (const auto &[shape, name] :
+         {std::pair(CropGeometry::Circle, "crop-friend-photo"), std::pair(CropGeometry::Cover, "crop-group-cover")})
+        renderer.render(
+            QLatin1String(name), false, "CropViewWindow.qml",
+            {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
     renderer.render(QStringLiteral("picker-camera"), false, "PickerCameraWindow.qml", {});
     return renderer.ok() && !objectMissing ? 0 : 1;
 }

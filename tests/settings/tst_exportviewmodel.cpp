@@ -79,14 +79,13 @@ private slots:
         QTest::addColumn<bool>("failed");
 
         QTest::newRow("one friend") << 1 << false << u"one.vcf"_s << u"1 friend written to “one.vcf”."_s << false;
-        QTest::newRow("no friends") << 0 << false << u"none.vcf"_s << u"There are no friends to export yet."_s
-                                    << false;
+        QTest::newRow("no friends") << 0 << false << u"none.vcf"_s << u"There are no friends to export yet."_s << false;
         QTest::newRow("a folder that does not exist")
             << 2 << false << u"missing/friends.vcf"_s << u"“friends.vcf” can't be written"_s << true;
         QTest::newRow("birthdays of six friends, two with a birthday")
             << 6 << true << u"birthdays.ics"_s << u"2 birthdays written to “birthdays.ics”."_s << false;
-        QTest::newRow("no birthdays") << 2 << true << u"birthdays.ics"_s
-                                      << u"No friend has a birthday to export yet."_s << false;
+        QTest::newRow("no birthdays")
+            << 2 << true << u"birthdays.ics"_s << u"No friend has a birthday to export yet."_s << false;
     }
 
     void whatAnExportSays()

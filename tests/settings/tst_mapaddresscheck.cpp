@@ -9,7 +9,8 @@ namespace {
 
 const QString kNotAnAddress = QStringLiteral("Enter a web address starting with https://");
 const QString kNoPlaceholders = QStringLiteral("The address needs {z}, {x} and {y} in it.");
-const QString kOtherPlaceholder = QStringLiteral("Only {z}, {x} and {y} are filled in: write the rest of the address out.");
+const QString kOtherPlaceholder =
+    QStringLiteral("Only {z}, {x} and {y} are filled in: write the rest of the address out.");
 
 } // namespace
 
@@ -40,14 +41,15 @@ private slots:
         QTest::newRow("geocoder, other scheme") << service << "ftp://example.org" << kNotAnAddress;
         QTest::newRow("geocoder, space inside") << service << "https://exa mple.org" << kNotAnAddress;
         QTest::newRow("tiles, openstreetmap") << tiles << "https://tile.openstreetmap.org/{z}/{x}/{y}.png" << QString();
-        QTest::newRow("tiles, placeholders in query") << tiles << "https://t.example.org/t?z={z}&x={x}&y={y}" << QString();
+        QTest::newRow("tiles, placeholders in query")
+            << tiles << "https://t.example.org/t?z={z}&x={x}&y={y}" << QString();
         QTest::newRow("tiles, zoom in host") << tiles << "https://{z}.example.org/{x}/{y}" << QString();
         QTest::newRow("tiles, none") << tiles << "https://tiles.example.org/a.png" << kNoPlaceholders;
         QTest::newRow("tiles, y missing") << tiles << "https://tiles.example.org/{z}/{x}.png" << kNoPlaceholders;
-        QTest::newRow("tiles, capital placeholders") << tiles << "https://tiles.example.org/{Z}/{X}/{Y}.png"
-                                                     << kOtherPlaceholder;
-        QTest::newRow("tiles, server letter") << tiles << "https://{s}.tile.example.org/{z}/{x}/{y}.png"
-                                              << kOtherPlaceholder;
+        QTest::newRow("tiles, capital placeholders")
+            << tiles << "https://tiles.example.org/{Z}/{X}/{Y}.png" << kOtherPlaceholder;
+        QTest::newRow("tiles, server letter")
+            << tiles << "https://{s}.tile.example.org/{z}/{x}/{y}.png" << kOtherPlaceholder;
         QTest::newRow("tiles, not an address") << tiles << "tiles/{z}/{x}/{y}.png" << kNotAnAddress;
         QTest::newRow("tiles, local file") << tiles << "file:///tiles/{z}/{x}/{y}.png" << kNotAnAddress;
         QTest::newRow("credit, any text") << credit << "© OpenStreetMap contributors" << QString();

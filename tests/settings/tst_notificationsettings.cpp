@@ -27,7 +27,10 @@ private slots:
 private:
     struct Fixture
     {
-        Fixture() : centre(folder.path(), QDateTime(QDate(2026, 3, 3), QTime(10, 0))), reminders(centre.clock, centre.center) {}
+        Fixture()
+            : centre(folder.path(), QDateTime(QDate(2026, 3, 3), QTime(10, 0))), reminders(centre.clock, centre.center)
+        {
+        }
 
         std::unique_ptr<NotificationSettingsViewModel> settings()
         {
@@ -158,9 +161,9 @@ void TestNotificationSettings::switchingOnAfterDeclineSchedulesEveryFriendAgain(
     for (const NotificationRequest &request : f.centre.pending())
         pending.append(request.identifier);
     pending.sort();
-    QStringList expected{NotificationService::birthdayIdentifier(*anna), NotificationService::weekBeforeIdentifier(*anna),
-                         NotificationService::contactReminderIdentifier(*anna),
-                         NotificationService::contactReminderIdentifier(*ben)};
+    QStringList expected{
+        NotificationService::birthdayIdentifier(*anna), NotificationService::weekBeforeIdentifier(*anna),
+        NotificationService::contactReminderIdentifier(*anna), NotificationService::contactReminderIdentifier(*ben)};
     expected.sort();
     QCOMPARE(pending, expected);
     QVERIFY(!f.centre.center.isAskingPermission());
@@ -170,7 +173,8 @@ void TestNotificationSettings::switchingOnAnswersAnOpenPermissionDialog()
 {
     Fixture f;
     std::optional<bool> granted;
-    f.centre.center.requestAuthorization(AuthorizationOption::alert, [&](bool answer, const QString &) { granted = answer; });
+    f.centre.center.requestAuthorization(AuthorizationOption::alert,
+                                         [&](bool answer, const QString &) { granted = answer; });
     QTRY_VERIFY(f.centre.center.isAskingPermission());
     auto settings = f.settings();
     QVERIFY(!settings->allowed());

@@ -89,10 +89,7 @@ private:
     }
 
     // Waits for the running sync to end.
-    static void waitForSync(Device &device)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!device.service.syncing(), kNetworkWaitMs);
-    }
+    static void waitForSync(Device &device) { QTRY_VERIFY_WITH_TIMEOUT(!device.service.syncing(), kNetworkWaitMs); }
 
     // Syncs `device` with the password entered for this sync alone.
     static void syncNow(Device &device)
@@ -134,7 +131,8 @@ private slots:
     // Each test starts with no address book on the server and two new devices.
     void init()
     {
-        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
         CardDavClient client(transport);
         const Result<QList<AddressBookInfo>> books = client.addressBooks(m_server.home());
         QVERIFY2(books.ok(), qPrintable(books.error()));
@@ -157,8 +155,7 @@ private slots:
         m_a->add(u"Anna Berg"_s)->setPhone(u"+49 30 1234"_s);
         QVERIFY(m_a->context().save().ok());
         signInBoth();
-        QCOMPARE(m_a->viewModel.accountText(),
-                 u"anna on 127.0.0.1, address book “Kithbook”"_s);
+        QCOMPARE(m_a->viewModel.accountText(), u"anna on 127.0.0.1, address book “Kithbook”"_s);
         QVERIFY(m_b->named(u"Anna Berg"_s));
         QCOMPARE(m_b->named(u"Anna Berg"_s)->phone(), u"+49 30 1234"_s);
 
@@ -188,7 +185,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("wrong password") << QString() << u"wrong"_s << u"The server refused the password"_s;
         QTest::newRow("plain http to another machine")
-            << u"http://cloud.example.com"_s << u"x"_s << u"This address is not secure: use one that starts with https://."_s;
+            << u"http://cloud.example.com"_s << u"x"_s
+            << u"This address is not secure: use one that starts with https://."_s;
         QTest::newRow("no password") << QString() << QString() << u"Enter your user name and password."_s;
     }
 
@@ -302,7 +300,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
         syncNow(*m_b);
         QCOMPARE(m_b->viewModel.statusText(), u"Synced just now"_s);
-        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
         CardDavClient client(transport);
         const Result<CollectionChanges> cards = client.changesSince(m_b->settings.syncAccount().addressBook, {});
         QVERIFY(cards.ok());

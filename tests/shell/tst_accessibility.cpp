@@ -56,7 +56,8 @@ QQuickItem *TestAccessibility::show(const QByteArray &qml)
 {
     m_window.reset();
     QQmlComponent component(&m_engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n" + qml, QUrl::fromLocalFile(QDir::current().filePath(u"test.qml"_s)));
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n" + qml,
+                      QUrl::fromLocalFile(QDir::current().filePath(u"test.qml"_s)));
     auto *root = qobject_cast<QQuickItem *>(component.create());
     if (!root) {
         qWarning("%s", qPrintable(component.errorString()));
@@ -94,13 +95,15 @@ void TestAccessibility::pressActionActs_data()
     QTest::newRow("text button") << QByteArray("Button { text: 'Save'; Accessible.name: text }") << 1;
     QTest::newRow("icon button") << QByteArray("SymbolButton { symbol: 'plus'; accessibleName: 'Add Group' }") << 1;
     QTest::newRow("form row") << QByteArray("FormButton { text: 'Import from contacts' }") << 1;
-    QTest::newRow("list row") << QByteArray("ListView { width: 300; height: 300; model: 1; "
-                                            "delegate: ListRow { width: 300; text: 'Anna Berg'; Accessible.name: text; onClicked: root.clicks++ } }")
+    QTest::newRow("list row") << QByteArray(
+        "ListView { width: 300; height: 300; model: 1; "
+        "delegate: ListRow { width: 300; text: 'Anna Berg'; Accessible.name: text; onClicked: root.clicks++ } }")
                               << 1;
     QTest::newRow("link") << QByteArray("AbstractButton { width: 100; height: 40; Accessible.role: Accessible.Link; "
                                         "Accessible.name: 'Hauptstr. 1' }")
                           << 1;
-    QTest::newRow("disabled button") << QByteArray("Button { text: 'Save'; Accessible.name: text; enabled: false }") << 0;
+    QTest::newRow("disabled button")
+        << QByteArray("Button { text: 'Save'; Accessible.name: text; enabled: false }") << 0;
 }
 
 void TestAccessibility::pressActionActs()
@@ -108,8 +111,9 @@ void TestAccessibility::pressActionActs()
     QFETCH(QByteArray, control);
     QFETCH(int, clicks);
     QQuickItem *root = show("Item { id: root; property int clicks: 0\n"
-                                "  Connections { target: root.children[0]; ignoreUnknownSignals: true; function onClicked() { root.clicks++ } }\n" +
-                                control + " }");
+                            "  Connections { target: root.children[0]; ignoreUnknownSignals: true; function "
+                            "onClicked() { root.clicks++ } }\n"
+                            + control + " }");
     QVERIFY(root);
     // The first row of a list is made a moment after the list.
     QQuickItem *target = root->childItems().constFirst();
@@ -140,8 +144,8 @@ void TestAccessibility::returnKeyActs()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QQuickItem *root = show("Item { id: root; property int clicks: 0\n"
-                                "  ListView { width: 300; height: 300; model: 2\n"
-                                "    delegate: ListRow { width: 300; text: 'Row ' + index; onClicked: root.clicks++ } } }");
+                            "  ListView { width: 300; height: 300; model: 2\n"
+                            "    delegate: ListRow { width: 300; text: 'Row ' + index; onClicked: root.clicks++ } } }");
     QVERIFY(root);
     QQuickWindow *window = root->window();
     QQuickItem *list = root->childItems().constFirst();
@@ -158,7 +162,7 @@ void TestAccessibility::returnKeyActs()
 void TestAccessibility::returnKeyLeavesTextFieldsTheirOwn()
 {
     QQuickItem *root = show("Item { property int accepted: 0\n"
-                                "  TextField { focus: true; onAccepted: parent.accepted++ } }");
+                            "  TextField { focus: true; onAccepted: parent.accepted++ } }");
     QVERIFY(root);
     QQuickWindow *window = root->window();
     QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickTextField"));
@@ -168,11 +172,14 @@ void TestAccessibility::returnKeyLeavesTextFieldsTheirOwn()
 
 void TestAccessibility::readerFindsOnlyWhatIsOnTop()
 {
-    QQuickItem *root = show("Item { anchors.fill: parent; property alias popup: popup; property alias menuOpen: layer.active\n"
-                                "  Button { text: 'Menu'; Accessible.name: text }\n"
-                                "  Pane { id: menu; y: 100; width: 200; height: 200; Button { text: 'Search friends'; Accessible.name: text } }\n"
-                                "  ModalLayer { id: layer; item: menu }\n"
-                                "  Popup { id: popup; modal: true; width: 300; height: 300; Button { text: 'Save'; Accessible.name: text } } }");
+    QQuickItem *root =
+        show("Item { anchors.fill: parent; property alias popup: popup; property alias menuOpen: layer.active\n"
+             "  Button { text: 'Menu'; Accessible.name: text }\n"
+             "  Pane { id: menu; y: 100; width: 200; height: 200; Button { text: 'Search friends'; Accessible.name: "
+             "text } }\n"
+             "  ModalLayer { id: layer; item: menu }\n"
+             "  Popup { id: popup; modal: true; width: 300; height: 300; Button { text: 'Save'; Accessible.name: text "
+             "} } }");
     QVERIFY(root);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(root->window());
     QVERIFY(reader);

@@ -9,7 +9,10 @@ namespace {
 // Collects log lines while it lives, then gives standard output back.
 struct LogLines
 {
-    LogLines() { setLogSink([this](const QString &line) { lines.append(line); }); }
+    LogLines()
+    {
+        setLogSink([this](const QString &line) { lines.append(line); });
+    }
     ~LogLines() { setLogSink({}); }
     QStringList lines;
 };

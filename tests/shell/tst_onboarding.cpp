@@ -151,8 +151,8 @@ void TestOnboarding::everyPictureIsDrawnForBothAppearances()
             const QUrl source = OnboardingViewModel::pictureSource(page.imageName, dark);
             QVERIFY2(QFile::exists(u":"_s + source.path()), qPrintable(source.toString()));
         }
-        QVERIFY(OnboardingViewModel::pictureSource(page.imageName, true) !=
-                OnboardingViewModel::pictureSource(page.imageName, false));
+        QVERIFY(OnboardingViewModel::pictureSource(page.imageName, true)
+                != OnboardingViewModel::pictureSource(page.imageName, false));
     }
 }
 

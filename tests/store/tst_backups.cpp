@@ -14,7 +14,8 @@ namespace {
 QStringList friendNames(ObjectContext &context)
 {
     QStringList names;
-    for (const ContactEntity *contact : context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name)))
+    for (const ContactEntity *contact :
+         context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name)))
         names.append(contact->name());
     return names;
 }
@@ -137,7 +138,9 @@ void TestBackups::restoreReplacesTheStoreAtTheNextStartKeepingTheCurrentOne()
     // The store as it was is the newest backup now.
     const QList<StoreBackups::Backup> list = backups.list();
     QCOMPARE(list.size(), 2);
-    QVERIFY(QFileInfo(list.first().path).fileName().contains(QRegularExpression(u"^Kithbook_2-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.sqlite$"_s)));
+    QVERIFY(QFileInfo(list.first().path)
+                .fileName()
+                .contains(QRegularExpression(u"^Kithbook_2-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.sqlite$"_s)));
     QTemporaryDir other;
     QVERIFY(QFile::copy(list.first().path, other.filePath(u"Kithbook_2.sqlite"_s)));
     PersistenceController kept(other.path());
@@ -158,7 +161,8 @@ void TestBackups::damagedBackupIsNotRestored()
     QCOMPARE(refused, u"That backup is damaged and can't be restored."_s);
     QVERIFY(store.controller().backups()->scheduledRestore().isEmpty());
     // Nor anything outside the backups folder.
-    QCOMPARE(store.controller().backups()->restoreAtNextStart(store.storePath()), u"That file is not one of Kithbook's backups."_s);
+    QCOMPARE(store.controller().backups()->restoreAtNextStart(store.storePath()),
+             u"That file is not one of Kithbook's backups."_s);
 }
 
 // The store Kithbook refused to open is kept as it was, and the backup opens in its place.
@@ -233,7 +237,8 @@ void TestBackups::restoreKilledAtAnyStepIsFinishedAtTheNextStart()
 
     const QList<StoreBackups::Backup> list = backups.list();
     QCOMPARE(list.size(), 2);
-    const auto kept = std::find_if(list.begin(), list.end(), [](const StoreBackups::Backup &b) { return b.beforeRestore; });
+    const auto kept =
+        std::find_if(list.begin(), list.end(), [](const StoreBackups::Backup &b) { return b.beforeRestore; });
     QVERIFY(kept != list.end());
     QCOMPARE(friendsIn(kept->path), (QStringList{u"Anna"_s, u"Ben"_s, u"Cleo"_s}));
     QCOMPARE(store.controller().backups()->latestBackup().toMap().value(u"path"_s).toString(), monday.value());
@@ -253,7 +258,8 @@ void TestBackups::damagedStoreIsNeverBackedUp()
     for (int day = 2; day <= 10; ++day) {
         const Result<QString> made = backups.backUp(QDate(2026, 12, day));
         QVERIFY(!made.ok());
-        QCOMPARE(made.error(), u"Your notebook's file is damaged, so it was not backed up. The backups from before are kept."_s);
+        QCOMPARE(made.error(),
+                 u"Your notebook's file is damaged, so it was not backed up. The backups from before are kept."_s);
     }
     const QList<StoreBackups::Backup> list = backups.list();
     QCOMPARE(list.size(), 1);
@@ -268,7 +274,8 @@ void TestBackups::interruptedBackupsLeaveNothingBehind()
     addFriend(store, u"Anna"_s);
     const StoreBackups backups(store.storePath());
     QVERIFY(QDir().mkpath(backups.folder()));
-    const QStringList leftovers{u"Kithbook_2-2026-12-01.sqlite.partial"_s, u"Kithbook_2-2026-12-01.sqlite.partial-journal"_s,
+    const QStringList leftovers{u"Kithbook_2-2026-12-01.sqlite.partial"_s,
+                                u"Kithbook_2-2026-12-01.sqlite.partial-journal"_s,
                                 u"Kithbook_2-2026-12-02.sqlite.partial"_s};
     for (const QString &name : leftovers + QStringList{u"notes.txt"_s}) {
         QFile file(QDir(backups.folder()).filePath(name));

@@ -55,7 +55,7 @@ struct Home
         const QList<GroupEntity *> groups = viewModel->groups();
         QCOMPARE(viewModel->beginDrag(groups[from]), groups[from]->idText());
         std::vector<std::unique_ptr<GroupDropDelegate>> rows;
-        for (int row = from; ; row += from < onto ? 1 : -1) {
+        for (int row = from;; row += from < onto ? 1 : -1) {
             rows.push_back(std::make_unique<GroupDropDelegate>());
             rows.back()->setProperty("viewModel", QVariant::fromValue(viewModel.get()));
             rows.back()->setProperty("group", QVariant::fromValue(groups[row]));

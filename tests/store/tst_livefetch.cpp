@@ -26,13 +26,15 @@ public:
     {
         connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             for (int row = first; row <= last; ++row)
-                rows.insert(row, m_model.data(m_model.index(row), RecordListModel::RecordRole).value<ManagedObject *>());
+                rows.insert(row,
+                            m_model.data(m_model.index(row), RecordListModel::RecordRole).value<ManagedObject *>());
         });
         connect(&model, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex &, int first, int last) { rows.remove(first, last - first + 1); });
-        connect(&model, &QAbstractItemModel::rowsMoved, this, [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
-            rows.move(from, from < to ? to - 1 : to);
-        });
+        connect(&model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                    rows.move(from, from < to ? to - 1 : to);
+                });
         connect(&model, &QAbstractItemModel::modelReset, this, [this] {
             ++resets;
             rows = m_model.records();

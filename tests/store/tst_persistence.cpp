@@ -215,8 +215,7 @@ void TestPersistence::picturesAreReadOnFirstAccessAndKeptWhenUntouched()
     ContactEntity *loaded = onlyFriend(store);
     QCOMPARE(loaded->profileImageData(), photo);
     QCOMPARE(loaded->thumbnailImageData(), thumbnail);
-    auto *loadedGroup =
-        static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
+    auto *loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
     QCOMPARE(loadedGroup->groupImage(), photo);
     QVERIFY(loadedGroup->groupThumbnailImage().isNull());
 
@@ -295,7 +294,8 @@ void TestPersistence::failedSaveKeepsChangesForTheNextSave()
         LogCapture log;
         QVERIFY(!store.controller().save().ok());
         QCOMPARE(log.lines.size(), 1);
-        QVERIFY2(log.lines[0].startsWith(QStringLiteral("Error saving context: The store file is in use")), qPrintable(log.lines[0]));
+        QVERIFY2(log.lines[0].startsWith(QStringLiteral("Error saving context: The store file is in use")),
+                 qPrintable(log.lines[0]));
         QVERIFY(store.context().hasChanges());
         QVERIFY(!anna->hasPermanentIdentity());
         QCOMPARE(family->name(), QStringLiteral("Family & friends"));
@@ -330,14 +330,22 @@ void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a database") << "garbage" << "not a Kithbook store, or it is damaged";
-    QTest::newRow("cut short") << "truncate" << "shorter than it should be";
-    QTest::newRow("damaged pages") << "scribble" << "damaged";
-    QTest::newRow("newer Kithbook") << "newer" << "newer version of Kithbook";
-    QTest::newRow("another program's database") << "foreign" << "not a Kithbook store";
-    QTest::newRow("a column missing") << "dropColumn" << "its table contact_entity does not have the columns";
-    QTest::newRow("a column added") << "addColumn" << "its table group_entity does not have the columns";
-    QTest::newRow("a picture table missing") << "dropTable" << "its table contact_picture does not have the columns";
+    QTest::newRow("not a database") << "garbage"
+                                    << "not a Kithbook store, or it is damaged";
+    QTest::newRow("cut short") << "truncate"
+                               << "shorter than it should be";
+    QTest::newRow("damaged pages") << "scribble"
+                                   << "damaged";
+    QTest::newRow("newer Kithbook") << "newer"
+                                    << "newer version of Kithbook";
+    QTest::newRow("another program's database") << "foreign"
+                                                << "not a Kithbook store";
+    QTest::newRow("a column missing") << "dropColumn"
+                                      << "its table contact_entity does not have the columns";
+    QTest::newRow("a column added") << "addColumn"
+                                    << "its table group_entity does not have the columns";
+    QTest::newRow("a picture table missing") << "dropTable"
+                                             << "its table contact_picture does not have the columns";
 }
 
 void TestPersistence::damagedStoreIsRefusedAndLeftUnchanged()
@@ -403,7 +411,8 @@ void TestPersistence::unwritableDataFolderIsReported()
     LogCapture log;
     PersistenceController controller(blocked + QStringLiteral("/Kithbook"));
     QVERIFY(!controller.isLoaded());
-    QVERIFY2(controller.loadError().contains(QStringLiteral("can't create the folder")), qPrintable(controller.loadError()));
+    QVERIFY2(controller.loadError().contains(QStringLiteral("can't create the folder")),
+             qPrintable(controller.loadError()));
     QVERIFY(log.lines.value(0).startsWith(QStringLiteral("Error loading persistent stores: ")));
     QCOMPARE(readFile(blocked), QByteArray("a file where the folder should be"));
 }
@@ -423,7 +432,10 @@ void TestPersistence::columnsMatchTheLatestLayout()
             expected.append(QString::fromLatin1(attribute.name));
         if (schema->kind == EntityKind::Contact)
             expected.insert(expected.indexOf(QStringLiteral("phone")) + 1, QStringLiteral("group"));
-        const QStringList columns = db.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(schema->table)).toUtf8().constData());
+        const QStringList columns = db.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')")
+                                                  .arg(QLatin1String(schema->table))
+                                                  .toUtf8()
+                                                  .constData());
         QCOMPARE(columns, expected);
     }
 }
@@ -435,7 +447,8 @@ void TestPersistence::refusedStoreWithAPendingLogIsLeftUnchanged_data()
     QTest::addColumn<QByteArray>("change");
     QTest::addColumn<QString>("message");
     QTest::newRow("newer Kithbook") << QByteArray("PRAGMA user_version = 99") << u"newer version of Kithbook"_s;
-    QTest::newRow("a column missing") << QByteArray("ALTER TABLE contact_entity DROP COLUMN city") << u"does not have the columns"_s;
+    QTest::newRow("a column missing")
+        << QByteArray("ALTER TABLE contact_entity DROP COLUMN city") << u"does not have the columns"_s;
 }
 
 void TestPersistence::refusedStoreWithAPendingLogIsLeftUnchanged()
@@ -471,8 +484,9 @@ void TestPersistence::storeWithAPendingLogOpens()
     QVERIFY(store.controller().save().ok());
     store.close();
     const QString path = store.storePath();
-    crashWithPendingLog(path, "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
-                              "INSERT INTO contact_entity(name) SELECT 'Later ' || v FROM n");
+    crashWithPendingLog(path,
+                        "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
+                        "INSERT INTO contact_entity(name) SELECT 'Later ' || v FROM n");
     QByteArray bytes = readFile(path);
     const auto *header = reinterpret_cast<const uchar *>(bytes.constData());
     const quint32 pages = qFromBigEndian<quint32>(header + 28);
@@ -574,7 +588,8 @@ void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
         // Every page into the file itself, in case a write-ahead log was left beside it.
         raw.column("PRAGMA wal_checkpoint(TRUNCATE)");
         const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
-        const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_picture'").value(0).toLongLong();
+        const qint64 root =
+            raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'contact_picture'").value(0).toLongLong();
         QVERIFY(pageSize > 0 && root > 1);
         QByteArray bytes = readFile(path);
         QVERIFY(bytes.size() >= root * pageSize);
@@ -590,7 +605,8 @@ void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
     QVERIFY2(store.controller().damage().contains(path), qPrintable(store.controller().damage()));
     QVERIFY(store.controller().damage().contains(u"damaged"_s));
 
-    QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QList<ContactEntity *> friends =
+        store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
     QCOMPARE(friends.size(), 2);
     friends[0]->setProfileImageData(QByteArray(20000, 'b'));
     friends[1]->setName(u"Ben B"_s);
@@ -672,7 +688,8 @@ void TestPersistence::interruptedTransactionIsRolledBackAtOpening()
     QVERIFY(killedInChild([&] {
         RawDatabase writer(path);
         // A cache this small spills the transaction into the file before it commits.
-        writer.exec("PRAGMA cache_size=2; BEGIN; WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
+        writer.exec("PRAGMA cache_size=2; BEGIN; WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE "
+                    "v < 2000) "
                     "INSERT INTO contact_entity(name) SELECT 'Later ' || v FROM n");
         raise(SIGKILL);
     }));
@@ -704,7 +721,8 @@ void TestPersistence::friendMovedIntoAnUnsavedGroupWaitsForIt()
     {
         RawDatabase raw(path);
         const qint64 pageSize = raw.column("PRAGMA page_size").value(0).toLongLong();
-        const qint64 root = raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'group_picture'").value(0).toLongLong();
+        const qint64 root =
+            raw.column("SELECT rootpage FROM sqlite_master WHERE name = 'group_picture'").value(0).toLongLong();
         QVERIFY(pageSize > 0 && root > 1);
         QByteArray bytes = readFile(path);
         for (qint64 i = 0; i < pageSize; ++i)
@@ -717,7 +735,8 @@ void TestPersistence::friendMovedIntoAnUnsavedGroupWaitsForIt()
     GroupEntity *work = store.context().insertGroup();
     work->setName(u"Work"_s);
     work->setGroupImage(QByteArray(20000, 'w'));
-    QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
+    QList<ContactEntity *> friends =
+        store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>(ContactEntity::Name));
     QCOMPARE(friends.size(), 2);
     friends[0]->setGroup(work);
     friends[1]->setNickname(u"Benny"_s);

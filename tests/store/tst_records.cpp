@@ -104,8 +104,8 @@ void TestRecords::deletingGroupKeepsItsFriends()
 void TestRecords::fetchSortsByCodeUnitWithAbsentFirstAndStoreOrderForTies()
 {
     TestStore store;
-    const QStringList names = {QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha"),
-                               QStringLiteral("Émile"), QStringLiteral("Zoë"), QStringLiteral("alpha")};
+    const QStringList names = {QStringLiteral("beta"),  QStringLiteral("Alpha"), QStringLiteral("alpha"),
+                               QStringLiteral("Émile"), QStringLiteral("Zoë"),   QStringLiteral("alpha")};
     QList<GroupEntity *> made;
     for (const QString &name : names) {
         made.append(store.context().insertGroup());
@@ -247,7 +247,8 @@ void TestRecords::discardingChangesBringsBackTheStoredValues()
     loaded->setName(u"Anne"_s);
     QVERIFY(store.context().save().ok());
     store.reopen();
-    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).constFirst()->name(), u"Anne"_s);
+    QCOMPARE(store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).constFirst()->name(),
+             u"Anne"_s);
 }
 
 void TestRecords::fetchByGroupAndById()
@@ -257,8 +258,8 @@ void TestRecords::fetchByGroupAndById()
     GroupEntity *work = store.context().insertGroup();
     const QUuid annaId = QUuid::createUuid();
     QList<ContactEntity *> friends;
-    for (const auto &[name, group] : {std::pair{"Zora", family}, std::pair{"Anna", family}, std::pair{"Carl", work},
-                                      std::pair{"Bea", family}}) {
+    for (const auto &[name, group] :
+         {std::pair{"Zora", family}, std::pair{"Anna", family}, std::pair{"Carl", work}, std::pair{"Bea", family}}) {
         friends.append(store.context().insertContact());
         friends.last()->setName(QString::fromUtf8(name));
         friends.last()->setGroup(group);
@@ -335,7 +336,8 @@ void TestRecords::identityIsTemporaryUntilSavedThenPermanent()
 
     QVERIFY(store.context().save().ok());
     const QString uri = anna->uriRepresentation();
-    const QString expected = QStringLiteral("x-kithbook://%1/ContactEntity/p%2").arg(store.context().storeIdentifier()).arg(anna->rowId());
+    const QString expected =
+        QStringLiteral("x-kithbook://%1/ContactEntity/p%2").arg(store.context().storeIdentifier()).arg(anna->rowId());
     QCOMPARE(uri, expected);
     QCOMPARE(anna->objectIdDescription(), QLatin1Char('<') + uri + QLatin1Char('>'));
     QCOMPARE(store.context().storeIdentifier().size(), 36);

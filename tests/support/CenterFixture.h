@@ -14,8 +14,7 @@
 class CenterFixture
 {
 public:
-    CenterFixture(const QString &folder, const QDateTime &now)
-        : clock(now), center(clock, presenter, filesIn(folder))
+    CenterFixture(const QString &folder, const QDateTime &now) : clock(now), center(clock, presenter, filesIn(folder))
     {
     }
 
@@ -32,7 +31,8 @@ public:
     std::optional<bool> answer(bool allow)
     {
         std::optional<bool> granted;
-        center.requestAuthorization(AuthorizationOption::alert, [&](bool answer, const QString &) { granted = answer; });
+        center.requestAuthorization(AuthorizationOption::alert,
+                                    [&](bool answer, const QString &) { granted = answer; });
         if (!QTest::qWaitFor([&] { return center.isAskingPermission(); }, 5000))
             return std::nullopt;
         center.answerPermission(allow);

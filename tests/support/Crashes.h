@@ -15,7 +15,8 @@ class RawDatabase
 public:
     explicit RawDatabase(const QString &path)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
     }
     ~RawDatabase() { sqlite3_close(m_db); }
     RawDatabase(const RawDatabase &) = delete;
@@ -69,4 +70,3 @@ inline bool killedInChild(const std::function<void()> &work)
         return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
-

@@ -42,14 +42,8 @@ private:
         }
         return opened;
     }
-    static int shmMap(sqlite3_file *, int, int, int, void volatile **)
-    {
-        return SQLITE_IOERR_SHMSIZE;
-    }
-    static int lastError(sqlite3_vfs *, int, char *)
-    {
-        return ENOSPC;
-    }
+    static int shmMap(sqlite3_file *, int, int, int, void volatile **) { return SQLITE_IOERR_SHMSIZE; }
+    static int lastError(sqlite3_vfs *, int, char *) { return ENOSPC; }
 
     static inline FullDisk *s_self = nullptr;
     QByteArray m_path;

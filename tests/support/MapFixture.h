@@ -50,7 +50,8 @@ public:
 
     Settings &settings() { return services->settings(); }
 
-    std::optional<GeoCoordinate> geocode(const QString &address, std::chrono::milliseconds deadline = std::chrono::milliseconds(5000))
+    std::optional<GeoCoordinate> geocode(const QString &address,
+                                         std::chrono::milliseconds deadline = std::chrono::milliseconds(5000))
     {
         QObject context;
         std::optional<std::optional<GeoCoordinate>> result;
@@ -103,10 +104,11 @@ private:
         using Response = TestHttpServer::Response;
         const QString path = request.path();
         if (path == QLatin1String("/nominatim/search")) {
-            Response response = Response::json(QStringLiteral(R"([{"place_id":1,"lat":"%1","lon":"%2","name":"Somewhere"}])")
-                                                    .arg(place.latitude, 0, 'f', 10)
-                                                    .arg(place.longitude, 0, 'f', 10)
-                                                    .toUtf8());
+            Response response =
+                Response::json(QStringLiteral(R"([{"place_id":1,"lat":"%1","lon":"%2","name":"Somewhere"}])")
+                                   .arg(place.latitude, 0, 'f', 10)
+                                   .arg(place.longitude, 0, 'f', 10)
+                                   .toUtf8());
             if (geocoderMaxAge > 0)
                 response.headers.emplaceBack("Cache-Control", "max-age=" + QByteArray::number(geocoderMaxAge));
             return withFault(response, geocoderFault, Response::json("{\"lat\": 52.5,"), Response::json("[]"));

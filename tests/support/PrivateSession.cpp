@@ -24,7 +24,9 @@ QString firstLine(QProcess &process)
 }
 } // namespace
 
-PrivateSession::PrivateSession(QString folder) : m_folder(std::move(folder)) {}
+PrivateSession::PrivateSession(QString folder) : m_folder(std::move(folder))
+{
+}
 
 PrivateSession::~PrivateSession()
 {
@@ -55,18 +57,19 @@ QString PrivateSession::startBus(const QProcessEnvironment &environment, const Q
         return {};
     const QByteArray busConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:dir=" +
-                                 QFile::encodeName(folder.path()) +
-                                 "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                 "<allow own=\"*\"/></policy></busconfig>\n";
+                                 "<busconfig><type>session</type><listen>unix:dir="
+        + QFile::encodeName(folder.path())
+        + "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+          "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+          "<allow own=\"*\"/></policy></busconfig>\n";
     QFile config(folder.filePath(u"bus.conf"_s));
     if (!config.open(QIODevice::WriteOnly) || config.write(busConfig) != busConfig.size())
         return {};
     config.close();
-    QProcess *bus = start(u"dbus-daemon"_s,
-                          {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s},
-                          environment);
+    QProcess *bus =
+        start(u"dbus-daemon"_s,
+              {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s},
+              environment);
     if (process)
         *process = bus;
     return bus ? firstLine(*bus) : QString();
@@ -74,8 +77,8 @@ QString PrivateSession::startBus(const QProcessEnvironment &environment, const Q
 
 QString PrivateSession::startDisplay(const QProcessEnvironment &environment, const QString &size)
 {
-    QProcess *display = start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, size, u"-nolisten"_s, u"tcp"_s},
-                              environment);
+    QProcess *display =
+        start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, size, u"-nolisten"_s, u"tcp"_s}, environment);
     const QString number = display ? firstLine(*display) : QString();
     return number.isEmpty() ? QString() : u":"_s + number;
 }

@@ -75,7 +75,8 @@ void TestStoreHelper::setLocked(bool locked)
 QVariantList TestStoreHelper::friends() const
 {
     QVariantList friends;
-    for (ContactEntity *contact : m_persistence.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()))
+    for (ContactEntity *contact :
+         m_persistence.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()))
         friends.append(QVariant::fromValue(contact));
     return friends;
 }
@@ -145,8 +146,9 @@ QString TestPictureFiles::quadrantAt(const QVariant &image, int x, int y) const
                                                          {testpictures::kBottomLeft, "bottom left"},
                                                          {testpictures::kBottomRight, "bottom right"}};
     for (const auto &[expected, name] : quadrants)
-        if (qAbs(colour.red() - expected.red()) + qAbs(colour.green() - expected.green()) +
-                qAbs(colour.blue() - expected.blue()) < 60)
+        if (qAbs(colour.red() - expected.red()) + qAbs(colour.green() - expected.green())
+                + qAbs(colour.blue() - expected.blue())
+            < 60)
             return QLatin1String(name);
     return {};
 }

@@ -146,7 +146,10 @@ class TestApps : public QObject
 
 public:
     QStringList takenSchemes() const { return QStringList(handOff.takenSchemes.begin(), handOff.takenSchemes.end()); }
-    void setTakenSchemes(const QStringList &schemes) { handOff.takenSchemes = QSet<QString>(schemes.begin(), schemes.end()); }
+    void setTakenSchemes(const QStringList &schemes)
+    {
+        handOff.takenSchemes = QSet<QString>(schemes.begin(), schemes.end());
+    }
     // Every address handed off so far, encoded, oldest first.
     Q_INVOKABLE QStringList opened() const;
     Q_INVOKABLE void clear() { handOff.opened.clear(); }

@@ -22,12 +22,12 @@ public:
 
     bool available = true;
     int availabilityChecks = 0;
-    QString failWith; // when set, the server refuses every notification with this error
+    QString failWith;        // when set, the server refuses every notification with this error
     bool unanswered = false; // when set, the server shows them but never answers
     QList<NotificationContent> shown;
     bool holdAnswers = false; // when set, answers wait for `releaseAnswers`
-    int inFlight = 0;     // sent and not yet answered
-    int mostInFlight = 0; // the most that were at once
+    int inFlight = 0;         // sent and not yet answered
+    int mostInFlight = 0;     // the most that were at once
 
     bool isAvailable() override
     {
@@ -40,16 +40,16 @@ public:
         mostInFlight = std::max(mostInFlight, ++inFlight);
         sent();
         m_held.push_back([this, content, done] {
-                --inFlight;
-                if (!failWith.isEmpty()) {
-                    done({ShowOutcome::Kind::Refused, {}, 0, failWith});
-                    return;
-                }
-                shown.append(content);
-                if (unanswered)
-                    done({ShowOutcome::Kind::Unanswered, {}, 0, QStringLiteral("Did not receive a reply.")});
-                else
-                    done({ShowOutcome::Kind::Shown, m_server, uint(shown.size()), {}});
+            --inFlight;
+            if (!failWith.isEmpty()) {
+                done({ShowOutcome::Kind::Refused, {}, 0, failWith});
+                return;
+            }
+            shown.append(content);
+            if (unanswered)
+                done({ShowOutcome::Kind::Unanswered, {}, 0, QStringLiteral("Did not receive a reply.")});
+            else
+                done({ShowOutcome::Kind::Shown, m_server, uint(shown.size()), {}});
         });
         if (!holdAnswers)
             QMetaObject::invokeMethod(this, &RecordingPresenter::releaseAnswers, Qt::QueuedConnection);
@@ -64,7 +64,10 @@ public:
     }
 
     // The user taps the `index`th notification shown here (0 is the first).
-    void tap(int index) { emit actionInvoked(m_server, uint(index + 1), QLatin1String(NotificationResponse::kDefaultActionIdentifier)); }
+    void tap(int index)
+    {
+        emit actionInvoked(m_server, uint(index + 1), QLatin1String(NotificationResponse::kDefaultActionIdentifier));
+    }
     void close(int index) { emit closed(m_server, uint(index + 1)); }
     void appear()
     {

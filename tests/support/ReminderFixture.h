@@ -11,7 +11,10 @@
 // friends: `saveFriendWithReminders` leaves a friend with all three requests pending.
 struct ReminderFixture
 {
-    ReminderFixture() : centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0))), service(centre.clock, centre.center) {}
+    ReminderFixture()
+        : centre(folder.path(), QDateTime(QDate(2025, 3, 28), QTime(15, 0))), service(centre.clock, centre.center)
+    {
+    }
 
     ContactEntity *saveFriendWithReminders(const QString &name, GroupEntity *group = nullptr)
     {

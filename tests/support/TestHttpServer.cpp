@@ -49,8 +49,7 @@ TestHttpServer::Response TestHttpServer::Response::withStatus(int status, const 
     return response;
 }
 
-TestHttpServer::TestHttpServer(Handler handler)
-    : m_handler(std::move(handler))
+TestHttpServer::TestHttpServer(Handler handler) : m_handler(std::move(handler))
 {
     m_clock.start();
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
@@ -142,7 +141,8 @@ void TestHttpServer::serve(Connection &connection)
     connection.answering = true;
     m_mostAtOnce = std::max(m_mostAtOnce, ++m_atOnce);
     if (response.delay > std::chrono::milliseconds::zero())
-        QTimer::singleShot(response.delay, connection.socket, [this, &connection, response] { answer(connection, response); });
+        QTimer::singleShot(response.delay, connection.socket,
+                           [this, &connection, response] { answer(connection, response); });
     else
         answer(connection, response);
 }
@@ -153,7 +153,8 @@ void TestHttpServer::answer(Connection &connection, const Response &response)
         return;
     connection.answering = false;
     --m_atOnce;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + (response.status < 400 ? " OK" : " Failed") + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + (response.status < 400 ? " OK" : " Failed") + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: keep-alive\r\n";

@@ -26,9 +26,9 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target; // path and query exactly as sent, still percent-encoded
+        QByteArray target;                     // path and query exactly as sent, still percent-encoded
         QHash<QByteArray, QByteArray> headers; // names in lower case
-        std::chrono::milliseconds arrived{0}; // since the server was made
+        std::chrono::milliseconds arrived{0};  // since the server was made
 
         QString path() const;
         QUrlQuery query() const;

@@ -110,7 +110,9 @@ QImage withGrain(const QImage &image, int amplitude)
 {
     QImage grainy = image.convertToFormat(QImage::Format_RGB32);
     QRandomGenerator random(4711);
-    const auto grain = [&](int channel) { return qBound(0, channel + int(random.bounded(2 * amplitude + 1)) - amplitude, 255); };
+    const auto grain = [&](int channel) {
+        return qBound(0, channel + int(random.bounded(2 * amplitude + 1)) - amplitude, 255);
+    };
     for (int y = 0; y < grainy.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(grainy.scanLine(y));
         for (int x = 0; x < grainy.width(); ++x)
@@ -139,14 +141,30 @@ QImage storedForOrientation(const QImage &upright, int orientation)
         for (int x = 0; x < w; ++x) {
             QPoint at;
             switch (orientation) {
-            case 2: at = {w - 1 - x, y}; break;
-            case 3: at = {w - 1 - x, h - 1 - y}; break;
-            case 4: at = {x, h - 1 - y}; break;
-            case 5: at = {y, x}; break;
-            case 6: at = {y, w - 1 - x}; break;
-            case 7: at = {h - 1 - y, w - 1 - x}; break;
-            case 8: at = {h - 1 - y, x}; break;
-            default: at = {x, y}; break;
+            case 2:
+                at = {w - 1 - x, y};
+                break;
+            case 3:
+                at = {w - 1 - x, h - 1 - y};
+                break;
+            case 4:
+                at = {x, h - 1 - y};
+                break;
+            case 5:
+                at = {y, x};
+                break;
+            case 6:
+                at = {y, w - 1 - x};
+                break;
+            case 7:
+                at = {h - 1 - y, w - 1 - x};
+                break;
+            case 8:
+                at = {h - 1 - y, x};
+                break;
+            default:
+                at = {x, y};
+                break;
             }
             stored.setPixel(at, upright.pixel(x, y));
         }

@@ -39,7 +39,10 @@ private:
 class LogCapture
 {
 public:
-    LogCapture() { setLogSink([this](const QString &line) { lines.append(line); }); }
+    LogCapture()
+    {
+        setLogSink([this](const QString &line) { lines.append(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     QStringList lines;
 };

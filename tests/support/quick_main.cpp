@@ -55,9 +55,13 @@ public slots:
         m_center = std::make_unique<NotificationCenter>(m_clock, m_presenter, notificationFiles);
         m_notifications = std::make_unique<TestNotifications>(*m_center, notificationFiles.settings);
         m_reminders = std::make_unique<NotificationService>(m_clock, *m_center);
-        m_environment = std::make_unique<AppEnvironment>(AppEnvironment::Services{
-            .viewContext = m_persistence->viewContext(), .settings = m_settings.get(), .notificationCenter = m_center.get(),
-            .app = m_app.get(), .handOffs = &m_handOffs, .reminders = m_reminders.get()});
+        m_environment =
+            std::make_unique<AppEnvironment>(AppEnvironment::Services{.viewContext = m_persistence->viewContext(),
+                                                                      .settings = m_settings.get(),
+                                                                      .notificationCenter = m_center.get(),
+                                                                      .app = m_app.get(),
+                                                                      .handOffs = &m_handOffs,
+                                                                      .reminders = m_reminders.get()});
         AppEnvironment::publish(*engine, *m_environment);
         m_storeHelper = std::make_unique<TestStoreHelper>(*m_persistence);
         m_pictures = std::make_unique<TestPictureFiles>(m_folder->path());

@@ -58,18 +58,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-    }
+    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
 
     void init()
     {
         if (!m_server.isRunning())
             QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        m_transport = std::make_unique<DavTransport>(
-            DavTransport::Credentials{QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)},
-            QByteArray(), std::chrono::seconds(10));
+        m_transport =
+            std::make_unique<DavTransport>(DavTransport::Credentials{QString::fromLatin1(RadicaleServer::kUser),
+                                                                     QString::fromLatin1(RadicaleServer::kPassword)},
+                                           QByteArray(), std::chrono::seconds(10));
         m_client = std::make_unique<CardDavClient>(*m_transport);
     }
 
@@ -92,9 +90,8 @@ private slots:
         const Result<QList<AddressBookInfo>> books = m_client->addressBooks(m_server.home());
         QVERIFY2(books.ok(), qPrintable(books.error()));
         auto listed = [&](const QUrl &url) {
-            return std::find_if(books->begin(), books->end(), [&](const AddressBookInfo &book) {
-                return book.url.path() == url.path();
-            });
+            return std::find_if(books->begin(), books->end(),
+                                [&](const AddressBookInfo &book) { return book.url.path() == url.path(); });
         };
         QVERIFY(listed(made->url) != books->end());
         QCOMPARE(listed(made->url)->displayName, u"Kithbook"_s);
@@ -147,7 +144,8 @@ private slots:
         QCOMPARE(all->changed.size(), 3);
         QVERIFY(!all->syncToken.isEmpty());
 
-        const Result<WriteOutcome> edit = m_client->put(book, edited.href, cardText(uidOf(edited), u"Edited again"_s), edited.etag);
+        const Result<WriteOutcome> edit =
+            m_client->put(book, edited.href, cardText(uidOf(edited), u"Edited again"_s), edited.etag);
         QVERIFY2(edit.ok() && !edit->conflict, qPrintable(edit.error()));
         QVERIFY(m_client->remove(book, removed.href, removed.etag).ok());
         const CardVersion added = putNew(book, u"Added"_s);

@@ -53,36 +53,40 @@ private slots:
         const QVariant none;
         const QVariant newPhone(u"+49 30 9999"_s);
         const QVariant otherPhone(u"+49 30 5555"_s);
-        QTest::newRow("changed here only") << u"phone"_s << true << newPhone << none << newPhone << none << false << true;
-        QTest::newRow("changed there only") << u"phone"_s << true << none << newPhone << newPhone << none << true << false;
-        QTest::newRow("same change on both") << u"phone"_s << true << newPhone << newPhone << newPhone << none << false << false;
-        QTest::newRow("different changes on both") << u"phone"_s << true << newPhone << otherPhone << newPhone << otherPhone
-                                                   << false << true;
-        QTest::newRow("cleared there") << u"email"_s << true << none << QVariant(QString()) << QVariant(QString()) << none
-                                       << true << false;
-        QTest::newRow("cleared here, changed there") << u"email"_s << true << QVariant(QString()) << QVariant(u"a@b.c"_s)
-                                                     << QVariant(QString()) << QVariant(u"a@b.c"_s) << false << true;
+        QTest::newRow("changed here only")
+            << u"phone"_s << true << newPhone << none << newPhone << none << false << true;
+        QTest::newRow("changed there only")
+            << u"phone"_s << true << none << newPhone << newPhone << none << true << false;
+        QTest::newRow("same change on both")
+            << u"phone"_s << true << newPhone << newPhone << newPhone << none << false << false;
+        QTest::newRow("different changes on both")
+            << u"phone"_s << true << newPhone << otherPhone << newPhone << otherPhone << false << true;
+        QTest::newRow("cleared there")
+            << u"email"_s << true << none << QVariant(QString()) << QVariant(QString()) << none << true << false;
+        QTest::newRow("cleared here, changed there")
+            << u"email"_s << true << QVariant(QString()) << QVariant(u"a@b.c"_s) << QVariant(QString())
+            << QVariant(u"a@b.c"_s) << false << true;
         QTest::newRow("year-less birthday there") << u"birthday"_s << true << none << QVariant(u"0000-02-29"_s)
                                                   << QVariant(u"0000-02-29"_s) << none << true << false;
         QTest::newRow("year added there") << u"birthday"_s << true << none << QVariant(u"1990-04-15"_s)
                                           << QVariant(u"1990-04-15"_s) << none << true << false;
         // Another client edits the plain note: its text comes with no styles of ours.
         QTest::newRow("note changed there")
-            << u"notes"_s << true << none
-            << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()}) << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()})
-            << none << true << false;
-        QTest::newRow("photo changed there") << u"profileImageData"_s << true << none << QVariant(QByteArray("\xff\xd8jpeg"))
-                                             << QVariant(QByteArray("\xff\xd8jpeg")) << none << true << false;
-        QTest::newRow("moved to another group here") << u"group"_s << true << QVariant(u"Work"_s) << none
-                                                     << QVariant(u"Work"_s) << none << false << true;
-        QTest::newRow("first sync: empty here") << u"nickname"_s << false << none << QVariant(u"Annie"_s)
-                                                << QVariant(u"Annie"_s) << none << true << false;
-        QTest::newRow("first sync: empty there") << u"nickname"_s << false << QVariant(u"Annie"_s) << none
-                                                 << QVariant(u"Annie"_s) << none << false << true;
-        QTest::newRow("first sync: both given") << u"phone"_s << false << newPhone << otherPhone << newPhone << otherPhone
-                                                << false << true;
-        QTest::newRow("keep-in-touch changed there") << u"reminderFrequency"_s << true << none << QVariant(3) << QVariant(3)
-                                                     << none << true << false;
+            << u"notes"_s << true << none << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()})
+            << QVariant(QVariantList{u"Met at the sea"_s, QByteArray()}) << none << true << false;
+        QTest::newRow("photo changed there")
+            << u"profileImageData"_s << true << none << QVariant(QByteArray("\xff\xd8jpeg"))
+            << QVariant(QByteArray("\xff\xd8jpeg")) << none << true << false;
+        QTest::newRow("moved to another group here")
+            << u"group"_s << true << QVariant(u"Work"_s) << none << QVariant(u"Work"_s) << none << false << true;
+        QTest::newRow("first sync: empty here")
+            << u"nickname"_s << false << none << QVariant(u"Annie"_s) << QVariant(u"Annie"_s) << none << true << false;
+        QTest::newRow("first sync: empty there")
+            << u"nickname"_s << false << QVariant(u"Annie"_s) << none << QVariant(u"Annie"_s) << none << false << true;
+        QTest::newRow("first sync: both given")
+            << u"phone"_s << false << newPhone << otherPhone << newPhone << otherPhone << false << true;
+        QTest::newRow("keep-in-touch changed there")
+            << u"reminderFrequency"_s << true << none << QVariant(3) << QVariant(3) << none << true << false;
     }
     void fieldIsMergedAgainstTheLastSyncedCard()
     {

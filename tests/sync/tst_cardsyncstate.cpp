@@ -144,7 +144,8 @@ private slots:
         }
         store.reopen();
         QVERIFY(store.controller().isLoaded());
-        const QList<ContactEntity *> friends = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+        const QList<ContactEntity *> friends =
+            store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
         QCOMPARE(friends.size(), 1);
         QCOMPARE(friends[0]->name(), u"Anna"_s);
         CardSyncWrites writes;

@@ -60,7 +60,8 @@ private slots:
 
     void anotherCertificateIsRefusedUntilTrustedAgain()
     {
-        DavTransport transport(credentials(), QCryptographicHash::hash("the certificate trusted before", QCryptographicHash::Sha256));
+        DavTransport transport(credentials(),
+                               QCryptographicHash::hash("the certificate trusted before", QCryptographicHash::Sha256));
         const Result<QUrl> home = findHome(transport);
         QVERIFY(!home.ok());
         QCOMPARE(transport.problem(), DavTransport::Problem::CertificateChanged);

@@ -84,8 +84,9 @@ private slots:
         const QByteArray body = "<D:multistatus xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
                                 "<D:response><D:href>/b/z.vcf</D:href><D:propstat><D:prop>"
                                 "<D:getetag>\"z1\"</D:getetag><C:address-data><![CDATA["
-                                + card + "]]></C:address-data></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
-                                "</D:propstat></D:response></D:multistatus>";
+            + card
+            + "]]></C:address-data></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+              "</D:propstat></D:response></D:multistatus>";
         const auto answer = DavXml::parseMultistatus(body);
         QVERIFY(answer);
         QCOMPARE(answer->resources.value(0).addressData, card);

@@ -15,8 +15,10 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("url");
         QTest::newRow("bare host gets https") << u"cloud.example.com"_s << u"https://cloud.example.com/"_s;
-        QTest::newRow("spaces around") << u"  dav.example.org/remote.php/dav  "_s << u"https://dav.example.org/remote.php/dav"_s;
-        QTest::newRow("https kept with port") << u"https://example.net:8443/dav/"_s << u"https://example.net:8443/dav/"_s;
+        QTest::newRow("spaces around")
+            << u"  dav.example.org/remote.php/dav  "_s << u"https://dav.example.org/remote.php/dav"_s;
+        QTest::newRow("https kept with port")
+            << u"https://example.net:8443/dav/"_s << u"https://example.net:8443/dav/"_s;
         QTest::newRow("user info dropped") << u"https://anna:secret@example.net/"_s << u"https://example.net/"_s;
         QTest::newRow("http to loopback") << u"http://127.0.0.1:5232"_s << u"http://127.0.0.1:5232/"_s;
         QTest::newRow("http to localhost") << u"http://localhost:5232/"_s << u"http://localhost:5232/"_s;
@@ -41,7 +43,8 @@ private slots:
         QTest::newRow("http to another host") << u"http://cloud.example.com/"_s << insecure;
         QTest::newRow("http to a private address") << u"http://192.168.1.10/"_s << insecure;
         QTest::newRow("http to a host named like loopback") << u"http://127.0.0.1.example.com/"_s << insecure;
-        QTest::newRow("another scheme") << u"ftp://example.com/"_s << u"\"ftp://example.com/\" is not a server address."_s;
+        QTest::newRow("another scheme")
+            << u"ftp://example.com/"_s << u"\"ftp://example.com/\" is not a server address."_s;
         QTest::newRow("no host") << u"https:///dav"_s << u"\"https:///dav\" is not a server address."_s;
     }
     void unsafeOrBrokenAddressIsRefusedInWords()

@@ -78,7 +78,8 @@ private slots:
     // Each test has an address book of its own and two new devices on it.
     void init()
     {
-        DavTransport transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
         CardDavClient client(transport);
         const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));

@@ -28,8 +28,8 @@ private slots:
         QTest::newRow("offline, nothing waits") << int(K::Offline) << 60 << 0 << u"Offline"_s;
         QTest::newRow("offline, one waits") << int(K::Offline) << 60 << 1 << u"Offline — 1 change waiting"_s;
         QTest::newRow("offline, three wait") << int(K::Offline) << 60 << 3 << u"Offline — 3 changes waiting"_s;
-        QTest::newRow("held back") << int(K::HeldBack) << 60 << 12
-                                   << u"The sync would delete 12 friends and waits for your word"_s;
+        QTest::newRow("held back")
+            << int(K::HeldBack) << 60 << 12 << u"The sync would delete 12 friends and waits for your word"_s;
         QTest::newRow("needs password") << int(K::NeedsPassword) << 60 << 0 << u"Enter the password to sync"_s;
     }
 

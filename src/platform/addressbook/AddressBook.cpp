@@ -29,7 +29,8 @@ void sortByDisplayName(QList<AddressBookEntry> &entries)
         keys.append(collator.sortKey(entry.displayName().toCaseFolded()));
     QList<qsizetype> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
     QList<AddressBookEntry> sorted;
     sorted.reserve(entries.size());
     for (const qsizetype index : std::as_const(order))
@@ -128,7 +129,7 @@ void AddressBook::cancel()
     if (!m_watcher)
         return;
     m_watcher->disconnect(this);
-    m_watcher->future().cancel();  // the reading stops at its next entry; its result is dropped
+    m_watcher->future().cancel(); // the reading stops at its next entry; its result is dropped
     m_watcher->deleteLater();
     m_watcher = nullptr;
     emit loadingChanged();

@@ -79,7 +79,9 @@ QVariant AddressBookFilterModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AddressBookFilterModel::roleNames() const
 {
-    return {{DisplayNameRole, "displayName"}, {HasPhotoRole, "hasPhoto"}, {EntryIndexRole, "entryIndex"},
+    return {{DisplayNameRole, "displayName"},
+            {HasPhotoRole, "hasPhoto"},
+            {EntryIndexRole, "entryIndex"},
             {PhotoAddressRole, "photoAddress"}};
 }
 

@@ -24,7 +24,7 @@ public:
     enum Role {
         DisplayNameRole = Qt::UserRole + 1,
         HasPhotoRole,
-        EntryIndexRole,  // the row's index in the address book's entries
+        EntryIndexRole,   // the row's index in the address book's entries
         PhotoAddressRole, // the photo's address for an Image; empty without a photo
     };
     Q_ENUM(Role)

@@ -17,7 +17,7 @@ QString text(const char *source)
 QString quoted(const QFileInfo &info)
 {
     return QStringLiteral("“%1”").arg(info.fileName().isEmpty() ? QDir::toNativeSeparators(info.filePath())
-                                                                  : info.fileName());
+                                                                : info.fileName());
 }
 
 bool stopRequested(const ReadingProgress &progress)

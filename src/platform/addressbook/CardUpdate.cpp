@@ -11,8 +11,8 @@
 namespace {
 
 // Properties that only the friend's fields give: the existing ones all go.
-constexpr const char *kReplaced[] = {"VERSION", "PRODID", "FN", "N", "NICKNAME", "BDAY", "TITLE", "ORG",
-                                     "NOTE", "PHOTO", "CATEGORIES", "REV"};
+constexpr const char *kReplaced[] = {"VERSION", "PRODID", "FN",   "N",     "NICKNAME",   "BDAY",
+                                     "TITLE",   "ORG",    "NOTE", "PHOTO", "CATEGORIES", "REV"};
 // Properties of which a friend keeps the first (as the import reads them): the others stay.
 constexpr const char *kFirstReplaced[] = {"TEL", "EMAIL", "ADR"};
 // The relations a friend has fields for, as RELATED's types and as Apple's labels.

@@ -46,7 +46,7 @@ qsizetype parseContentLine(QByteArrayView text, ContentLine &line)
             continue;
         }
         do {
-            ++i;  // past "=" or ","
+            ++i; // past "=" or ","
             qsizetype start = i;
             qsizetype end;
             if (i < n && text[i] == '"') {

@@ -54,9 +54,9 @@ class ContentLineReader
 {
 public:
     enum class Result {
-        Line,       // a content line
-        Malformed,  // a line that is no content line: no name, no ":", or too long
-        End,        // the end of the file
+        Line,      // a content line
+        Malformed, // a line that is no content line: no name, no ":", or too long
+        End,       // the end of the file
     };
 
     explicit ContentLineReader(QIODevice &device);
@@ -84,7 +84,7 @@ private:
     qint64 fileOffsetAt(qsizetype position) const;
 
     LineReader m_lines;
-    bool m_hasPending = false;   // m_lines holds a line not yet taken
+    bool m_hasPending = false; // m_lines holds a line not yet taken
     QByteArray m_joined;
     // Where each piece of m_joined came from: its start in m_joined and in the file.
     struct Piece
@@ -93,8 +93,8 @@ private:
         qint64 fileOffset;
     };
     QVarLengthArray<Piece, 4> m_pieces;
-    qint64 m_joinedEnd = 0;      // file offset of the end of the last piece
+    qint64 m_joinedEnd = 0; // file offset of the end of the last piece
     bool m_tooLong = false;
-    qsizetype m_valueStart = -1;  // where the value starts in m_joined, once a ":" was met
+    qsizetype m_valueStart = -1; // where the value starts in m_joined, once a ":" was met
     bool m_keepsFoldingWhitespace = false;
 };

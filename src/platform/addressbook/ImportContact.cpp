@@ -6,9 +6,9 @@
 
 namespace {
 
-const QStringList kPartnerKeywords = {QStringLiteral("spouse"), QStringLiteral("partner"),
-                                      QStringLiteral("boyfriend"), QStringLiteral("girlfriend"),
-                                      QStringLiteral("husband"), QStringLiteral("wife"), QStringLiteral("fiance")};
+const QStringList kPartnerKeywords = {
+    QStringLiteral("spouse"),  QStringLiteral("partner"), QStringLiteral("boyfriend"), QStringLiteral("girlfriend"),
+    QStringLiteral("husband"), QStringLiteral("wife"),    QStringLiteral("fiance")};
 const QStringList kChildKeywords = {QStringLiteral("son"), QStringLiteral("daughter"), QStringLiteral("child")};
 const QStringList kParentKeywords = {QStringLiteral("parent")};
 
@@ -67,8 +67,8 @@ ImportedContact importContact(const AddressBookEntry &entry)
         const PostalAddress &postal = entry.postalAddresses.constFirst();
         // Kithbook writes its two lines as they are, the first one perhaps empty.
         const auto [line1, line2] = entry.kithbook ? exactLines(postal.street) : streetLines(postal.street);
-        contact.address = ImportedContact::Address{line1, line2, postal.city, postal.state, postal.postalCode,
-                                                   postal.country};
+        contact.address =
+            ImportedContact::Address{line1, line2, postal.city, postal.state, postal.postalCode, postal.country};
     }
 
     if (!entry.photo.isNull())

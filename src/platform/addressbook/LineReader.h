@@ -59,13 +59,13 @@ private:
 
     QIODevice &m_device;
     QByteArray m_buffer;
-    qsizetype m_start = 0;        // first byte not yet returned
-    qsizetype m_end = 0;          // end of the bytes read into the buffer
-    qint64 m_bufferOffset = 0;    // file offset of the buffer's first byte
+    qsizetype m_start = 0;     // first byte not yet returned
+    qsizetype m_end = 0;       // end of the bytes read into the buffer
+    qint64 m_bufferOffset = 0; // file offset of the buffer's first byte
     bool m_atEnd = false;
     bool m_readError = false;
     bool m_formatKnown = false;
-    bool m_crOnly = false;        // lines end in a lone CR
+    bool m_crOnly = false; // lines end in a lone CR
     std::optional<QStringDecoder> m_transcoder;
     QByteArrayView m_line;
     qint64 m_lineOffset = 0;

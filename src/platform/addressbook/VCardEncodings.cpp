@@ -42,7 +42,7 @@ bool areBase64Digits(const char *bytes)
     for (qsizetype i = 0; i < kDigitBlock; i += sizeof(ByteVector)) {
         ByteVector c;
         std::memcpy(&c, bytes + i, sizeof c);
-        const ByteVector letter = (c | 0x20) - 'a';  // 'A' to 'Z' fold onto 'a' to 'z'
+        const ByteVector letter = (c | 0x20) - 'a'; // 'A' to 'Z' fold onto 'a' to 'z'
         const ByteVector digit = c - '0';
         isDigit &= (letter < 26) | (digit < 10) | (c == '+') | (c == '/');
     }

@@ -51,8 +51,8 @@ bool looksLikeUri(QStringView value)
 QString androidRelationLabel(int type)
 {
     static const char *const kLabels[] = {
-        nullptr, "Assistant", "Brother", "Child", "Domestic partner", "Father", "Friend", "Manager",
-        "Mother", "Parent", "Partner", "Referred by", "Relative", "Sister", "Spouse",
+        nullptr,  "Assistant", "Brother", "Child",       "Domestic partner", "Father", "Friend", "Manager",
+        "Mother", "Parent",    "Partner", "Referred by", "Relative",         "Sister", "Spouse",
     };
     return type > 0 && type < int(std::size(kLabels)) ? QString::fromLatin1(kLabels[type]) : QString();
 }
@@ -81,14 +81,29 @@ bool VCardEntryBuilder::add(const ContentLine &line)
     if (line.isNamed("VERSION")) {
         const QByteArrayView version = line.value.trimmed();
         m_version = version.startsWith('2') ? VCardVersion::V21
-                  : version.startsWith('4') ? VCardVersion::V40
+            : version.startsWith('4')       ? VCardVersion::V40
                                             : VCardVersion::V30;
         return true;
     }
-    static const char *const kRead[] = {"FN", "N", "NICKNAME", "ORG", "TITLE", "NOTE", "TEL", "EMAIL", "ADR",
-                                        "BDAY", "X-ABRELATEDNAMES", "X-ABLABEL", "RELATED",
-                                        "X-EVOLUTION-SPOUSE", "X-ANDROID-CUSTOM", "UID", "CATEGORIES"};
-    const bool isKithbook = line.name.size() > 11 && line.name.first(11).compare("X-KITHBOOK-", Qt::CaseInsensitive) == 0;
+    static const char *const kRead[] = {"FN",
+                                        "N",
+                                        "NICKNAME",
+                                        "ORG",
+                                        "TITLE",
+                                        "NOTE",
+                                        "TEL",
+                                        "EMAIL",
+                                        "ADR",
+                                        "BDAY",
+                                        "X-ABRELATEDNAMES",
+                                        "X-ABLABEL",
+                                        "RELATED",
+                                        "X-EVOLUTION-SPOUSE",
+                                        "X-ANDROID-CUSTOM",
+                                        "UID",
+                                        "CATEGORIES"};
+    const bool isKithbook =
+        line.name.size() > 11 && line.name.first(11).compare("X-KITHBOOK-", Qt::CaseInsensitive) == 0;
     if (!isKithbook
         && std::none_of(std::begin(kRead), std::end(kRead), [&](const char *name) { return line.isNamed(name); }))
         return true;
@@ -289,8 +304,8 @@ bool VCardEntryBuilder::addPhoto(const ContentLine &line)
     // A card read from memory (as the sync fetches them) has no file to read the photo from
     // again: it keeps the photo's text.
     m_entry.photo = line.offsetsAreInFile && m_source
-                      ? PhotoReference(m_source, line.valueOffset, line.endOffset - line.valueOffset, encoding)
-                      : PhotoReference(value.toByteArray(), encoding);
+        ? PhotoReference(m_source, line.valueOffset, line.endOffset - line.valueOffset, encoding)
+        : PhotoReference(value.toByteArray(), encoding);
     return true;
 }
 

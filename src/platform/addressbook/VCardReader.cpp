@@ -15,7 +15,6 @@ VCardReader::VCardReader(QIODevice &device, std::shared_ptr<const PhotoSource> s
 {
 }
 
-
 bool VCardReader::next(AddressBookEntry &entry)
 {
     ContentLine line;

@@ -90,7 +90,7 @@ std::optional<BirthdayComponents> birthdayFromValue(QStringView value, QByteArra
         parts = monthAndDay(date.sliced(2));
     } else if (const int year = digitsAt(date, 0, 4); year >= 0) {
         parts = date.size() == 10 && date[4] == u'-' ? monthAndDay(date.sliced(5))
-              : date.size() == 8                     ? monthAndDay(date.sliced(4))
+            : date.size() == 8                       ? monthAndDay(date.sliced(4))
                                                      : std::nullopt;
         bool omitted = false;
         const int omittedValue = omittedYear.trimmed().toInt(&omitted);

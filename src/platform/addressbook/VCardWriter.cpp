@@ -64,7 +64,10 @@ QStringList names(const QString &list)
 class CardText
 {
 public:
-    CardText(QByteArray &out, QByteArray &scratch, VCardVersion version) : m_out(out), m_scratch(scratch), m_version(version) {}
+    CardText(QByteArray &out, QByteArray &scratch, VCardVersion version)
+        : m_out(out), m_scratch(scratch), m_version(version)
+    {
+    }
 
     bool isVersion4() const { return m_version == VCardVersion::V40; }
 
@@ -97,7 +100,11 @@ public:
         qsizetype plain = 0;
         for (qsizetype i = 0; i < utf8.size(); ++i) {
             const char c = utf8[i];
-            const char *escape = c == '\\' ? "\\\\" : c == ',' ? "\\," : c == ';' ? "\\;" : c == '\r' || c == '\n' ? "\\n" : nullptr;
+            const char *escape = c == '\\' ? "\\\\"
+                : c == ','                 ? "\\,"
+                : c == ';'                 ? "\\;"
+                : c == '\r' || c == '\n'   ? "\\n"
+                                           : nullptr;
             if (!escape)
                 continue;
             raw(utf8.sliced(plain, i - plain)).raw(escape);
@@ -174,8 +181,8 @@ void appendCard(QByteArray &out, QByteArray &scratch, const FriendCard &card, VC
     text.text("TEL", card.phone);
     text.text("EMAIL", card.email);
 
-    const QString street = card.addressLine2.isEmpty() ? card.addressLine1
-                                                        : card.addressLine1 + u'\n' + card.addressLine2;
+    const QString street =
+        card.addressLine2.isEmpty() ? card.addressLine1 : card.addressLine1 + u'\n' + card.addressLine2;
     if (!(street.isEmpty() && card.city.isEmpty() && card.state.isEmpty() && card.postalCode.isEmpty()
           && card.country.isEmpty())) {
         text.begin("ADR").raw(";;").escaped(street).raw(";").escaped(card.city).raw(";").escaped(card.state);

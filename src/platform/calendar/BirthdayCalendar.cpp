@@ -25,9 +25,10 @@ icalcomponent *eventFor(const BirthdayEvent &event, const icaltimetype &stamp)
                                icalproperty_new_uid(event.id.toString(QUuid::WithoutBraces).toUtf8().constData()));
     icalcomponent_add_property(component, icalproperty_new_dtstamp(stamp));
     // A birthday without a year starts in a leap year, so that 29 February is a date.
-    icalcomponent_add_property(component, icalproperty_new_dtstart(dateOf(
-                                              birthday.year.value_or(BirthdayComponents::kYearlessYear),
-                                              birthday.month, birthday.day)));
+    icalcomponent_add_property(
+        component,
+        icalproperty_new_dtstart(
+            dateOf(birthday.year.value_or(BirthdayComponents::kYearlessYear), birthday.month, birthday.day)));
     icalrecurrencetype rule;
     icalrecurrencetype_clear(&rule);
     rule.freq = ICAL_YEARLY_RECURRENCE;

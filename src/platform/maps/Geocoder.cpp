@@ -30,8 +30,8 @@ Geocoder::Geocoder(const Settings &settings, MapServiceClient &client, std::chro
 std::optional<QUrl> Geocoder::searchUrl(const QString &serviceAddress, const QString &address)
 {
     QUrl url(serviceAddress.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-        url.host().isEmpty())
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().isEmpty())
         return std::nullopt;
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
@@ -42,8 +42,8 @@ std::optional<QUrl> Geocoder::searchUrl(const QString &serviceAddress, const QSt
     QString query = url.query(QUrl::FullyEncoded);
     if (!query.isEmpty())
         query += QLatin1Char('&');
-    query += QLatin1String("q=") + QString::fromLatin1(QUrl::toPercentEncoding(address)) +
-             QLatin1String("&format=jsonv2&limit=1");
+    query += QLatin1String("q=") + QString::fromLatin1(QUrl::toPercentEncoding(address))
+        + QLatin1String("&format=jsonv2&limit=1");
     url.setQuery(query, QUrl::StrictMode);
     url.setFragment({});
     return url;
@@ -77,7 +77,8 @@ void Geocoder::geocodeAddressString(const QString &address, QDeadlineTimer deadl
     const std::optional<QUrl> url =
         address.trimmed().isEmpty() ? std::nullopt : searchUrl(m_settings.mapGeocoderAddress(), address);
     if (!url) {
-        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     auto ask = [this, url = *url, deadline, context = QPointer<QObject>(context), done = std::move(done)] {

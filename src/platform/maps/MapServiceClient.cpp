@@ -61,10 +61,13 @@ void MapServiceClient::scheduleNext()
     if (m_reply || m_nextScheduled)
         return;
     m_nextScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_nextScheduled = false;
-        sendNext();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_nextScheduled = false;
+            sendNext();
+        },
+        Qt::QueuedConnection);
 }
 
 void MapServiceClient::sendNext()

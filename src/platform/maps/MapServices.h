@@ -8,7 +8,6 @@
 #include <QObject>
 #include <chrono>
 
-
 // The program's map services, made once and handed to the screens that show maps: the
 // settings, the geocoder and the snapshotter over one client (one queue, one cache).
 class MapServices : public QObject
@@ -20,8 +19,7 @@ public:
     // How long a map may take, from asking for the address to the finished picture.
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
-    MapServices(Settings &settings, const QString &cacheFolder,
-                std::chrono::milliseconds timeout = kDefaultTimeout,
+    MapServices(Settings &settings, const QString &cacheFolder, std::chrono::milliseconds timeout = kDefaultTimeout,
                 std::chrono::milliseconds geocoderInterval = Geocoder::kNominatimInterval, QObject *parent = nullptr);
 
     // "maps" in the user's cache folder.

@@ -66,7 +66,8 @@ void drawAttribution(QPainter &painter, int side, const QString &attribution)
 Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles, int side, const QString &attribution)
 {
     constexpr int kTile = TileGrid::kTileSize;
-    QImage stitched((grid.lastX - grid.firstX + 1) * kTile, (grid.lastY - grid.firstY + 1) * kTile, QImage::Format_RGB32);
+    QImage stitched((grid.lastX - grid.firstX + 1) * kTile, (grid.lastY - grid.firstY + 1) * kTile,
+                    QImage::Format_RGB32);
     stitched.fill(kOutsideWorld);
     QPainter stitching(&stitched);
     stitching.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -76,7 +77,8 @@ Composition compose(const TileGrid &grid, const std::vector<FetchedTile> &tiles,
         if (image.isNull())
             composition.undecodable.append(tile.url);
         else
-            stitching.drawImage(QRect((tile.x - grid.firstX) * kTile, (tile.y - grid.firstY) * kTile, kTile, kTile), image);
+            stitching.drawImage(QRect((tile.x - grid.firstX) * kTile, (tile.y - grid.firstY) * kTile, kTile, kTile),
+                                image);
     }
     stitching.end();
     if (!composition.undecodable.isEmpty())
@@ -170,8 +172,8 @@ MapSnapshotter::MapSnapshotter(const Settings &settings, MapServiceClient &clien
 std::optional<QUrl> MapSnapshotter::tileUrl(const QString &addressTemplate, int zoom, int x, int y)
 {
     const QString template_ = addressTemplate.trimmed();
-    if (!template_.contains(QLatin1String("{z}")) || !template_.contains(QLatin1String("{x}")) ||
-        !template_.contains(QLatin1String("{y}")))
+    if (!template_.contains(QLatin1String("{z}")) || !template_.contains(QLatin1String("{x}"))
+        || !template_.contains(QLatin1String("{y}")))
         return std::nullopt;
     QString address = template_;
     address.replace(QLatin1String("{z}"), QString::number(zoom))
@@ -179,8 +181,8 @@ std::optional<QUrl> MapSnapshotter::tileUrl(const QString &addressTemplate, int 
         .replace(QLatin1String("{y}"), QString::number(y));
     // Strict parsing refuses placeholders left over, such as a server letter "{s}".
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-        url.host().isEmpty())
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().isEmpty())
         return std::nullopt;
     return url;
 }
@@ -195,7 +197,8 @@ void MapSnapshotter::start(const MapSnapshotOptions &options, QDeadlineTimer dea
         for (int x = grid.firstX; x <= grid.lastX; ++x) {
             const std::optional<QUrl> url = tileUrl(address, grid.zoom, ((x % across) + across) % across, y);
             if (!url) {
-                QMetaObject::invokeMethod(job, [job] { job->fail(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    job, [job] { job->fail(); }, Qt::QueuedConnection);
                 return;
             }
             job->tiles.push_back({x, y, *url, {}});

@@ -11,8 +11,8 @@ constexpr double kEarthRadius = 6378137; // the sphere of web Mercator, in metre
 double metersPerPixel(double latitude, int zoom)
 {
     const double circumference = 2 * std::numbers::pi * kEarthRadius;
-    return circumference * std::cos(latitude * std::numbers::pi / 180) /
-           (TileGrid::kTileSize * double(TileGrid::tilesAcross(zoom)));
+    return circumference * std::cos(latitude * std::numbers::pi / 180)
+        / (TileGrid::kTileSize * double(TileGrid::tilesAcross(zoom)));
 }
 } // namespace
 

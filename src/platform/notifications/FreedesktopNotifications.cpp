@@ -20,8 +20,8 @@ constexpr int kCallTimeoutMs = 10000;
 // notification and only the answer is missing.
 bool isUnanswered(QDBusError::ErrorType type)
 {
-    return type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut ||
-           type == QDBusError::Disconnected;
+    return type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut
+        || type == QDBusError::Disconnected;
 }
 } // namespace
 
@@ -73,7 +73,8 @@ void FreedesktopNotifications::show(const NotificationContent &content, Sent sen
 
 void FreedesktopNotifications::askCapabilities()
 {
-    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(ask, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         call->deleteLater();
@@ -123,24 +124,26 @@ void FreedesktopNotifications::notify(const NotificationContent &content, const 
     };
     const QDBusMessage ping = QDBusMessage::createMethodCall(kBus, kBusPath, kPeer, QStringLiteral("Ping"));
     auto *confirmation = new QDBusPendingCallWatcher(bus().asyncCall(ping, kCallTimeoutMs), this);
-    connect(confirmation, &QDBusPendingCallWatcher::finished, this, [leftTheProcess](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        if (!finished->isError())
-            leftTheProcess();
-    });
+    connect(confirmation, &QDBusPendingCallWatcher::finished, this,
+            [leftTheProcess](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                if (!finished->isError())
+                    leftTheProcess();
+            });
     auto *watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done, leftTheProcess](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<uint> reply = *finished;
-        if (!reply.isError() || !isUnanswered(reply.error().type()))
-            leftTheProcess();
-        if (!reply.isError())
-            done({ShowOutcome::Kind::Shown, reply.reply().service(), reply.value(), {}});
-        else if (isUnanswered(reply.error().type()))
-            done({ShowOutcome::Kind::Unanswered, {}, 0, reply.error().message()});
-        else
-            done({ShowOutcome::Kind::Refused, {}, 0, reply.error().message()});
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [done, leftTheProcess](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (!reply.isError() || !isUnanswered(reply.error().type()))
+                    leftTheProcess();
+                if (!reply.isError())
+                    done({ShowOutcome::Kind::Shown, reply.reply().service(), reply.value(), {}});
+                else if (isUnanswered(reply.error().type()))
+                    done({ShowOutcome::Kind::Unanswered, {}, 0, reply.error().message()});
+                else
+                    done({ShowOutcome::Kind::Refused, {}, 0, reply.error().message()});
+            });
 }
 
 void FreedesktopNotifications::onActionInvoked(uint id, const QString &action, const QDBusMessage &message)

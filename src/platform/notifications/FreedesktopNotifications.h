@@ -21,7 +21,8 @@ class FreedesktopNotifications final : public NotificationPresenter
 
 public:
     using BusConnector = std::function<QDBusConnection()>;
-    explicit FreedesktopNotifications(BusConnector connectToBus = &QDBusConnection::sessionBus, QObject *parent = nullptr);
+    explicit FreedesktopNotifications(BusConnector connectToBus = &QDBusConnection::sessionBus,
+                                      QObject *parent = nullptr);
 
     bool isAvailable() override;
     void show(const NotificationContent &content, Sent sent, ShowDone done) override;

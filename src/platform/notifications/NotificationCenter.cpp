@@ -37,8 +37,8 @@ const char *const kStatusNames[] = {"notDetermined", "denied", "authorized", "pr
 
 bool allowsNotifications(AuthorizationStatus status)
 {
-    return status == AuthorizationStatus::authorized || status == AuthorizationStatus::provisional ||
-           status == AuthorizationStatus::ephemeral;
+    return status == AuthorizationStatus::authorized || status == AuthorizationStatus::provisional
+        || status == AuthorizationStatus::ephemeral;
 }
 
 QString shownKey(const QString &server, uint id)
@@ -72,7 +72,8 @@ NotificationCenter::NotificationCenter(const Clock &clock, NotificationPresenter
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &NotificationCenter::deliverDueNotifications);
-    connect(&m_presenter, &NotificationPresenter::availabilityChanged, this, &NotificationCenter::deliverDueNotifications);
+    connect(&m_presenter, &NotificationPresenter::availabilityChanged, this,
+            &NotificationCenter::deliverDueNotifications);
     connect(&m_presenter, &NotificationPresenter::actionInvoked, this,
             [this](const QString &server, uint id, const QString &action) {
                 const auto shown = m_shown.constFind(shownKey(server, id));
@@ -210,7 +211,8 @@ void NotificationCenter::getNotificationSettings(std::function<void(const Notifi
     enqueue({{}, {}, [this, completion = std::move(completion)] { completion({authorizationStatus()}); }});
 }
 
-void NotificationCenter::requestAuthorization(AuthorizationOptions, std::function<void(bool, const QString &)> completion)
+void NotificationCenter::requestAuthorization(AuthorizationOptions,
+                                              std::function<void(bool, const QString &)> completion)
 {
     enqueue({{}, {}, [this, completion = std::move(completion)] {
                  const AuthorizationStatus status = authorizationStatus();
@@ -229,7 +231,8 @@ void NotificationCenter::answerPermission(bool allow)
 {
     if (!isAskingPermission())
         return;
-    const QString error = writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+    const QString error =
+        writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
     std::vector<std::function<void(bool, const QString &)>> waiters;
     waiters.swap(m_permissionWaiters);
     emit isAskingPermissionChanged();
@@ -245,7 +248,8 @@ void NotificationCenter::setNotificationsAllowed(bool allow)
         answerPermission(allow);
         return;
     }
-    const QString error = writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+    const QString error =
+        writeAuthorizationStatus(allow ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
     if (!error.isEmpty())
         logLine(QStringLiteral("Error changing the notification setting: ") + error);
     QMetaObject::invokeMethod(this, &NotificationCenter::deliverDueNotifications, Qt::QueuedConnection);
@@ -257,22 +261,25 @@ QString NotificationCenter::writeAuthorizationStatus(AuthorizationStatus status)
     m_settings.sync();
     emit authorizationChanged();
     return m_settings.status() == QSettings::NoError
-               ? QString()
-               : QStringLiteral("The answer couldn't be saved in %1.").arg(m_settings.fileName());
+        ? QString()
+        : QStringLiteral("The answer couldn't be saved in %1.").arg(m_settings.fileName());
 }
 
 void NotificationCenter::add(const NotificationRequest &request, std::function<void(const QString &)> completion)
 {
     enqueue({PendingNotificationStore::Change{PendingNotificationStore::Change::Kind::Add, request, {}},
-             std::move(completion), {}});
+             std::move(completion),
+             {}});
 }
 
 void NotificationCenter::removePendingNotificationRequests(const QStringList &identifiers)
 {
-    enqueue({PendingNotificationStore::Change{PendingNotificationStore::Change::Kind::Remove, {}, identifiers}, {}, {}});
+    enqueue(
+        {PendingNotificationStore::Change{PendingNotificationStore::Change::Kind::Remove, {}, identifiers}, {}, {}});
 }
 
-void NotificationCenter::getPendingNotificationRequests(std::function<void(const QList<NotificationRequest> &)> completion)
+void NotificationCenter::getPendingNotificationRequests(
+    std::function<void(const QList<NotificationRequest> &)> completion)
 {
     enqueue({{}, {}, [this, completion = std::move(completion)] {
                  completion(checked(m_store.pendingRequests(), QList<NotificationRequest>()));
@@ -415,8 +422,8 @@ void NotificationCenter::finishShow(const QList<PendingNotificationStore::Claim>
         m_shown.insert(shownKey(outcome.server, outcome.id), request);
         break;
     case ShowOutcome::Kind::Unanswered:
-        logLine(QStringLiteral("No answer from the notification server; the reminder counts as shown: ") +
-                outcome.error);
+        logLine(QStringLiteral("No answer from the notification server; the reminder counts as shown: ")
+                + outcome.error);
         break;
     case ShowOutcome::Kind::Refused:
         // Held by its claim until that lapses, then tried again.

@@ -46,7 +46,8 @@ public:
     // notification server; made on first use.
     static NotificationCenter &current();
 
-    NotificationCenter(const Clock &clock, NotificationPresenter &presenter, const Files &files, QObject *parent = nullptr);
+    NotificationCenter(const Clock &clock, NotificationPresenter &presenter, const Files &files,
+                       QObject *parent = nullptr);
 
     void getNotificationSettings(std::function<void(const NotificationSettings &)> completion);
     // Asks the user with the permission dialog when they have not been asked yet; otherwise
@@ -110,7 +111,8 @@ private:
     // Logs a failed use of the file (setting a damaged one aside); true when it worked.
     bool check(const Result<> &result);
     // The value of a read of the file, or `fallback` when it failed (logged by `check`).
-    template <class T> T checked(Result<T> result, T fallback)
+    template <class T>
+    T checked(Result<T> result, T fallback)
     {
         if (result.ok())
             return std::move(result).value();
@@ -137,7 +139,7 @@ private:
     bool m_needsRescheduling = false;
     std::vector<std::function<void(bool, const QString &)>> m_permissionWaiters;
     QHash<QString, NotificationRequest> m_shown; // by "<server>/<number>"
-    bool m_saidWithheld = false; // that due requests are withheld is logged once
+    bool m_saidWithheld = false;                 // that due requests are withheld is logged once
     // Waiting to be handed to the presenter: a claimed request, or a summary of the many
     // claimed requests that were due at once.
     struct Outgoing

@@ -4,8 +4,8 @@ std::optional<CalendarTrigger> CalendarTrigger::next(const QDateTime &delivered)
 {
     const CalendarAdvance &advance = recurrence.advance;
     // Only a forward move can recur; anything else would never get past the delivery.
-    if (recurrence.from == Recurrence::From::Nowhere || advance.isNone() || advance.years < 0 || advance.months < 0 ||
-        advance.days < 0)
+    if (recurrence.from == Recurrence::From::Nowhere || advance.isNone() || advance.years < 0 || advance.months < 0
+        || advance.days < 0)
         return std::nullopt;
 
     Recurrence following = recurrence;
@@ -20,8 +20,9 @@ std::optional<CalendarTrigger> CalendarTrigger::next(const QDateTime &delivered)
         } while (moment <= delivered);
     } else {
         const DateComponents day = DateComponents::of(delivered);
-        following.anchor = DateComponents{day.year, day.month, day.day, recurrence.anchor.hour, recurrence.anchor.minute}
-                               .advancedBy(advance);
+        following.anchor =
+            DateComponents{day.year, day.month, day.day, recurrence.anchor.hour, recurrence.anchor.minute}.advancedBy(
+                advance);
     }
     return CalendarTrigger{following.anchor.normalized(), following};
 }

@@ -43,18 +43,21 @@ INSERT OR IGNORE INTO metadata(key, value) VALUES('needsRescheduling', 1);
 
 // Columns 0 to 18 of every request read, in this order; `due` follows when written.
 #define REQUEST_COLUMNS                                                                                                \
-    "identifier, title, body, sound, user_info, year, month, day, hour, minute, recur_from, anchor_year, "           \
+    "identifier, title, body, sound, user_info, year, month, day, hour, minute, recur_from, anchor_year, "             \
     "anchor_month, anchor_day, anchor_hour, anchor_minute, advance_years, advance_months, advance_days"
 
-const char *const kInsertRequest = "INSERT OR REPLACE INTO requests(" REQUEST_COLUMNS ", due) "
-                                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
-const char *const kRestoreClaimed = "INSERT OR IGNORE INTO requests(" REQUEST_COLUMNS ", due, claim_token, claim_expiry) "
-                                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-                                    "?21, ?22)";
+const char *const kInsertRequest =
+    "INSERT OR REPLACE INTO requests(" REQUEST_COLUMNS ", due) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
+const char *const kRestoreClaimed =
+    "INSERT OR IGNORE INTO requests(" REQUEST_COLUMNS ", due, claim_token, claim_expiry) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "?21, ?22)";
 const char *const kRemoveMovedOn = "DELETE FROM requests WHERE identifier = ?1 AND due = ?2 AND claim_token IS NULL";
 const char *const kRemoveRequest = "DELETE FROM requests WHERE identifier = ?1";
 const char *const kListRequests = "SELECT " REQUEST_COLUMNS " FROM requests ORDER BY due, identifier";
-const char *const kAnyDue = "SELECT 1 FROM requests WHERE due <= ?1 AND (claim_token IS NULL OR claim_expiry <= ?2) LIMIT 1";
+const char *const kAnyDue =
+    "SELECT 1 FROM requests WHERE due <= ?1 AND (claim_token IS NULL OR claim_expiry <= ?2) LIMIT 1";
 const char *const kSelectDue = "SELECT " REQUEST_COLUMNS " FROM requests "
                                "WHERE due <= ?1 AND (claim_token IS NULL OR claim_expiry <= ?2) ORDER BY due LIMIT ?3";
 const char *const kClaim = "UPDATE requests SET claim_token = ?2, claim_expiry = ?3 WHERE identifier = ?1";
@@ -67,7 +70,8 @@ const char *const kFirstUnclaimed = "SELECT due FROM requests WHERE claim_token 
 const char *const kFirstLapse = "SELECT min(claim_expiry) FROM requests WHERE claim_token IS NOT NULL";
 const char *const kInsertResponse =
     "INSERT INTO responses(identifier, title, body, sound, user_info, action) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
-const char *const kListResponses = "SELECT identifier, title, body, sound, user_info, action FROM responses ORDER BY seq";
+const char *const kListResponses =
+    "SELECT identifier, title, body, sound, user_info, action FROM responses ORDER BY seq";
 const char *const kClearResponses = "DELETE FROM responses";
 const char *const kReadFlag = "SELECT value FROM metadata WHERE key = 'needsRescheduling'";
 const char *const kWriteFlag = "INSERT OR REPLACE INTO metadata(key, value) VALUES('needsRescheduling', ?1)";
@@ -81,8 +85,8 @@ qint64 wallClockKey(const DateComponents &c)
 
 QDateTime momentOfKey(qint64 key)
 {
-    return DateComponents{int(key / 100000000), int(key / 1000000 % 100), int(key / 10000 % 100),
-                          int(key / 100 % 100), int(key % 100)}
+    return DateComponents{int(key / 100000000), int(key / 1000000 % 100), int(key / 10000 % 100), int(key / 100 % 100),
+                          int(key % 100)}
         .date();
 }
 
@@ -113,7 +117,8 @@ QString userInfoText(const QVariantMap &userInfo)
     json += QLatin1Char('{');
     for (auto entry = userInfo.cbegin(); entry != userInfo.cend(); ++entry) {
         if (entry->metaType().id() != QMetaType::QString)
-            return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(userInfo)).toJson(QJsonDocument::Compact));
         if (json.size() > 1)
             json += QLatin1Char(',');
         appendJsonString(json, entry.key());
@@ -181,15 +186,16 @@ NotificationRequest columnRequest(const SqliteStatement &statement)
     const int from = statement.integer(10);
     Recurrence &recurrence = request.trigger.recurrence;
     recurrence.from = from == int(Recurrence::From::ScheduledDate) ? Recurrence::From::ScheduledDate
-                      : from == int(Recurrence::From::DeliveryDay) ? Recurrence::From::DeliveryDay
-                                                                    : Recurrence::From::Nowhere;
+        : from == int(Recurrence::From::DeliveryDay)               ? Recurrence::From::DeliveryDay
+                                                                   : Recurrence::From::Nowhere;
     recurrence.anchor = columnComponents(statement, 11);
     recurrence.advance = {statement.integer(16), statement.integer(17), statement.integer(18)};
     return request;
 }
 
 // Runs `read` for every row of `query`.
-template <class Read> Result<> forEachRow(SqliteStatement &query, Read read)
+template <class Read>
+Result<> forEachRow(SqliteStatement &query, Read read)
 {
     for (;;) {
         const Result<bool> row = query.step();
@@ -364,7 +370,8 @@ Result<QList<NotificationRequest>> PendingNotificationStore::pendingRequests()
     if (!query.ok())
         return query.failure();
     QList<NotificationRequest> requests;
-    if (Result<> read = forEachRow(query.value(), [&](const SqliteStatement &row) { requests.append(columnRequest(row)); });
+    if (Result<> read =
+            forEachRow(query.value(), [&](const SqliteStatement &row) { requests.append(columnRequest(row)); });
         !read.ok())
         return read.failure();
     return requests;
@@ -381,7 +388,7 @@ Result<bool> PendingNotificationStore::hasDue(const QDateTime &now)
 }
 
 Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDue(const QDateTime &now, qint64 leaseMs,
-                                                                                   int limit)
+                                                                                  int limit)
 {
     QList<Claim> taken;
     const Result<> claimed = m_db.inTransaction([&]() -> Result<> {
@@ -392,10 +399,11 @@ Result<QList<PendingNotificationStore::Claim>> PendingNotificationStore::claimDu
             select->bind(1, wallClockKey(DateComponents::of(now)));
             select->bind(2, now.toMSecsSinceEpoch());
             select->bind(3, limit);
-            if (Result<> read = forEachRow(select.value(), [&](const SqliteStatement &row) {
-                    taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1,
-                                  now.toMSecsSinceEpoch() + leaseMs, columnRequest(row)});
-                });
+            if (Result<> read = forEachRow(select.value(),
+                                           [&](const SqliteStatement &row) {
+                                               taken.append({qint64(QRandomGenerator::global()->generate64() >> 1) | 1,
+                                                             now.toMSecsSinceEpoch() + leaseMs, columnRequest(row)});
+                                           });
                 !read.ok())
                 return read;
         }
@@ -518,9 +526,10 @@ Result<QList<NotificationResponse>> PendingNotificationStore::takeResponses()
             Result<SqliteStatement> list = m_db.prepare(kListResponses);
             if (!list.ok())
                 return list.failure();
-            if (Result<> read = forEachRow(list.value(), [&](const SqliteStatement &row) {
-                    taken.append({{row.text(0), columnContent(row), {}}, row.text(5)});
-                });
+            if (Result<> read = forEachRow(list.value(),
+                                           [&](const SqliteStatement &row) {
+                                               taken.append({{row.text(0), columnContent(row), {}}, row.text(5)});
+                                           });
                 !read.ok())
                 return read;
         }

@@ -41,8 +41,8 @@ public:
     {
         enum class Kind { Add, Remove };
         Kind kind;
-        NotificationRequest request;  // Add
-        QStringList identifiers;      // Remove
+        NotificationRequest request; // Add
+        QStringList identifiers;     // Remove
     };
     // Applies the changes, in order, in the write transaction that is open, opening one when
     // none is. Nothing is kept for good before `commit`; on failure, nothing of the whole

@@ -173,17 +173,19 @@ private slots:
         const AddressBookContents inFolder = readAddressBook(folder);
         QCOMPARE(namesOf(inFolder.entries), (QStringList{"Dora", "Ben", "Cleo"}));
         QCOMPARE(inFolder.unreadableCount, 4);
-        QCOMPARE(readAddressBook(locked.fileName()).errorMessage, u"“a1b2.vcf” can't be opened (Permission denied)."_qs);
+        QCOMPARE(readAddressBook(locked.fileName()).errorMessage,
+                 u"“a1b2.vcf” can't be opened (Permission denied)."_qs);
         QVERIFY(QFile::setPermissions(folder, QFileDevice::WriteOwner));
         QCOMPARE(readAddressBook(folder).errorMessage, u"The folder “contacts” can't be opened."_qs);
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
     void readsOffTheMainThreadSortedWithProgress()
     {
         VCardFiles files;
         QByteArray cards = card("FN:zoë\n") + card("FN:Émile\n") + card("FN:anna\n") + card("FN:Bob\n")
-                         + card("N:Ziegler;Carl;;;\n") + "BEGIN:VCARD\nFN:Cut\n";
+            + card("N:Ziegler;Carl;;;\n") + "BEGIN:VCARD\nFN:Cut\n";
         const QString path = files.write(crlf(cards), QStringLiteral("friends.vcf"));
 
         AddressBook book;
@@ -202,7 +204,7 @@ private slots:
         QCOMPARE(book.progress(), 1.0);
         QVERIFY(!progress.isEmpty());
         QCOMPARE(loading.count(), 2);
-        QCOMPARE(entries.count(), 2);  // emptied when reading starts, filled when it ends
+        QCOMPARE(entries.count(), 2); // emptied when reading starts, filled when it ends
 
         book.setSource(files.folder() + u'/');
         QCOMPARE(book.sourceName(), QFileInfo(files.folder()).fileName());
@@ -212,8 +214,8 @@ private slots:
     {
         VCardFiles files;
         AddressBook book;
-        book.setSource(files.write(crlf(card("FN:Good\n") + "BEGIN:VCARD\nFN:A\n" + "BEGIN:VCARD\nFN:B\n"
-                                        + "BEGIN:VCARD\nFN:C\n")));
+        book.setSource(files.write(
+            crlf(card("FN:Good\n") + "BEGIN:VCARD\nFN:A\n" + "BEGIN:VCARD\nFN:B\n" + "BEGIN:VCARD\nFN:C\n")));
         QTRY_VERIFY(!book.isLoading());
         QCOMPARE(book.unreadableText(), u"3 entries could not be read"_qs);
         book.setSource(files.write(crlf(card("FN:Good\n"))));

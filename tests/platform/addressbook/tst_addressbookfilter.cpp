@@ -50,17 +50,17 @@ private slots:
         QTest::addColumn<QStringList>("keystrokes");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("one letter") << QStringList{"a"}
-                                    << QStringList{"Anna Lee", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
-        QTest::newRow("typing on narrows") << QStringList{"a", "an", "ann"}
-                                           << QStringList{"Anna Lee", "HANNAH", "Joanne Smith"};
-        QTest::newRow("deleting widens again") << QStringList{"an", "ann", "an"}
-                                               << QStringList{"Anna Lee", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
+        QTest::newRow("one letter")
+            << QStringList{"a"} << QStringList{"Anna Lee", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
+        QTest::newRow("typing on narrows")
+            << QStringList{"a", "an", "ann"} << QStringList{"Anna Lee", "HANNAH", "Joanne Smith"};
+        QTest::newRow("deleting widens again")
+            << QStringList{"an", "ann", "an"} << QStringList{"Anna Lee", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
         QTest::newRow("inside and across words") << QStringList{"e s"} << QStringList{"Joanne Smith"};
         QTest::newRow("spaces around are ignored") << QStringList{"  bob "} << QStringList{"Bob"};
         QTest::newRow("no match") << QStringList{"xyz"} << QStringList{};
-        QTest::newRow("cleared") << QStringList{"xyz", ""}
-                                 << QStringList{"Anna Lee", "Bob", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
+        QTest::newRow("cleared")
+            << QStringList{"xyz", ""} << QStringList{"Anna Lee", "Bob", "HANNAH", "Joanne Smith", u"Zoë Anand"_qs};
         QTest::newRow("accented letters") << QStringList{u"ZOË"_qs} << QStringList{u"Zoë Anand"_qs};
     }
 

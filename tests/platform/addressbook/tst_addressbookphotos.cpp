@@ -53,8 +53,9 @@ private slots:
         VCardFiles files;
         const QByteArray carlsPhoto = testpictures::jpeg(testpictures::quadrants({40, 40}));
         AddressBook book;
-        book.setSource(files.write(crlf(card("FN:Carl\n" + photoLine(carlsPhoto)) + card("FN:Anna\n")
-                                        + card("FN:Bea\n" + photoLine(testpictures::png(testpictures::scene({30, 20})))))));
+        book.setSource(
+            files.write(crlf(card("FN:Carl\n" + photoLine(carlsPhoto)) + card("FN:Anna\n")
+                             + card("FN:Bea\n" + photoLine(testpictures::png(testpictures::scene({30, 20})))))));
         QTRY_VERIFY(!book.isLoading());
         AddressBookFilterModel list;
         list.setAddressBook(&book);
@@ -79,7 +80,8 @@ private slots:
     {
         VCardFiles files;
         auto book = std::make_unique<AddressBook>();
-        const QString path = files.write(crlf(card("FN:Carl\n" + photoLine(testpictures::jpeg(testpictures::scene({20, 20}))))));
+        const QString path =
+            files.write(crlf(card("FN:Carl\n" + photoLine(testpictures::jpeg(testpictures::scene({20, 20}))))));
         book->setSource(path);
         QTRY_VERIFY(!book->isLoading());
         const QString first = idOf(book->photoAddress(0));
@@ -101,15 +103,16 @@ private slots:
     {
         VCardFiles files;
         AddressBook book;
-        book.setSource(files.write(crlf(card("FN:Anna\n" + photoLine(testpictures::jpeg(testpictures::quadrants({400, 200}))))
-                                        + card("FN:Bob\n" + photoLine("not a picture")))));
+        book.setSource(
+            files.write(crlf(card("FN:Anna\n" + photoLine(testpictures::jpeg(testpictures::quadrants({400, 200}))))
+                             + card("FN:Bob\n" + photoLine("not a picture")))));
         QTRY_VERIFY(!book.isLoading());
         AddressBookPhotoProvider provider;
         const auto [anna, annaError] = requestPhoto(provider, book.photoAddress(0), QSize(80, 80));
         QCOMPARE(annaError, QString());
         QCOMPARE(anna.size(), QSize(80, 80));
-        QCOMPARE(qAlpha(anna.pixel(1, 1)), 0);      // outside the circle
-        QCOMPARE(qAlpha(anna.pixel(40, 40)), 255);  // inside it
+        QCOMPARE(qAlpha(anna.pixel(1, 1)), 0);     // outside the circle
+        QCOMPARE(qAlpha(anna.pixel(40, 40)), 255); // inside it
         const auto [bob, bobError] = requestPhoto(provider, book.photoAddress(1), QSize(80, 80));
         QVERIFY(bob.isNull());
         QVERIFY(!bobError.isEmpty());

@@ -75,19 +75,20 @@ private slots:
     void whatKithbookHasNoFieldForStaysAsWritten()
     {
         const QByteArray updated = updatedCard(kTheirCard, anna());
-        for (const QByteArray &kept : {QByteArray("\r\nUID:4F2C-AB19-phone\r\n"), QByteArray("\r\nTEL;TYPE=WORK:+49 30 2222\r\n"),
-                                      QByteArray("\r\nEMAIL;TYPE=WORK:ann@work.example\r\n"),
-                                      QByteArray("\r\nURL:https://ann.example\r\n"),
-                                      QByteArray("\r\nIMPP;X-SERVICE-TYPE=Signal:signal:+491701111\r\n"),
-                                      QByteArray("\r\nX-SOCIALPROFILE;TYPE=mastodon:https://social.example/@ann_berg_with_a_"
-                                                 "rather_long\r\n _handle_that_folds\r\n"),
-                                      QByteArray("\r\nRELATED;TYPE=friend:Dora\r\n"),
-                                      QByteArray("\r\nitem2.X-ABRELATEDNAMES:Carl\r\nitem2.X-ABLabel:_$!<Friend>!$_\r\n")})
+        for (const QByteArray &kept :
+             {QByteArray("\r\nUID:4F2C-AB19-phone\r\n"), QByteArray("\r\nTEL;TYPE=WORK:+49 30 2222\r\n"),
+              QByteArray("\r\nEMAIL;TYPE=WORK:ann@work.example\r\n"), QByteArray("\r\nURL:https://ann.example\r\n"),
+              QByteArray("\r\nIMPP;X-SERVICE-TYPE=Signal:signal:+491701111\r\n"),
+              QByteArray("\r\nX-SOCIALPROFILE;TYPE=mastodon:https://social.example/@ann_berg_with_a_"
+                         "rather_long\r\n _handle_that_folds\r\n"),
+              QByteArray("\r\nRELATED;TYPE=friend:Dora\r\n"),
+              QByteArray("\r\nitem2.X-ABRELATEDNAMES:Carl\r\nitem2.X-ABLabel:_$!<Friend>!$_\r\n")})
             QVERIFY2(updated.contains(kept), kept.constData());
         // Replaced: the fields Kithbook keeps, and the first of each phone, e-mail, address.
-        for (const QByteArray &gone : {QByteArray("Ann Berg"), QByteArray("+49 170 1111"), QByteArray("ann@old.example"),
-                                      QByteArray("Old Spouse"), QByteArray("old note"), QByteArray("Old Group"),
-                                      QByteArray("Old hobby"), QByteArray("iPhone OS"), QByteArray("urn:uuid:")})
+        for (const QByteArray &gone :
+             {QByteArray("Ann Berg"), QByteArray("+49 170 1111"), QByteArray("ann@old.example"),
+              QByteArray("Old Spouse"), QByteArray("old note"), QByteArray("Old Group"), QByteArray("Old hobby"),
+              QByteArray("iPhone OS"), QByteArray("urn:uuid:")})
             QVERIFY2(!updated.contains(gone), gone.constData());
         QCOMPARE(updated.count("\r\nVERSION:3.0\r\n"), 1);
         QCOMPARE(updated.count("VERSION"), 1);

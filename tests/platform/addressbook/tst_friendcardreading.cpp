@@ -88,9 +88,11 @@ private slots:
     void otherApplicationsCardIsReadAsAnImport()
     {
         const QByteArray photo = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(200, '\x01');
-        const QByteArray text = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:4F2C-AB19-phone\r\nN:Berg;Ann;;;\r\nFN:Dr. Ann Berg\r\n"
-                                "TEL;TYPE=CELL:+49 170 1111\r\nTEL:+49 30 2222\r\nCATEGORIES:Work,Family\r\n"
-                                "PHOTO;ENCODING=b;TYPE=PNG:" + photo.toBase64() + "\r\nEND:VCARD\r\n";
+        const QByteArray text =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:4F2C-AB19-phone\r\nN:Berg;Ann;;;\r\nFN:Dr. Ann Berg\r\n"
+            "TEL;TYPE=CELL:+49 170 1111\r\nTEL:+49 30 2222\r\nCATEGORIES:Work,Family\r\n"
+            "PHOTO;ENCODING=b;TYPE=PNG:"
+            + photo.toBase64() + "\r\nEND:VCARD\r\n";
         const std::optional<FriendCard> read = friendCardFromText(text);
         QVERIFY(read);
         QCOMPARE(read->name, u"Ann Berg"_s);

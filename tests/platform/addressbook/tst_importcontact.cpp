@@ -21,11 +21,21 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("name");
 
-        QTest::newRow("given name only") << "Anna" << "" << "Anna ";
-        QTest::newRow("both") << "Anna" << "Lee" << "Anna Lee";
-        QTest::newRow("family name only") << "" << "Lee" << " Lee";
-        QTest::newRow("neither") << "" << "" << " ";
-        QTest::newRow("spaces kept") << " Anna " << "Lee " << " Anna  Lee ";
+        QTest::newRow("given name only") << "Anna"
+                                         << ""
+                                         << "Anna ";
+        QTest::newRow("both") << "Anna"
+                              << "Lee"
+                              << "Anna Lee";
+        QTest::newRow("family name only") << ""
+                                          << "Lee"
+                                          << " Lee";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << " ";
+        QTest::newRow("spaces kept") << " Anna "
+                                     << "Lee "
+                                     << " Anna  Lee ";
     }
 
     void nameIsGivenSpaceFamilyAsTheyStand()
@@ -75,10 +85,14 @@ private slots:
         QTest::addColumn<QString>("organization");
         QTest::addColumn<std::optional<QString>>("occupation");
 
-        QTest::newRow("both") << "Engineer" << "Acme" << std::optional<QString>(u"Engineer, Acme"_qs);
-        QTest::newRow("organisation only") << "" << "Acme" << std::optional<QString>(u"Acme"_qs);
-        QTest::newRow("job title only") << "Engineer" << "" << std::optional<QString>(u"Engineer"_qs);
-        QTest::newRow("neither: unchanged") << "" << "" << std::optional<QString>();
+        QTest::newRow("both") << "Engineer"
+                              << "Acme" << std::optional<QString>(u"Engineer, Acme"_qs);
+        QTest::newRow("organisation only") << ""
+                                           << "Acme" << std::optional<QString>(u"Acme"_qs);
+        QTest::newRow("job title only") << "Engineer"
+                                        << "" << std::optional<QString>(u"Engineer"_qs);
+        QTest::newRow("neither: unchanged") << ""
+                                            << "" << std::optional<QString>();
     }
 
     void occupationJoinsJobTitleAndOrganisation()
@@ -99,16 +113,31 @@ private slots:
         QTest::addColumn<QString>("line1");
         QTest::addColumn<QString>("line2");
 
-        QTest::newRow("two lines") << "12 Main St\nApt 4" << "12 Main St" << "Apt 4";
-        QTest::newRow("one line") << "12 Main St" << "12 Main St" << "";
-        QTest::newRow("starts with a line break") << "\n12 Main St" << "12 Main St" << "";
-        QTest::newRow("empty lines before, more lines after")
-            << "\n\n12 Main St\nApt 4\nBack door" << "12 Main St" << "Apt 4\nBack door";
-        QTest::newRow("empty line after the first") << "12 Main St\n\nApt 4" << "12 Main St" << "\nApt 4";
-        QTest::newRow("ends with a line break") << "12 Main St\n" << "12 Main St" << "";
+        QTest::newRow("two lines") << "12 Main St\nApt 4"
+                                   << "12 Main St"
+                                   << "Apt 4";
+        QTest::newRow("one line") << "12 Main St"
+                                  << "12 Main St"
+                                  << "";
+        QTest::newRow("starts with a line break") << "\n12 Main St"
+                                                  << "12 Main St"
+                                                  << "";
+        QTest::newRow("empty lines before, more lines after") << "\n\n12 Main St\nApt 4\nBack door"
+                                                              << "12 Main St"
+                                                              << "Apt 4\nBack door";
+        QTest::newRow("empty line after the first") << "12 Main St\n\nApt 4"
+                                                    << "12 Main St"
+                                                    << "\nApt 4";
+        QTest::newRow("ends with a line break") << "12 Main St\n"
+                                                << "12 Main St"
+                                                << "";
         // Nothing but line breaks, or nothing: both lines empty.
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("only line breaks") << "\n\n" << "" << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("only line breaks") << "\n\n"
+                                          << ""
+                                          << "";
     }
 
     void streetSplitsIntoTwoLines()
@@ -140,9 +169,9 @@ private slots:
         const TextRun run = notes.runs().constFirst();
         QCOMPARE(run.start, 0);
         QCOMPARE(run.length, entry.note.size());
-        QCOMPARE(run.fontFamily, QString());  // the reader's default: the system font
-        QCOMPARE(run.pointSize, 0.0);         // at the label size
-        QVERIFY(!run.color.isValid());        // in the label colour
+        QCOMPARE(run.fontFamily, QString()); // the reader's default: the system font
+        QCOMPARE(run.pointSize, 0.0);        // at the label size
+        QVERIFY(!run.color.isValid());       // in the label colour
 
         QCOMPARE(importContact(AddressBookEntry()).notes, AttributedText());
     }
@@ -155,22 +184,27 @@ private slots:
 
         QTest::newRow("husband, son, daughter")
             << QList<RelatedName>{{"_$!<Husband>!$_", "Tom"}, {"_$!<Son>!$_", "Max"}, {"_$!<Daughter>!$_", "Lea"}}
-            << "Tom" << "Max, Lea";
-        QTest::newRow("person counts as son") << QList<RelatedName>{{"person", "Pat"}} << "" << "Pat";
-        QTest::newRow("godson partner in both") << QList<RelatedName>{{"godson partner", "Kim"}} << "Kim" << "Kim";
-        QTest::newRow("any case") << QList<RelatedName>{{"SPOUSE", "Sam"}, {"Grandchild", "Ada"}} << "Sam" << "Ada";
+            << "Tom"
+            << "Max, Lea";
+        QTest::newRow("person counts as son") << QList<RelatedName>{{"person", "Pat"}} << ""
+                                              << "Pat";
+        QTest::newRow("godson partner in both") << QList<RelatedName>{{"godson partner", "Kim"}} << "Kim"
+                                                << "Kim";
+        QTest::newRow("any case") << QList<RelatedName>{{"SPOUSE", "Sam"}, {"Grandchild", "Ada"}} << "Sam"
+                                  << "Ada";
         QTest::newRow("several partners in order")
             << QList<RelatedName>{{"_$!<Partner>!$_", "Alex"}, {"Wife", "Bea"}, {"my fiance", "Cy"}} << "Alex, Bea, Cy"
             << "";
         QTest::newRow("other relations and unlabelled names left out")
             << QList<RelatedName>{{"_$!<Friend>!$_", "Fred"}, {"", "Nolabel Son"}, {"_$!<Mother>!$_", "Mum"}} << ""
             << "";
-        QTest::newRow("no relations empty both") << QList<RelatedName>{} << "" << "";
+        QTest::newRow("no relations empty both") << QList<RelatedName>{} << ""
+                                                 << "";
         // Every partner word, as written and in capitals.
         for (const char *keyword : {"spouse", "partner", "boyfriend", "girlfriend", "husband", "wife", "fiance"}) {
             for (const QString &label : {QString::fromLatin1(keyword), QString::fromLatin1(keyword).toUpper()})
-                QTest::addRow("partner word %s", qPrintable(label))
-                    << QList<RelatedName>{{label, "Robin"}} << "Robin" << "";
+                QTest::addRow("partner word %s", qPrintable(label)) << QList<RelatedName>{{label, "Robin"}} << "Robin"
+                                                                    << "";
         }
     }
 
@@ -193,11 +227,10 @@ private slots:
         QTest::addColumn<QDateTime>("expected");
         QTest::addColumn<bool>("yearKnown");
 
-        QTest::newRow("with year") << std::optional(BirthdayComponents{1985, 4, 15})
-                                   << QDateTime(QDate(1985, 4, 15), QTime(0, 0)) << true;
-        QTest::newRow("without year, in a leap year")
-            << std::optional(BirthdayComponents{std::nullopt, 2, 29}) << QDateTime(QDate(2000, 2, 29), QTime(0, 0))
-            << false;
+        QTest::newRow("with year")
+            << std::optional(BirthdayComponents{1985, 4, 15}) << QDateTime(QDate(1985, 4, 15), QTime(0, 0)) << true;
+        QTest::newRow("without year, in a leap year") << std::optional(BirthdayComponents{std::nullopt, 2, 29})
+                                                      << QDateTime(QDate(2000, 2, 29), QTime(0, 0)) << false;
         QTest::newRow("no birthday") << std::optional<BirthdayComponents>() << QDateTime() << false;
     }
 
@@ -221,9 +254,9 @@ private slots:
         const QImage picture = testpictures::quadrants({60, 40});
         const QByteArray jpeg = testpictures::jpeg(picture);
         const QByteArray notAPicture = "just some bytes";
-        const AddressBookContents contents = files.read(
-            crlf(card("FN:A\n" + folded("PHOTO;ENCODING=b;TYPE=JPEG:" + jpeg.toBase64()) + "\n")
-                 + card("FN:B\nPHOTO;ENCODING=b;TYPE=JPEG:" + notAPicture.toBase64() + "\n")));
+        const AddressBookContents contents =
+            files.read(crlf(card("FN:A\n" + folded("PHOTO;ENCODING=b;TYPE=JPEG:" + jpeg.toBase64()) + "\n")
+                            + card("FN:B\nPHOTO;ENCODING=b;TYPE=JPEG:" + notAPicture.toBase64() + "\n")));
         QCOMPARE(contents.entries.size(), 2);
 
         const std::optional<QByteArray> photo = importContact(contents.entries.at(0)).imageData;

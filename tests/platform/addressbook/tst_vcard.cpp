@@ -41,8 +41,8 @@ char *toString(const std::optional<BirthdayComponents> &birthday)
 template <>
 char *toString(const PostalAddress &address)
 {
-    return QTest::toString(QStringList{address.street, address.city, address.state, address.postalCode,
-                                       address.country}.join(u'|'));
+    return QTest::toString(
+        QStringList{address.street, address.city, address.state, address.postalCode, address.country}.join(u'|'));
 }
 template <>
 char *toString(const RelatedName &related)
@@ -100,9 +100,8 @@ private slots:
         apple.emailAddresses = {"johnny@example.com", "j.appleseed@example.org"};
         apple.postalAddresses = {{"1 Infinite Loop\nBuilding 2", "Cupertino", "CA", "95014", "United States"}};
         apple.birthday = BirthdayComponents{1985, 4, 15};
-        apple.relatedNames = {{"_$!<Spouse>!$_", "Jane Appleseed"},
-                              {"_$!<Son>!$_", "Max Appleseed"},
-                              {"Godfather", "Bob Builder"}};
+        apple.relatedNames = {
+            {"_$!<Spouse>!$_", "Jane Appleseed"}, {"_$!<Son>!$_", "Max Appleseed"}, {"Godfather", "Bob Builder"}};
         QTest::newRow("Apple 3.0, grouped labels, base64 photo")
             << crlf("BEGIN:VCARD\n"
                     "VERSION:3.0\n"
@@ -133,16 +132,15 @@ private slots:
         company.formattedName = "Acme Corp";
         company.organizationName = "Acme Corp";
         company.birthday = BirthdayComponents{std::nullopt, 4, 15};
-        QTest::newRow("Apple 3.0 company, birthday without year")
-            << crlf("BEGIN:VCARD\n"
-                    "VERSION:3.0\n"
-                    "N:;;;;\n"
-                    "FN:Acme Corp\n"
-                    "ORG:Acme Corp;\n"
-                    "BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\n"
-                    "X-ABShowAs:COMPANY\n"
-                    "END:VCARD\n")
-            << company << QByteArray();
+        QTest::newRow("Apple 3.0 company, birthday without year") << crlf("BEGIN:VCARD\n"
+                                                                          "VERSION:3.0\n"
+                                                                          "N:;;;;\n"
+                                                                          "FN:Acme Corp\n"
+                                                                          "ORG:Acme Corp;\n"
+                                                                          "BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\n"
+                                                                          "X-ABShowAs:COMPANY\n"
+                                                                          "END:VCARD\n")
+                                                                  << company << QByteArray();
 
         AddressBookEntry google;
         google.formattedName = "Grace Hopper";
@@ -157,29 +155,28 @@ private slots:
         google.postalAddresses = {{"1 Navy Way", "Arlington", "VA", "22201", "US"}};
         google.birthday = BirthdayComponents{std::nullopt, 12, 9};
         google.relatedNames = {{"Spouse", "Vincent Hopper"}};
-        QTest::newRow("Google 3.0, photo as a link")
-            << crlf("BEGIN:VCARD\n"
-                    "VERSION:3.0\n"
-                    "FN:Grace Hopper\n"
-                    "N:Hopper;Grace;Brewster Murray;;\n"
-                    "NICKNAME:Amazing Grace\n"
-                    "EMAIL;TYPE=INTERNET;TYPE=HOME:grace@example.com\n"
-                    "EMAIL;TYPE=INTERNET;TYPE=WORK:ghopper@navy.example\n"
-                    "TEL;TYPE=CELL:+1 202-555-0143\n"
-                    "TEL;TYPE=WORK:+1 202-555-0144\n"
-                    "ADR;TYPE=HOME:;;1 Navy Way;Arlington;VA;22201;US\n"
-                    "ORG:US Navy\n"
-                    "TITLE:Rear Admiral\n"
-                    "BDAY:--12-09\n"
-                    "item1.X-ABRELATEDNAMES:Vincent Hopper\n"
-                    "item1.X-ABLabel:Spouse\n"
-                    "item2.URL:https\\://example.com/grace\n"
-                    "item2.X-ABLabel:_$!<HomePage>!$_\n"
-                    "NOTE:Invented the first compiler.\n"
-                    "CATEGORIES:myContacts,Starred in Android\n"
-                    "PHOTO:https://lh3.googleusercontent.com/contacts/AAAA\n"
-                    "END:VCARD\n")
-            << google << QByteArray();
+        QTest::newRow("Google 3.0, photo as a link") << crlf("BEGIN:VCARD\n"
+                                                             "VERSION:3.0\n"
+                                                             "FN:Grace Hopper\n"
+                                                             "N:Hopper;Grace;Brewster Murray;;\n"
+                                                             "NICKNAME:Amazing Grace\n"
+                                                             "EMAIL;TYPE=INTERNET;TYPE=HOME:grace@example.com\n"
+                                                             "EMAIL;TYPE=INTERNET;TYPE=WORK:ghopper@navy.example\n"
+                                                             "TEL;TYPE=CELL:+1 202-555-0143\n"
+                                                             "TEL;TYPE=WORK:+1 202-555-0144\n"
+                                                             "ADR;TYPE=HOME:;;1 Navy Way;Arlington;VA;22201;US\n"
+                                                             "ORG:US Navy\n"
+                                                             "TITLE:Rear Admiral\n"
+                                                             "BDAY:--12-09\n"
+                                                             "item1.X-ABRELATEDNAMES:Vincent Hopper\n"
+                                                             "item1.X-ABLabel:Spouse\n"
+                                                             "item2.URL:https\\://example.com/grace\n"
+                                                             "item2.X-ABLabel:_$!<HomePage>!$_\n"
+                                                             "NOTE:Invented the first compiler.\n"
+                                                             "CATEGORIES:myContacts,Starred in Android\n"
+                                                             "PHOTO:https://lh3.googleusercontent.com/contacts/AAAA\n"
+                                                             "END:VCARD\n")
+                                                     << google << QByteArray();
 
         AddressBookEntry android;
         android.formattedName = "J\u00fcrgen M\u00fcller";
@@ -194,30 +191,31 @@ private slots:
         android.postalAddresses = {{"Hauptstra\u00dfe 5\nHinterhaus", "Berlin", "", "10115", "Deutschland"}};
         android.birthday = BirthdayComponents{1979, 2, 28};
         android.relatedNames = {{"Spouse", "Anna M\u00fcller"}, {"Child", "Lena"}, {"Godson", "Paul"}};
-        QTest::newRow("Android 2.1, quoted-printable with soft line breaks")
-            << crlf("BEGIN:VCARD\n"
-                    "VERSION:2.1\n"
-                    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\n"
-                    "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\n"
-                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jay;1;;;;;;;;;;;;;\n"
-                    "TEL;CELL:+49 151 2345678\n"
-                    "TEL;HOME:030 1234567\n"
-                    "EMAIL;HOME:juergen@example.de\n"
-                    "EMAIL;WORK:j.mueller@example.com\n"
-                    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 5=0D=0AHinterhaus;Berlin;;10115;=\n"
-                    "Deutschland\n"
-                    "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:B=C3=A4ckerei Schmidt\n"
-                    "TITLE:Baker\n"
-                    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile mit einem langen Text, der umbrochen werden mu=\n"
-                    "=C3=9F.=0D=0AZweite Zeile\n"
-                    "BDAY:1979-02-28\n"
-                    "X-ANDROID-CUSTOM;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:vnd.android.cursor.item/relation;Anna M=C3=BCller;14;;;;;;;;;;;;;\n"
-                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Lena;3;;;;;;;;;;;;;\n"
-                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Paul;0;Godson;;;;;;;;;;;;\n"
-                    + folded("PHOTO;ENCODING=BASE64;JPEG:" + m_jpeg.toBase64(), 76) + "\n"
-                    "\n"
-                    "END:VCARD\n")
-            << android << m_jpeg;
+        QTest::newRow("Android 2.1, quoted-printable with soft line breaks") << crlf(
+            "BEGIN:VCARD\n"
+            "VERSION:2.1\n"
+            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\n"
+            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\n"
+            "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jay;1;;;;;;;;;;;;;\n"
+            "TEL;CELL:+49 151 2345678\n"
+            "TEL;HOME:030 1234567\n"
+            "EMAIL;HOME:juergen@example.de\n"
+            "EMAIL;WORK:j.mueller@example.com\n"
+            "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 5=0D=0AHinterhaus;Berlin;;10115;=\n"
+            "Deutschland\n"
+            "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:B=C3=A4ckerei Schmidt\n"
+            "TITLE:Baker\n"
+            "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile mit einem langen Text, der umbrochen werden mu=\n"
+            "=C3=9F.=0D=0AZweite Zeile\n"
+            "BDAY:1979-02-28\n"
+            "X-ANDROID-CUSTOM;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:vnd.android.cursor.item/relation;Anna "
+            "M=C3=BCller;14;;;;;;;;;;;;;\n"
+            "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Lena;3;;;;;;;;;;;;;\n"
+            "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Paul;0;Godson;;;;;;;;;;;;\n"
+            + folded("PHOTO;ENCODING=BASE64;JPEG:" + m_jpeg.toBase64(), 76)
+            + "\n"
+              "\n"
+              "END:VCARD\n") << android << m_jpeg;
 
         AddressBookEntry outlook;
         outlook.formattedName = "Zo\u00eb M\u00fcller";
@@ -235,23 +233,30 @@ private slots:
                     "VERSION:2.1\n"
                     "N;LANGUAGE=de;CHARSET=Windows-1252:M\xfcller;Zo\xeb\n"
                     "FN;CHARSET=Windows-1252:Zo\xeb M\xfcller\n"
-                    "ORG;CHARSET=Windows-1252:Caf\xe9 Central GmbH;K\xfc" "che\n"
-                    "TITLE;CHARSET=Windows-1252:K\xf6" "chin\n"
+                    "ORG;CHARSET=Windows-1252:Caf\xe9 Central GmbH;K\xfc"
+                    "che\n"
+                    "TITLE;CHARSET=Windows-1252:K\xf6"
+                    "chin\n"
                     "TEL;WORK;VOICE:+49 89 123456\n"
                     "TEL;CELL;VOICE:+49 170 1234567\n"
                     "ADR;WORK;PREF;CHARSET=Windows-1252:;;Marienplatz 1;M\xfcnchen;Bayern;80331;Deutschland\n"
-                    "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Marienplatz 1=0D=0AM=FCnchen, Bayern 80331=0D=0A=\n"
+                    "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Marienplatz 1=0D=0AM=FCnchen, "
+                    "Bayern 80331=0D=0A=\n"
                     "Deutschland\n"
                     "X-MS-OL-DEFAULT-POSTAL-ADDRESS:2\n"
                     "EMAIL;PREF;INTERNET:zoe@example.de\n"
                     "NOTE;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Preis: 5 =80=0D=0A=84Zitat=93\n"
                     "BDAY:19800229\n"
                     "PHOTO;TYPE=JPEG;ENCODING=BASE64:\n"
-                    + folded(" " + m_jpeg.toBase64(), 76) + "\n"
-                    "\n"
-                    "X-MS-OL-DESIGN;CHARSET=utf-8:<card xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\" ver=\"1.0\" layout=\"left\" bgcolor=\"ffffff\"><img xmlns=\"\" align=\"fit\" area=\"16\" use=\"cardpicture\"/></card>\n"
-                    "REV:20240101T120000Z\n"
-                    "END:VCARD\n")
+                    + folded(" " + m_jpeg.toBase64(), 76)
+                    + "\n"
+                      "\n"
+                      "X-MS-OL-DESIGN;CHARSET=utf-8:<card "
+                      "xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\" ver=\"1.0\" "
+                      "layout=\"left\" bgcolor=\"ffffff\"><img xmlns=\"\" align=\"fit\" area=\"16\" "
+                      "use=\"cardpicture\"/></card>\n"
+                      "REV:20240101T120000Z\n"
+                      "END:VCARD\n")
             << outlook << m_jpeg;
 
         AddressBookEntry evolution;
@@ -308,31 +313,30 @@ private slots:
         four.postalAddresses = {{"1 Main St", "Washington", "DC", "20001", "USA"}};
         four.birthday = BirthdayComponents{std::nullopt, 2, 23};
         four.relatedNames = {{"spouse", "Fox Mulder"}, {"child", "William"}, {"", "Walter Skinner"}};
-        QTest::newRow("vCard 4.0 with LF line ends, data: photo, RELATED")
-            << QByteArray("BEGIN:VCARD\n"
-                          "VERSION:4.0\n"
-                          "KIND:individual\n"
-                          "FN:Dana Scully\n"
-                          "N:Scully;Dana;Katherine;Dr.;\n"
-                          "NICKNAME:Starbuck\n"
-                          "ORG:FBI;X-Files\n"
-                          "TITLE:Special Agent\n"
-                          "EMAIL;TYPE=work;PREF=1:dana@fbi.example\n"
-                          "EMAIL;TYPE=home:dana@home.example\n"
-                          "TEL;VALUE=uri;TY\n"
-                          " PE=\"voice,cell\":tel:+1-202-555-0199\n"
-                          "ADR;TYPE=home;LABEL=\"1 Main St\\nWashington, DC 20001\":;;1 Main St;Washington;DC;20001;USA\n"
-                          "BDAY:--0223\n"
-                          "ANNIVERSARY:20000101\n"
-                          "RELATED;TYPE=spouse;VALUE=text:Fox Mulder\n"
-                          "RELATED;TYPE=child:urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6\n"
-                          "RELATED;TYPE=child;VALUE=text:William\n"
-                          "RELATED;TYPE=friend:https://example.com/frohike\n"
-                          "RELATED:Walter Skinner\n"
-                          + photoLine("PHOTO:data:image/jpeg;base64,", m_png)
-                          + "NOTE:Trust no one.\n"
-                            "END:VCARD\n")
-            << four << m_png;
+        QTest::newRow("vCard 4.0 with LF line ends, data: photo, RELATED") << QByteArray(
+            "BEGIN:VCARD\n"
+            "VERSION:4.0\n"
+            "KIND:individual\n"
+            "FN:Dana Scully\n"
+            "N:Scully;Dana;Katherine;Dr.;\n"
+            "NICKNAME:Starbuck\n"
+            "ORG:FBI;X-Files\n"
+            "TITLE:Special Agent\n"
+            "EMAIL;TYPE=work;PREF=1:dana@fbi.example\n"
+            "EMAIL;TYPE=home:dana@home.example\n"
+            "TEL;VALUE=uri;TY\n"
+            " PE=\"voice,cell\":tel:+1-202-555-0199\n"
+            "ADR;TYPE=home;LABEL=\"1 Main St\\nWashington, DC 20001\":;;1 Main St;Washington;DC;20001;USA\n"
+            "BDAY:--0223\n"
+            "ANNIVERSARY:20000101\n"
+            "RELATED;TYPE=spouse;VALUE=text:Fox Mulder\n"
+            "RELATED;TYPE=child:urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6\n"
+            "RELATED;TYPE=child;VALUE=text:William\n"
+            "RELATED;TYPE=friend:https://example.com/frohike\n"
+            "RELATED:Walter Skinner\n"
+            + photoLine("PHOTO:data:image/jpeg;base64,", m_png)
+            + "NOTE:Trust no one.\n"
+              "END:VCARD\n") << four << m_png;
     }
 
     void exports()
@@ -366,7 +370,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("folded inside a two-byte character, with a tab")
-            << QByteArray("3.0") << QByteArray("FN:Jos\xc3\n\t\xa9 Smith\n") << "formattedName" << u"Jos\u00e9 Smith"_qs;
+            << QByteArray("3.0") << QByteArray("FN:Jos\xc3\n\t\xa9 Smith\n") << "formattedName"
+            << u"Jos\u00e9 Smith"_qs;
         QTest::newRow("folded inside a three-byte character")
             << QByteArray("3.0") << QByteArray("NOTE:Preis 5 \xe2\x82\n \xac\n") << "note" << u"Preis 5 \u20ac"_qs;
         QTest::newRow("folded inside a parameter")
@@ -391,10 +396,10 @@ private slots:
             << u"Ren\u00c3\u00a9"_qs;
         QTest::newRow("unlabelled 8-bit text read as Windows-1252")
             << QByteArray("2.1") << QByteArray("FN:Ren\xe9\n") << "formattedName" << u"Ren\u00e9"_qs;
-        QTest::newRow("unlabelled UTF-8") << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName"
-                                          << u"Ren\u00e9"_qs;
-        QTest::newRow("escapes of 3.0") << QByteArray("3.0") << QByteArray("NOTE:a\\,b\\;c\\nd\\Ne\\\\f\\:g\n")
-                                        << "note" << u"a,b;c\nd\ne\\f:g"_qs;
+        QTest::newRow("unlabelled UTF-8")
+            << QByteArray("3.0") << QByteArray("FN:Ren\xc3\xa9\n") << "formattedName" << u"Ren\u00e9"_qs;
+        QTest::newRow("escapes of 3.0")
+            << QByteArray("3.0") << QByteArray("NOTE:a\\,b\\;c\\nd\\Ne\\\\f\\:g\n") << "note" << u"a,b;c\nd\ne\\f:g"_qs;
         QTest::newRow("2.1 escapes only the semicolon")
             << QByteArray("2.1") << QByteArray("NOTE:C:\\temp\\new\\;x\n") << "note" << u"C:\\temp\\new;x"_qs;
         QTest::newRow("escaped semicolon inside a name component")
@@ -414,11 +419,10 @@ private slots:
         QTest::newRow("quoted-printable soft break right before the card's end")
             << QByteArray("2.1") << QByteArray("NOTE;ENCODING=QUOTED-PRINTABLE:Last words=\n") << "note"
             << u"Last words"_qs;
-        QTest::newRow("2.1 unfolding keeps the space") << QByteArray("2.1") << QByteArray("NOTE:folded\n line\n")
-                                                       << "note" << u"folded line"_qs;
-        QTest::newRow("3.0 unfolding removes the space") << QByteArray("3.0")
-                                                         << QByteArray("NOTE:fold\n ed line\n") << "note"
-                                                         << u"folded line"_qs;
+        QTest::newRow("2.1 unfolding keeps the space")
+            << QByteArray("2.1") << QByteArray("NOTE:folded\n line\n") << "note" << u"folded line"_qs;
+        QTest::newRow("3.0 unfolding removes the space")
+            << QByteArray("3.0") << QByteArray("NOTE:fold\n ed line\n") << "note" << u"folded line"_qs;
         QTest::newRow("telephone as a tel: URI")
             << QByteArray("4.0") << QByteArray("TEL;VALUE=uri;TYPE=cell:tel:+49-30-1234\n") << "phone"
             << u"+49-30-1234"_qs;
@@ -433,12 +437,9 @@ private slots:
 
         const AddressBookEntry entry = onlyEntry(crlf(card(properties, version)));
         const QHash<QString, QString> fields = {
-            {"formattedName", entry.formattedName},
-            {"givenName", entry.givenName},
-            {"familyName", entry.familyName},
-            {"note", entry.note},
-            {"phone", entry.phoneNumbers.value(0)},
-            {"street", entry.postalAddresses.value(0).street},
+            {"formattedName", entry.formattedName}, {"givenName", entry.givenName},
+            {"familyName", entry.familyName},       {"note", entry.note},
+            {"phone", entry.phoneNumbers.value(0)}, {"street", entry.postalAddresses.value(0).street},
         };
         QCOMPARE(fields.value(field), expected);
     }
@@ -455,22 +456,22 @@ private slots:
         const std::optional<BirthdayComponents> none;
         QTest::newRow("date") << QByteArray("BDAY:1985-04-15") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("basic date") << QByteArray("BDAY:19850415") << on(1985, 4, 15) << QDate(1985, 4, 15);
-        QTest::newRow("date-time in UTC") << QByteArray("BDAY:1985-04-15T23:30:00Z") << on(1985, 4, 15)
-                                          << QDate(1985, 4, 15);
+        QTest::newRow("date-time in UTC")
+            << QByteArray("BDAY:1985-04-15T23:30:00Z") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("date-time with offset, date as written")
             << QByteArray("BDAY:19850415T233000-0800") << on(1985, 4, 15) << QDate(1985, 4, 15);
         QTest::newRow("no year, basic") << QByteArray("BDAY:--0415") << on({}, 4, 15) << QDate(2000, 4, 15);
         QTest::newRow("no year, extended") << QByteArray("BDAY:--04-15") << on({}, 4, 15) << QDate(2000, 4, 15);
-        QTest::newRow("Apple's omitted year") << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15")
-                                              << on({}, 4, 15) << QDate(2000, 4, 15);
+        QTest::newRow("Apple's omitted year")
+            << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15") << on({}, 4, 15) << QDate(2000, 4, 15);
         QTest::newRow("Apple's omitted year, date-time")
             << QByteArray("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15T00:00:00") << on({}, 4, 15) << QDate(2000, 4, 15);
-        QTest::newRow("year 1604 without the parameter") << QByteArray("BDAY:1604-04-15") << on(1604, 4, 15)
-                                                         << QDate(1604, 4, 15);
-        QTest::newRow("29 February without year survives") << QByteArray("BDAY:--0229") << on({}, 2, 29)
-                                                           << QDate(2000, 2, 29);
-        QTest::newRow("29 February of a leap year") << QByteArray("BDAY:1980-02-29") << on(1980, 2, 29)
-                                                    << QDate(1980, 2, 29);
+        QTest::newRow("year 1604 without the parameter")
+            << QByteArray("BDAY:1604-04-15") << on(1604, 4, 15) << QDate(1604, 4, 15);
+        QTest::newRow("29 February without year survives")
+            << QByteArray("BDAY:--0229") << on({}, 2, 29) << QDate(2000, 2, 29);
+        QTest::newRow("29 February of a leap year")
+            << QByteArray("BDAY:1980-02-29") << on(1980, 2, 29) << QDate(1980, 2, 29);
         QTest::newRow("29 February of another year") << QByteArray("BDAY:1981-02-29") << none << QDate();
         QTest::newRow("text") << QByteArray("BDAY;VALUE=text:circa 1800") << none << QDate();
         QTest::newRow("day only") << QByteArray("BDAY:---15") << none << QDate();
@@ -502,17 +503,21 @@ private slots:
         const QByteArray png64 = m_png.toBase64();
         QTest::newRow("ENCODING=b") << QByteArray("3.0") << photoLine("PHOTO;ENCODING=b;TYPE=JPEG:", m_jpeg) << m_jpeg;
         QTest::newRow("ENCODING=BASE64 folded with tabs")
-            << QByteArray("3.0") << folded("PHOTO;ENCODING=BASE64;TYPE=PNG:" + png64, 60, "\t") + "\n" << m_png;
+            << QByteArray("3.0") << folded("PHOTO;ENCODING=BASE64;TYPE=PNG:" + png64, 60, "\t") + "\n"
+            << m_png;
         QTest::newRow("2.1 BASE64, lines not indented, ending at a blank line")
-            << QByteArray("2.1") << "PHOTO;BASE64;JPEG:\n" + folded(jpeg64, 64, "") + "\n\n" << m_jpeg;
+            << QByteArray("2.1") << "PHOTO;BASE64;JPEG:\n" + folded(jpeg64, 64, "") + "\n\n"
+            << m_jpeg;
         QTest::newRow("2.1 BASE64, lines not indented, no blank line")
-            << QByteArray("2.1") << "PHOTO;ENCODING=BASE64;TYPE=PNG:" + folded(png64, 64, "") + "\n" << m_png;
+            << QByteArray("2.1") << "PHOTO;ENCODING=BASE64;TYPE=PNG:" + folded(png64, 64, "") + "\n"
+            << m_png;
         QTest::newRow("data: URI of a PNG said to be JPEG")
             << QByteArray("4.0") << photoLine("PHOTO:data:image/jpeg;base64,", m_png) << m_png;
         QTest::newRow("data: URI with media type parameter")
             << QByteArray("4.0") << photoLine("PHOTO;MEDIATYPE=image/png:data:image/png;base64,", m_png) << m_png;
         QTest::newRow("data: URI percent-encoded")
-            << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n" << m_png;
+            << QByteArray("4.0") << folded("PHOTO:data:image/png," + m_png.toPercentEncoding()) + "\n"
+            << m_png;
         QTest::newRow("data: URI with its comma escaped")
             << QByteArray("3.0") << photoLine("PHOTO;VALUE=uri:data:image/png;base64\\,", m_png) << m_png;
         QTest::newRow("3.0 data: URI as VALUE=uri")
@@ -523,8 +528,8 @@ private slots:
             << m_png;
         QTest::newRow("link to a photo elsewhere")
             << QByteArray("4.0") << QByteArray("PHOTO:https://example.com/photo.jpg\n") << QByteArray();
-        QTest::newRow("empty photo") << QByteArray("3.0") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\n")
-                                     << QByteArray();
+        QTest::newRow("empty photo")
+            << QByteArray("3.0") << QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:\n") << QByteArray();
     }
 
     void photos()
@@ -592,8 +597,7 @@ private slots:
         QTest::newRow("base64 of impossible length") << QByteArray("PHOTO;ENCODING=b:abcde\n");
         QTest::newRow("padding inside base64") << QByteArray("PHOTO;ENCODING=b:ab==cdef\n");
         QTest::newRow("data: URI with bad base64") << QByteArray("PHOTO:data:image/png;base64,#!?\n");
-        QTest::newRow("unknown charset in the formatted name")
-            << QByteArray("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n");
+        QTest::newRow("unknown charset in the formatted name") << QByteArray("FN;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n");
         QTest::newRow("bad bytes in a second e-mail address")
             << QByteArray("EMAIL:kept@example.org\nEMAIL;CHARSET=UTF-8:\xff@example.org\n");
         QTest::newRow("unknown charset in the label of a web address")
@@ -618,8 +622,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
 
-        const QByteArray lines = card("N:Lee;Anna;;;\nNOTE:A note\nTEL:+1 555 0100\n"
-                                      + photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png));
+        const QByteArray lines =
+            card("N:Lee;Anna;;;\nNOTE:A note\nTEL:+1 555 0100\n" + photoLine("PHOTO;ENCODING=b;TYPE=PNG:", m_png));
         QByteArray crcrlf = lines;
         QByteArray crOnly = lines;
         QTest::newRow("CR LF") << crlf(lines);
@@ -680,13 +684,12 @@ private slots:
             byte = char(random.bounded(256));
         const QByteArray junkLines = junk + "\n";
 
-        QTest::newRow("unterminated at the end") << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Cut off\n")
-                                                 << QStringList{"Good"} << 1;
+        QTest::newRow("unterminated at the end")
+            << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Cut off\n") << QStringList{"Good"} << 1;
         QTest::newRow("a card begun inside another")
             << crlf("BEGIN:VCARD\nFN:Cut off\n" + other + good) << QStringList{"Other", "Good"} << 1;
         QTest::newRow("unknown charset")
-            << crlf(card("FN:Bad\nNOTE;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"}
-            << 1;
+            << crlf(card("FN:Bad\nNOTE;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"} << 1;
         QTest::newRow("bytes invalid in the charset named")
             << crlf(card("FN:Bad\nN;CHARSET=UTF-8:\xff\xfe;Bad\n") + good) << QStringList{"Good"} << 1;
         QTest::newRow("control characters in a value")
@@ -694,20 +697,17 @@ private slots:
         QTest::newRow("undecodable label of a related name")
             << crlf(card("FN:Bad\nitem1.X-ABRELATEDNAMES:Tom\nitem1.X-ABLabel;CHARSET=X-NO-SUCH:\xe9\n") + good)
             << QStringList{"Good"} << 1;
-        QTest::newRow("a folded value too long for a vCard")
-            << crlf("BEGIN:VCARD\nFN:Long\n"
-                    + folded("NOTE:" + QByteArray(LineReader::kMaximumLineLength + 10, 'x'), 4096) + "\nEND:VCARD\n"
-                    + good)
-            << QStringList{"Good"} << 1;
+        QTest::newRow("a folded value too long for a vCard") << crlf(
+            "BEGIN:VCARD\nFN:Long\n" + folded("NOTE:" + QByteArray(LineReader::kMaximumLineLength + 10, 'x'), 4096)
+            + "\nEND:VCARD\n" + good) << QStringList{"Good"} << 1;
         QTest::newRow("binary junk inside a card")
             << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Junk\n") + junkLines + crlf("END:VCARD\n" + other)
             << QStringList{"Good", "Other"} << 1;
         QTest::newRow("binary junk between cards is passed over")
             << crlf(good) + junkLines + crlf(other) << QStringList{"Good", "Other"} << 0;
-        QTest::newRow("a line too long for a vCard")
-            << crlf("BEGIN:VCARD\nFN:Long\nNOTE:") + QByteArray(LineReader::kMaximumLineLength + 10, 'x')
-                   + crlf("\nEND:VCARD\n" + good)
-            << QStringList{"Good"} << 1;
+        QTest::newRow("a line too long for a vCard") << crlf("BEGIN:VCARD\nFN:Long\nNOTE:")
+                + QByteArray(LineReader::kMaximumLineLength + 10, 'x') + crlf("\nEND:VCARD\n" + good)
+                                                     << QStringList{"Good"} << 1;
         QTest::newRow("a line that is no property")
             << crlf(card("FN:Bad\nthis is no property\n") + good) << QStringList{"Good"} << 1;
         QTest::newRow("quoted-printable soft break right before the end")
@@ -715,8 +715,8 @@ private slots:
             << QStringList{"Soft", "Good"} << 0;
         QTest::newRow("a file of binary junk") << junk << QStringList{} << 0;
         QTest::newRow("an empty file") << QByteArray() << QStringList{} << 0;
-        QTest::newRow("no line break after the end") << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD")
-                                                     << QStringList{"Good"} << 0;
+        QTest::newRow("no line break after the end")
+            << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD") << QStringList{"Good"} << 0;
     }
 
     void unreadableCardsAreSkippedAndCounted()

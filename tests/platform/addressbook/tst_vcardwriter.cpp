@@ -59,9 +59,9 @@ private slots:
         QTest::newRow("one word is a given name") << named(u"Prince"_s) << v4 << QByteArrayList{"N:;Prince;;;"};
         FriendCard escapes = named(u"O'Neil; Jr., Pat"_s);
         escapes.note = u"Line one\nback\\slash, comma; semicolon"_s;
-        QTest::newRow("escapes") << escapes << v4
-                                 << QByteArrayList{"FN:O'Neil\\; Jr.\\, Pat",
-                                                   "NOTE:Line one\\nback\\\\slash\\, comma\\; semicolon"};
+        QTest::newRow("escapes")
+            << escapes << v4
+            << QByteArrayList{"FN:O'Neil\\; Jr.\\, Pat", "NOTE:Line one\\nback\\\\slash\\, comma\\; semicolon"};
         FriendCard contact = named(u"Anna"_s);
         contact.phone = u"+49 30 1234"_s;
         contact.email = u"anna@example.org"_s;
@@ -75,8 +75,11 @@ private slots:
         contact.revision = QDateTime(QDate(2026, 3, 3), QTime(9, 0), Qt::UTC);
         QTest::newRow("contact details, group, revision")
             << contact << v4
-            << QByteArrayList{"TEL:+49 30 1234", "EMAIL:anna@example.org", "NICKNAME:Annie",
-                              "ADR:;;12 Main St\\nApt 4;Berlin;;10115;Germany", "CATEGORIES:Climbing\\, Tuesdays",
+            << QByteArrayList{"TEL:+49 30 1234",
+                              "EMAIL:anna@example.org",
+                              "NICKNAME:Annie",
+                              "ADR:;;12 Main St\\nApt 4;Berlin;;10115;Germany",
+                              "CATEGORIES:Climbing\\, Tuesdays",
                               "REV:20260303T090000Z"};
         QTest::newRow("3.0 revision") << contact << v3 << QByteArrayList{"VERSION:3.0", "REV:2026-03-03T09:00:00Z"};
         FriendCard job = named(u"Anna"_s);
@@ -95,11 +98,10 @@ private slots:
         family.spouse = u"Tom"_s;
         family.kids = u"Max, Lea,"_s;
         family.parents = u"Eva"_s;
-        QTest::newRow("family") << family << v4
-                                << QByteArrayList{"RELATED;TYPE=spouse;VALUE=text:Tom",
-                                                  "RELATED;TYPE=child;VALUE=text:Max",
-                                                  "RELATED;TYPE=child;VALUE=text:Lea",
-                                                  "RELATED;TYPE=parent;VALUE=text:Eva"};
+        QTest::newRow("family")
+            << family << v4
+            << QByteArrayList{"RELATED;TYPE=spouse;VALUE=text:Tom", "RELATED;TYPE=child;VALUE=text:Max",
+                              "RELATED;TYPE=child;VALUE=text:Lea", "RELATED;TYPE=parent;VALUE=text:Eva"};
         QTest::newRow("3.0 family as Apple's related names")
             << family << v3
             << QByteArrayList{"item1.X-ABRELATEDNAMES:Tom", "item1.X-ABLabel:_$!<Spouse>!$_",
@@ -115,10 +117,10 @@ private slots:
                               "X-KITHBOOK-KEEP-IN-TOUCH:3"};
         FriendCard photo = named(u"Anna"_s);
         photo.photo = "\xff\xd8\xff\xe0 JPEG";
-        QTest::newRow("photo as a data: URI") << photo << v4
-                                              << QByteArrayList{"PHOTO:data:image/jpeg;base64,/9j/4CBKUEVH"};
-        QTest::newRow("3.0 photo in base64") << photo << v3
-                                             << QByteArrayList{"PHOTO;ENCODING=b;TYPE=JPEG:/9j/4CBKUEVH"};
+        QTest::newRow("photo as a data: URI")
+            << photo << v4 << QByteArrayList{"PHOTO:data:image/jpeg;base64,/9j/4CBKUEVH"};
+        QTest::newRow("3.0 photo in base64")
+            << photo << v3 << QByteArrayList{"PHOTO;ENCODING=b;TYPE=JPEG:/9j/4CBKUEVH"};
         // Every byte value, and each of the three ways a length ends a base64 group.
         QByteArray everyByte;
         for (int value = 0; value < 256; ++value)
@@ -211,7 +213,8 @@ private slots:
         card.extras.styledNote = "{\"styled\":true}";
 
         VCardFiles files;
-        const AddressBookContents contents = files.read(VCardWriter::card(card, version) + VCardWriter::card(card, version));
+        const AddressBookContents contents =
+            files.read(VCardWriter::card(card, version) + VCardWriter::card(card, version));
         QCOMPARE(contents.entries.size(), 2);
         QCOMPARE(contents.unreadableCount, 0);
         const AddressBookEntry entry = contents.entries.constFirst();

@@ -80,13 +80,14 @@ private slots:
     void libicalReadsEveryBirthdayBack()
     {
         const QByteArray text = birthdayCalendar::calendar(kEvents, kStamp);
-        QCOMPARE(libicalReading(text),
-                 (QStringList{
-                     u"11111111-2222-4333-8444-555555555555|Anna Lee's birthday (born 1985)|19850415|20260415,20270415,20280415"_s,
-                     u"66666666-7777-4888-9999-aaaaaaaaaaaa|Zo\u00eb; M\u00fcller, Jr.'s birthday|20001209|20261209,20271209,20281209"_s,
-                     u"bbbbbbbb-cccc-4ddd-8eee-ffffffffffff|Leap Lea's birthday (born 1980)|19800229|20260228,20270228,20280229"_s,
-                     u"01234567-89ab-4cde-8f01-23456789abcd|Yearless Leap's birthday|20000229|20260228,20270228,20280229"_s,
-                 }));
+        QCOMPARE(
+            libicalReading(text),
+            (QStringList{
+                u"11111111-2222-4333-8444-555555555555|Anna Lee's birthday (born 1985)|19850415|20260415,20270415,20280415"_s,
+                u"66666666-7777-4888-9999-aaaaaaaaaaaa|Zo\u00eb; M\u00fcller, Jr.'s birthday|20001209|20261209,20271209,20281209"_s,
+                u"bbbbbbbb-cccc-4ddd-8eee-ffffffffffff|Leap Lea's birthday (born 1980)|19800229|20260228,20270228,20280229"_s,
+                u"01234567-89ab-4cde-8f01-23456789abcd|Yearless Leap's birthday|20000229|20260228,20270228,20280229"_s,
+            }));
         QVERIFY(text.contains("DTSTART;VALUE=DATE:19850415\r\n"));
         QVERIFY(text.contains("RRULE:FREQ=YEARLY\r\n"));
         QVERIFY(text.contains("DTSTAMP:20260303T090000Z\r\n"));
@@ -103,7 +104,8 @@ private slots:
 
         QProcess python;
         // Debian's Python, which has python3-icalendar (not one of a user's own).
-        python.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"(
+        python.start(u"/usr/bin/python3"_s,
+                     {u"-c"_s, uR"(
 import sys, icalendar
 calendar = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
 for event in calendar.walk('VEVENT'):
@@ -111,19 +113,20 @@ for event in calendar.walk('VEVENT'):
     print('|'.join([str(event['UID']), str(event['SUMMARY']), event['DTSTART'].dt.isoformat(),
                     ','.join(rule['FREQ']), ','.join(str(m) for m in rule.get('BYMONTH', [])),
                     ','.join(str(d) for d in rule.get('BYMONTHDAY', []))]))
-)"_s, path});
+)"_s,
+                      path});
         QVERIFY(python.waitForFinished(30000));
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n'),
-                 (QStringList{
-                     u"11111111-2222-4333-8444-555555555555|Anna Lee's birthday (born 1985)|1985-04-15|YEARLY||"_s,
-                     u"66666666-7777-4888-9999-aaaaaaaaaaaa|Zo\u00eb; M\u00fcller, Jr.'s birthday|2000-12-09|YEARLY||"_s,
-                     u"bbbbbbbb-cccc-4ddd-8eee-ffffffffffff|Leap Lea's birthday (born 1980)|1980-02-29|YEARLY|2|-1"_s,
-                     u"01234567-89ab-4cde-8f01-23456789abcd|Yearless Leap's birthday|2000-02-29|YEARLY|2|-1"_s,
-                 }));
+        QCOMPARE(
+            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n'),
+            (QStringList{
+                u"11111111-2222-4333-8444-555555555555|Anna Lee's birthday (born 1985)|1985-04-15|YEARLY||"_s,
+                u"66666666-7777-4888-9999-aaaaaaaaaaaa|Zo\u00eb; M\u00fcller, Jr.'s birthday|2000-12-09|YEARLY||"_s,
+                u"bbbbbbbb-cccc-4ddd-8eee-ffffffffffff|Leap Lea's birthday (born 1980)|1980-02-29|YEARLY|2|-1"_s,
+                u"01234567-89ab-4cde-8f01-23456789abcd|Yearless Leap's birthday|2000-02-29|YEARLY|2|-1"_s,
+            }));
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestBirthdayCalendar)
 #include "tst_birthdaycalendar.moc"

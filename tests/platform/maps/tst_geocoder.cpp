@@ -20,18 +20,22 @@ void addressTable()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("encoded");
     QTest::newRow("plain") << QStringLiteral("10 Downing Street") << QByteArray("10%20Downing%20Street");
-    QTest::newRow("ampersand") << QStringLiteral("Smith & Sons, 5 High St") << QByteArray("Smith%20%26%20Sons%2C%205%20High%20St");
+    QTest::newRow("ampersand")
+        << QStringLiteral("Smith & Sons, 5 High St") << QByteArray("Smith%20%26%20Sons%2C%205%20High%20St");
     QTest::newRow("hash") << QStringLiteral("Flat #3, 10 Elm Rd") << QByteArray("Flat%20%233%2C%2010%20Elm%20Rd");
     QTest::newRow("question mark") << QStringLiteral("Why? 7 Oak Ave") << QByteArray("Why%3F%207%20Oak%20Ave");
     QTest::newRow("plus") << QStringLiteral("1+2 Plaza") << QByteArray("1%2B2%20Plaza");
     QTest::newRow("equals and percent") << QStringLiteral("a=b 100% Lane") << QByteArray("a%3Db%20100%25%20Lane");
     QTest::newRow("German") << QStringLiteral("Straße 5, München") << QByteArray("Stra%C3%9Fe%205%2C%20M%C3%BCnchen");
-    QTest::newRow("Japanese") << QStringLiteral("東京都千代田区丸の内1-1")
-                              << QByteArray("%E6%9D%B1%E4%BA%AC%E9%83%BD%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%E4%B8%B8%E3%81%AE%E5%86%851-1");
-    QTest::newRow("Cyrillic") << QStringLiteral("Москва, Тверская 1")
-                              << QByteArray("%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0%2C%20%D0%A2%D0%B2%D0%B5%D1%80%D1%81%D0%BA%D0%B0%D1%8F%201");
+    QTest::newRow("Japanese")
+        << QStringLiteral("東京都千代田区丸の内1-1")
+        << QByteArray("%E6%9D%B1%E4%BA%AC%E9%83%BD%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%E4%B8%B8%E3%81%AE%E5%86%851-1");
+    QTest::newRow("Cyrillic")
+        << QStringLiteral("Москва, Тверская 1")
+        << QByteArray("%D0%9C%D0%BE%D1%81%D0%BA%D0%B2%D0%B0%2C%20%D0%A2%D0%B2%D0%B5%D1%80%D1%81%D0%BA%D0%B0%D1%8F%201");
     QTest::newRow("Arabic") << QStringLiteral("شارع 5") << QByteArray("%D8%B4%D8%A7%D8%B1%D8%B9%205");
-    QTest::newRow("line breaks") << QStringLiteral("10 Downing St\nLondon\r\nUK") << QByteArray("10%20Downing%20St%0ALondon%0D%0AUK");
+    QTest::newRow("line breaks")
+        << QStringLiteral("10 Downing St\nLondon\r\nUK") << QByteArray("10%20Downing%20St%0ALondon%0D%0AUK");
 }
 } // namespace
 
@@ -74,8 +78,9 @@ private slots:
                                         << QByteArray("https://nominatim.example.org/search?q=x&format=jsonv2&limit=1");
         QTest::newRow("path") << QStringLiteral("https://example.org/geo/")
                               << QByteArray("https://example.org/geo/search?q=x&format=jsonv2&limit=1");
-        QTest::newRow("key in the query") << QStringLiteral("https://example.org/geo?key=a%26b")
-                                          << QByteArray("https://example.org/geo/search?key=a%26b&q=x&format=jsonv2&limit=1");
+        QTest::newRow("key in the query")
+            << QStringLiteral("https://example.org/geo?key=a%26b")
+            << QByteArray("https://example.org/geo/search?key=a%26b&q=x&format=jsonv2&limit=1");
         QTest::newRow("spaces around") << QStringLiteral("  http://localhost:8080  ")
                                        << QByteArray("http://localhost:8080/search?q=x&format=jsonv2&limit=1");
         QTest::newRow("empty") << QString() << QByteArray();
@@ -107,9 +112,11 @@ private slots:
         QTest::addColumn<bool>("placed");
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
-        QTest::newRow("Nominatim's text") << QByteArray(R"([{"lat":"52.5170365","lon":"13.3888599"}])") << true << 52.5170365 << 13.3888599;
+        QTest::newRow("Nominatim's text")
+            << QByteArray(R"([{"lat":"52.5170365","lon":"13.3888599"}])") << true << 52.5170365 << 13.3888599;
         QTest::newRow("numbers") << QByteArray(R"([{"lat":-33.8688,"lon":151.2093}])") << true << -33.8688 << 151.2093;
-        QTest::newRow("first of two") << QByteArray(R"([{"lat":"1","lon":"2"},{"lat":"3","lon":"4"}])") << true << 1.0 << 2.0;
+        QTest::newRow("first of two")
+            << QByteArray(R"([{"lat":"1","lon":"2"},{"lat":"3","lon":"4"}])") << true << 1.0 << 2.0;
         QTest::newRow("the poles' edge") << QByteArray(R"([{"lat":"-90","lon":"180"}])") << true << -90.0 << 180.0;
         QTest::newRow("no places") << QByteArray("[]") << false << 0.0 << 0.0;
         QTest::newRow("object, not a list") << QByteArray(R"({"lat":"1","lon":"2"})") << false << 0.0 << 0.0;
@@ -117,7 +124,8 @@ private slots:
         QTest::newRow("no longitude") << QByteArray(R"([{"lat":"1"}])") << false << 0.0 << 0.0;
         QTest::newRow("latitude not a number") << QByteArray(R"([{"lat":"north","lon":"2"}])") << false << 0.0 << 0.0;
         QTest::newRow("latitude beyond the pole") << QByteArray(R"([{"lat":"95","lon":"2"}])") << false << 0.0 << 0.0;
-        QTest::newRow("longitude beyond the antimeridian") << QByteArray(R"([{"lat":"1","lon":"-181"}])") << false << 0.0 << 0.0;
+        QTest::newRow("longitude beyond the antimeridian")
+            << QByteArray(R"([{"lat":"1","lon":"-181"}])") << false << 0.0 << 0.0;
         QTest::newRow("infinite") << QByteArray(R"([{"lat":"inf","lon":"2"}])") << false << 0.0 << 0.0;
         QTest::newRow("cut off") << QByteArray(R"([{"lat":"1","lon")") << false << 0.0 << 0.0;
         QTest::newRow("a web page") << QByteArray("<html>Service unavailable</html>") << false << 0.0 << 0.0;
@@ -181,7 +189,9 @@ private slots:
         MapFixture maps;
         QVERIFY(maps.geocode(QStringLiteral("Berlin")));
         const QByteArray agent = maps.server.requests().constFirst().header("User-Agent");
-        QVERIFY2(QRegularExpression(QStringLiteral("^Kithbook/\\d+(\\.\\d+)+$")).match(QString::fromLatin1(agent)).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^Kithbook/\\d+(\\.\\d+)+$"))
+                     .match(QString::fromLatin1(agent))
+                     .hasMatch(),
                  agent.constData());
     }
 
@@ -227,8 +237,9 @@ private slots:
         QObject context;
         int answers = 0;
         for (const QString &address : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-            maps.services->geocoder().geocodeAddressString(address, QDeadlineTimer(5s), &context,
-                                                           [&](std::optional<GeoCoordinate> place) { answers += place ? 1 : 0; });
+            maps.services->geocoder().geocodeAddressString(
+                address, QDeadlineTimer(5s), &context,
+                [&](std::optional<GeoCoordinate> place) { answers += place ? 1 : 0; });
         QTRY_COMPARE_WITH_TIMEOUT(answers, 3, 5000);
         const QList<TestHttpServer::Request> &requests = maps.server.requests();
         QCOMPARE(requests.size(), 4);

@@ -60,9 +60,11 @@ class AppWindow
 public:
     AppWindow(const QString &folder, ObjectContext &context, NotificationCenter &center, NotificationDelegate &delegate)
         : m_defaults(folder + u"/settings.ini"_s), m_settings(m_defaults), m_app(m_settings, delegate),
-          m_reminders(m_clock, center),
-          m_environment({.viewContext = &context, .settings = &m_settings, .notificationCenter = &center, .app = &m_app,
-                         .reminders = &m_reminders})
+          m_reminders(m_clock, center), m_environment({.viewContext = &context,
+                                                       .settings = &m_settings,
+                                                       .notificationCenter = &center,
+                                                       .app = &m_app,
+                                                       .reminders = &m_reminders})
     {
         m_settings.setOnboardingShown(true);
         AppEnvironment::publish(m_engine, m_environment);
@@ -78,7 +80,8 @@ public:
         // The wrapper's loader holds the profile (a loaded item is no QObject child of it).
         const QObject *loader = m_engine.rootObjects().constFirst()->findChild<QObject *>(u"wrappedProfile"_s);
         const QObject *profile = loader ? loader->property("item").value<QObject *>() : nullptr;
-        const auto *contact = profile ? qobject_cast<ContactEntity *>(profile->property("contact").value<QObject *>()) : nullptr;
+        const auto *contact =
+            profile ? qobject_cast<ContactEntity *>(profile->property("contact").value<QObject *>()) : nullptr;
         return contact ? contact->name() : QString();
     }
 
@@ -133,11 +136,12 @@ public slots:
             return id;
         setDelayedReply(true);
         mostUnanswered = std::max(mostUnanswered, ++unanswered);
-        QTimer::singleShot(replyDelayMs, this, [this, round = m_round, reply = message().createReply(id), bus = connection()] {
-            if (round == m_round)
-                --unanswered;
-            bus.send(reply);
-        });
+        QTimer::singleShot(replyDelayMs, this,
+                           [this, round = m_round, reply = message().createReply(id), bus = connection()] {
+                               if (round == m_round)
+                                   --unanswered;
+                               bus.send(reply);
+                           });
         return 0;
     }
     void CloseNotification(uint) {}
@@ -222,7 +226,8 @@ void TestDunstDelivery::initTestCase()
     environment.remove(u"WAYLAND_DISPLAY"_s);
 
     m_busAddress = m_session.startBus(environment, u"bus"_s);
-    QVERIFY2(!m_busAddress.isEmpty(), "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
+    QVERIFY2(!m_busAddress.isEmpty(),
+             "the private session bus did not start: is dbus-daemon there (scripts/install-deps)?");
     m_slowBusAddress = m_session.startBus(environment, u"slow-bus"_s, &m_slowBus);
     QVERIFY2(!m_slowBusAddress.isEmpty(), "the second private session bus did not start");
 
@@ -232,12 +237,15 @@ void TestDunstDelivery::initTestCase()
     // dunst runs this for every Kithbook notification it shows, so the test can read what
     // was on screen.
     const QString recorder = m_folder.filePath(u"record-shown"_s);
-    QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s' \"$DUNST_ICON_PATH\" > \"$KITHBOOK_SHOWN.icon\"\n"
-                                "printf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
+    QVERIFY(writeFile(recorder,
+                      "#!/bin/sh\nprintf '%s' \"$DUNST_ICON_PATH\" > \"$KITHBOOK_SHOWN.icon\"\n"
+                      "printf '%s\\n%s\\n' \"$DUNST_SUMMARY\" \"$DUNST_BODY\" > \"$KITHBOOK_SHOWN\"\n"));
     QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s), "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
-                                                       "[kithbook]\n    appname = Kithbook\n"
-                                                       "    script = " + QFile::encodeName(recorder) + "\n"));
+    QVERIFY(writeFile(m_folder.filePath(u"dunstrc"_s),
+                      "[global]\n    font = DejaVu Sans 10\n[urgency_normal]\n    timeout = 0\n"
+                      "[kithbook]\n    appname = Kithbook\n"
+                      "    script = "
+                          + QFile::encodeName(recorder) + "\n"));
     environment.insert(u"DISPLAY"_s, display);
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
     environment.insert(u"KITHBOOK_SHOWN"_s, m_folder.filePath(u"shown.txt"_s));
@@ -266,15 +274,17 @@ void TestDunstDelivery::cleanupTestCase()
 void TestDunstDelivery::init()
 {
     QDBusConnection(u"kithbook-e2e"_s)
-        .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationCloseAll"_s));
+        .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s,
+                                             u"NotificationCloseAll"_s));
     QTRY_COMPARE(displayedCount(), 0u);
     m_slowServer.reset();
 }
 
 uint TestDunstDelivery::displayedCount()
 {
-    const QDBusMessage ask = QDBusMessage::createMethodCall(kNotifications, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
-                             << u"org.dunstproject.cmd0"_s << u"displayedLength"_s;
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(kNotifications, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s)
+        << u"org.dunstproject.cmd0"_s << u"displayedLength"_s;
     const QDBusReply<QDBusVariant> displayed = QDBusConnection(u"kithbook-e2e"_s).call(ask);
     return displayed.isValid() ? displayed.value().variant().toUInt() : 99;
 }
@@ -283,8 +293,8 @@ uint TestDunstDelivery::displayedCount()
 bool TestDunstDelivery::clickTopNotification()
 {
     const QDBusMessage click = QDBusConnection(u"kithbook-e2e"_s)
-                                   .call(QDBusMessage::createMethodCall(kNotifications, kPath, u"org.dunstproject.cmd0"_s,
-                                                                        u"NotificationAction"_s)
+                                   .call(QDBusMessage::createMethodCall(
+                                             kNotifications, kPath, u"org.dunstproject.cmd0"_s, u"NotificationAction"_s)
                                          << uint(0));
     if (click.type() == QDBusMessage::ErrorMessage)
         qWarning("dunst refused the click: %s", qPrintable(click.errorMessage()));
@@ -302,8 +312,9 @@ void TestDunstDelivery::dueReminderIsShownAndItsTapPublishesTheFriend()
     QDBusConnection connection(u"kithbook-e2e"_s);
     FreedesktopNotifications presenter([] { return QDBusConnection(u"kithbook-e2e"_s); });
     FixedClock clock(QDateTime(QDate(2025, 6, 14), QTime(9, 0)));
-    NotificationCenter center(clock, presenter,
-                              {m_folder.filePath(u"data/notifications.sqlite"_s), m_folder.filePath(u"Notifications.conf"_s)});
+    NotificationCenter center(
+        clock, presenter,
+        {m_folder.filePath(u"data/notifications.sqlite"_s), m_folder.filePath(u"Notifications.conf"_s)});
     NotificationDelegate delegate;
     center.setDelegate(&delegate);
     center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
@@ -355,15 +366,18 @@ void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
 {
     const QDir home(m_folder.filePath(u"closed-app"_s));
     const QUuid benId = QUuid::createUuid();
-    const NotificationCenter::Files files =
-        closedApp(home, {{u"ben-birthday"_s,
-                          {u"It's Ben's Birthday Today!"_s, u"Don't forget to wish them a happy birthday."_s,
-                           NotificationContent::Sound::Default, {{u"contactId"_s, uuidText(benId)}}},
-                          {DateComponents::of(QDateTime::currentDateTime()), {}}}});
+    const NotificationCenter::Files files = closedApp(home,
+                                                      {{u"ben-birthday"_s,
+                                                        {u"It's Ben's Birthday Today!"_s,
+                                                         u"Don't forget to wish them a happy birthday."_s,
+                                                         NotificationContent::Sound::Default,
+                                                         {{u"contactId"_s, uuidText(benId)}}},
+                                                        {DateComponents::of(QDateTime::currentDateTime()), {}}}});
 
     const QString started = home.filePath(u"app-started"_s);
     QVERIFY(writeFile(home.filePath(u"bin/kithbook"_s), "#!/bin/sh\n: > \"$KITHBOOK_STARTED\"\n"));
-    QVERIFY(QFile::setPermissions(home.filePath(u"bin/kithbook"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(home.filePath(u"bin/kithbook"_s),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcessEnvironment environment = notifierEnvironment(home, m_busAddress);
     environment.insert(u"KITHBOOK_STARTED"_s, started);
     QProcess notifier;
@@ -407,11 +421,14 @@ void TestDunstDelivery::notifierShowsWhileTheAppIsClosedAndItsTapStartsTheApp()
 
 namespace {
 // A weekly keep-in-touch reminder due now.
-NotificationRequest dueWeekly(const QString &identifier, const QString &kind = QLatin1String(NotificationContent::kKeepInTouchKind))
+NotificationRequest dueWeekly(const QString &identifier,
+                              const QString &kind = QLatin1String(NotificationContent::kKeepInTouchKind))
 {
     const DateComponents now = DateComponents::of(QDateTime::currentDateTime());
     return {identifier,
-            {u"Time to contact "_s + identifier, u"You wanted to be reminded."_s, NotificationContent::Sound::None,
+            {u"Time to contact "_s + identifier,
+             u"You wanted to be reminded."_s,
+             NotificationContent::Sound::None,
              {{u"contactId"_s, uuidText(QUuid::createUuid())}, {QLatin1String(NotificationContent::kKindKey), kind}}},
             {now, {Recurrence::From::DeliveryDay, now, {.days = 7}}}};
 }
@@ -457,18 +474,21 @@ void TestDunstDelivery::notifierKilledAfterTheSendShowsItOnce()
 // the bus is stopped, so it can't have taken it. Once the bus goes on, it is sent and shown.
 void TestDunstDelivery::sentOnlyOnceTheBusHasIt()
 {
-    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    FreedesktopNotifications presenter(
+        [this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
     int sent = 0;
     int done = 0;
     const NotificationContent content{u"Time to contact Jo"_s, u"Weekly"_s, NotificationContent::Sound::None, {}};
     // The server's capabilities are known, so the next call goes straight out.
-    presenter.show(content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
+    presenter.show(
+        content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
     QTRY_COMPARE_WITH_TIMEOUT(done, 1, kStartTimeoutMs);
     QCOMPARE(sent, 1);
 
     QVERIFY(m_slowBus);
     QCOMPARE(::kill(pid_t(m_slowBus->processId()), SIGSTOP), 0);
-    presenter.show(content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
+    presenter.show(
+        content, [&] { ++sent; }, [&](const ShowOutcome &) { ++done; });
     QTest::qWait(300);
     const int sentWhileStopped = sent;
     QCOMPARE(::kill(pid_t(m_slowBus->processId()), SIGCONT), 0);
@@ -485,7 +505,8 @@ void TestDunstDelivery::slowServerGetsOneCall()
     m_slowServer.replyDelayMs = 12 * 1000;
     const QDir home(m_folder.filePath(u"slow-server"_s));
     const NotificationCenter::Files files = closedApp(home, {dueWeekly(u"Dan"_s)});
-    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    FreedesktopNotifications presenter(
+        [this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
     SystemClock clock;
     NotificationCenter center(clock, presenter, files);
     center.deliverDueNotifications();
@@ -510,7 +531,8 @@ void TestDunstDelivery::burstIsAskedOnceAndSentAFewAtATime()
     for (const QString &name : {u"Eve"_s, u"Finn"_s, u"Gus"_s, u"Hal"_s, u"Ida"_s})
         due.append(dueWeekly(name));
     const NotificationCenter::Files files = closedApp(home, due);
-    FreedesktopNotifications presenter([this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
+    FreedesktopNotifications presenter(
+        [this] { return QDBusConnection::connectToBus(m_slowBusAddress, u"slow-client"_s); });
     SystemClock clock;
     NotificationCenter center(clock, presenter, files);
     center.deliverDueNotifications();
@@ -527,8 +549,9 @@ void TestDunstDelivery::backlogOf200IsAccountedForWithoutStallingDunst()
     const QDir home(m_folder.filePath(u"backlog"_s));
     QList<NotificationRequest> due;
     for (int i = 0; i < 200; ++i)
-        due.append(dueWeekly(u"friend %1"_s.arg(i, 3, 10, QLatin1Char('0')),
-                             QLatin1String(i % 5 == 0 ? NotificationContent::kBirthdayKind : NotificationContent::kKeepInTouchKind)));
+        due.append(dueWeekly(
+            u"friend %1"_s.arg(i, 3, 10, QLatin1Char('0')),
+            QLatin1String(i % 5 == 0 ? NotificationContent::kBirthdayKind : NotificationContent::kKeepInTouchKind)));
     const NotificationCenter::Files files = closedApp(home, due);
     FreedesktopNotifications presenter([] { return QDBusConnection(u"kithbook-e2e"_s); });
     SystemClock clock;

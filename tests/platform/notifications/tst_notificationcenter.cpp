@@ -27,7 +27,9 @@ QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
 NotificationRequest request(const QString &identifier, const QDateTime &due, const Recurrence &recurrence = {})
 {
     return {identifier,
-            {u"Title of "_s + identifier, u"Body of "_s + identifier, NotificationContent::Sound::Default,
+            {u"Title of "_s + identifier,
+             u"Body of "_s + identifier,
+             NotificationContent::Sound::Default,
              {{u"contactId"_s, uuidText(kAnnaId)}}},
             {DateComponents::of(due), recurrence}};
 }
@@ -128,12 +130,14 @@ void TestNotificationCenter::answersComeLaterInCallOrder()
         QVERIFY(error.isEmpty());
         events.append(u"added a"_s);
     });
-    centre.center.getPendingNotificationRequests(
-        [&](const QList<NotificationRequest> &requests) { events.append(u"listed "_s + identifiersOf(requests).join(u',')); });
+    centre.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) {
+        events.append(u"listed "_s + identifiersOf(requests).join(u','));
+    });
     centre.center.removePendingNotificationRequests({u"a"_s});
     centre.center.add(request(u"b"_s, at(2025, 4, 2, 9)), [&](const QString &) { events.append(u"added b"_s); });
-    centre.center.getPendingNotificationRequests(
-        [&](const QList<NotificationRequest> &requests) { events.append(u"listed "_s + identifiersOf(requests).join(u',')); });
+    centre.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) {
+        events.append(u"listed "_s + identifiersOf(requests).join(u','));
+    });
     // Nothing is answered while the caller still runs.
     QVERIFY(events.isEmpty());
     QTRY_COMPARE(events.size(), 4);
@@ -148,7 +152,8 @@ void TestNotificationCenter::requestsSurviveAReopen()
                 {Recurrence::From::ScheduledDate, {2025, 6, 14, 9, 0}, {.years = 1}}),
         request(u"<x-kithbook://S/ContactEntity/p1>-contactReminder"_s, at(2025, 4, 4, 9, 1),
                 {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}),
-        {u"ünïcødé ✓"_s, {u"It's Zoë's Birthday Today!"_s, u""_s, NotificationContent::Sound::None, {}},
+        {u"ünïcødé ✓"_s,
+         {u"It's Zoë's Birthday Today!"_s, u""_s, NotificationContent::Sound::None, {}},
          {{2026, 1, 3, 9, 0}, {Recurrence::From::ScheduledDate, {2025, 1, -4, 9, 0}, {.years = 1}}}},
     };
     {
@@ -206,10 +211,11 @@ void TestNotificationCenter::thousandsOfChangesAreWrittenOverSeveralTurnsInCallO
     int added = 0;
     QStringList events;
     for (int i = 0; i < kCount; ++i)
-        centre.center.add(request(u"r%1"_s.arg(i, 5, 10, QLatin1Char('0')), at(2025, 4, 1, 9)), [&](const QString &error) {
-            QVERIFY(error.isEmpty());
-            ++added;
-        });
+        centre.center.add(request(u"r%1"_s.arg(i, 5, 10, QLatin1Char('0')), at(2025, 4, 1, 9)),
+                          [&](const QString &error) {
+                              QVERIFY(error.isEmpty());
+                              ++added;
+                          });
     centre.center.getPendingNotificationRequests([&](const QList<NotificationRequest> &requests) {
         events.append(u"listed %1 after %2 added"_s.arg(requests.size()).arg(added));
     });
@@ -363,7 +369,8 @@ void TestNotificationCenter::missedRequestsAreShownAtTheNextRun()
     {
         CenterFixture app(folder.path(), at(2025, 3, 28, 15));
         QVERIFY(app.allow());
-        app.center.add(request(u"birthday"_s, at(2025, 6, 14, 9), {Recurrence::From::ScheduledDate, {2025, 6, 14, 9, 0}, {.years = 1}}));
+        app.center.add(request(u"birthday"_s, at(2025, 6, 14, 9),
+                               {Recurrence::From::ScheduledDate, {2025, 6, 14, 9, 0}, {.years = 1}}));
         app.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
         app.center.add(request(u"future"_s, at(2025, 12, 1, 9)));
         QCOMPARE(app.pending().size(), 3);
@@ -376,7 +383,8 @@ void TestNotificationCenter::missedRequestsAreShownAtTheNextRun()
     QCOMPARE(notifier.presenter.shown[1].title, u"Title of birthday"_s);
     // The birthday returns next year; the one-off is gone.
     QCOMPARE(identifiersOf(notifier.pending()), (QStringList{u"future"_s, u"birthday"_s}));
-    QCOMPARE(notifier.pendingWithIdentifier(u"birthday"_s)->trigger.dateComponents, (DateComponents{2026, 6, 14, 9, 0}));
+    QCOMPARE(notifier.pendingWithIdentifier(u"birthday"_s)->trigger.dateComponents,
+             (DateComponents{2026, 6, 14, 9, 0}));
 }
 
 void TestNotificationCenter::deliveredRemindersComeBack()
@@ -384,22 +392,27 @@ void TestNotificationCenter::deliveredRemindersComeBack()
     QTemporaryDir folder;
     CenterFixture centre(folder.path(), at(2024, 2, 29, 9, 0));
     QVERIFY(centre.allow());
-    centre.center.add(request(u"leap birthday"_s, at(2024, 2, 29, 9), {Recurrence::From::ScheduledDate, {2024, 2, 29, 9, 0}, {.years = 1}}));
-    centre.center.add(request(u"weekly"_s, at(2024, 2, 29, 9), {Recurrence::From::DeliveryDay, {2024, 2, 29, 9, 1}, {.days = 7}}));
+    centre.center.add(request(u"leap birthday"_s, at(2024, 2, 29, 9),
+                              {Recurrence::From::ScheduledDate, {2024, 2, 29, 9, 0}, {.years = 1}}));
+    centre.center.add(
+        request(u"weekly"_s, at(2024, 2, 29, 9), {Recurrence::From::DeliveryDay, {2024, 2, 29, 9, 1}, {.days = 7}}));
     QTRY_COMPARE(centre.presenter.shown.size(), 2);
-    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2025, 3, 1, 9, 0}));
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents,
+             (DateComponents{2025, 3, 1, 9, 0}));
     QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2024, 3, 7, 9, 1}));
 
     // A year on, the birthday comes again; in the leap year after that, on 29 February.
     centre.clock.setNow(at(2025, 3, 1, 9, 0));
     centre.center.deliverDueNotifications();
     QTRY_COMPARE(centre.presenter.shown.size(), 4);
-    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2026, 3, 1, 9, 0}));
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents,
+             (DateComponents{2026, 3, 1, 9, 0}));
     QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 3, 8, 9, 1}));
     centre.clock.setNow(at(2028, 2, 1, 9, 0));
     centre.center.deliverDueNotifications();
     QTRY_COMPARE(centre.presenter.shown.size(), 6);
-    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents, (DateComponents{2028, 2, 29, 9, 0}));
+    QCOMPARE(centre.pendingWithIdentifier(u"leap birthday"_s)->trigger.dateComponents,
+             (DateComponents{2028, 2, 29, 9, 0}));
 }
 
 void TestNotificationCenter::withoutServerRequestsWaitForOne()
@@ -415,7 +428,8 @@ void TestNotificationCenter::withoutServerRequestsWaitForOne()
     QVERIFY(centre.presenter.shown.isEmpty());
     QCOMPARE(centre.pending().size(), 1);
     // It waits for a server to appear rather than asking over and over.
-    QVERIFY2(centre.presenter.availabilityChecks <= 3, qPrintable(QString::number(centre.presenter.availabilityChecks)));
+    QVERIFY2(centre.presenter.availabilityChecks <= 3,
+             qPrintable(QString::number(centre.presenter.availabilityChecks)));
 
     centre.presenter.appear();
     QTRY_COMPARE(centre.presenter.shown.size(), 1);
@@ -463,8 +477,10 @@ void TestNotificationCenter::dueRequestsWaitUntilThePermissionIsAnswered()
     QTemporaryDir folder;
     CenterFixture centre(folder.path(), at(2025, 4, 4, 9, 1));
     centre.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
-    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
-    centre.center.add(request(u"birthday"_s, at(2025, 4, 4, 9, 0), {Recurrence::From::ScheduledDate, {2025, 4, 4, 9, 0}, {.years = 1}}));
+    centre.center.add(
+        request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    centre.center.add(request(u"birthday"_s, at(2025, 4, 4, 9, 0),
+                              {Recurrence::From::ScheduledDate, {2025, 4, 4, 9, 0}, {.years = 1}}));
     centre.center.add(request(u"future"_s, at(2025, 4, 20, 9, 1)));
 
     // The question is still open: nothing is shown and nothing is used up, however often
@@ -475,8 +491,9 @@ void TestNotificationCenter::dueRequestsWaitUntilThePermissionIsAnswered()
     }
     QVERIFY(centre.presenter.shown.isEmpty());
     QCOMPARE(identifiersOf(centre.pending()), (QStringList{u"birthday"_s, u"once"_s, u"weekly"_s, u"future"_s}));
-    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s), std::optional(request(u"weekly"_s, at(2025, 4, 4, 9, 1),
-                                                                             {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}})));
+    QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s),
+             std::optional(request(u"weekly"_s, at(2025, 4, 4, 9, 1),
+                                   {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}})));
 
     // Two days later the user answers: here, or in the app, which then closes at once.
     const QDateTime answered = at(2025, 4, 6, 12, 0);
@@ -517,7 +534,8 @@ void TestNotificationCenter::deniedPermissionWithholdsDueRequestsAndSaysSoOnce()
     QCOMPARE(centre.answer(false), std::optional(false));
     LogCapture log;
     centre.center.add(request(u"once"_s, at(2025, 4, 4, 9, 1)));
-    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    centre.center.add(
+        request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
     centre.center.add(request(u"future"_s, at(2025, 4, 5, 9, 1)));
     // Due requests go (or move on) without being shown, as the platform would withhold them.
     QTRY_COMPARE(centre.pending().size(), 2);
@@ -600,10 +618,12 @@ void TestNotificationCenter::unansweredShowIsNotSentAgain()
     QVERIFY(centre.allow());
     centre.presenter.unanswered = true;
     LogCapture log;
-    centre.center.add(request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
+    centre.center.add(
+        request(u"weekly"_s, at(2025, 4, 4, 9, 1), {Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}}));
     QTRY_COMPARE(centre.presenter.shown.size(), 1);
     QTRY_COMPARE(centre.center.openNotifications(), 0);
-    QVERIFY(log.lines.contains(u"No answer from the notification server; the reminder counts as shown: Did not receive a reply."_s));
+    QVERIFY(log.lines.contains(
+        u"No answer from the notification server; the reminder counts as shown: Did not receive a reply."_s));
     QCOMPARE(centre.pendingWithIdentifier(u"weekly"_s)->trigger.dateComponents, (DateComponents{2025, 4, 11, 9, 1}));
 
     // Long after any claim would have lapsed, nothing is sent again.
@@ -683,11 +703,9 @@ void TestNotificationCenter::fiveDueAreShownOneByOneAndSixFoldIntoASummary_data(
 {
     QTest::addColumn<int>("due");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("five") << 5
-                          << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"Title of r3"_s,
-                                         u"Title of r4"_s};
-    QTest::newRow("six") << 6
-                         << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"More reminders"_s};
+    QTest::newRow("five")
+        << 5 << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"Title of r3"_s, u"Title of r4"_s};
+    QTest::newRow("six") << 6 << QStringList{u"Title of r0"_s, u"Title of r1"_s, u"Title of r2"_s, u"More reminders"_s};
 }
 
 void TestNotificationCenter::fiveDueAreShownOneByOneAndSixFoldIntoASummary()
@@ -732,10 +750,11 @@ void TestNotificationCenter::backlogShowsTheOldestFewAndOneSummary()
     QVERIFY(centre.allow());
     const Recurrence weekly{Recurrence::From::DeliveryDay, {2025, 4, 4, 9, 1}, {.days = 7}};
     for (int i = 0; i < due; ++i) {
-        NotificationRequest each = request(u"r%1"_s.arg(i, 4, 10, QLatin1Char('0')), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly);
-        each.content.userInfo.insert(QLatin1String(NotificationContent::kKindKey),
-                                     QLatin1String(i % 4 == 0 ? NotificationContent::kBirthdayKind
-                                                              : NotificationContent::kKeepInTouchKind));
+        NotificationRequest each =
+            request(u"r%1"_s.arg(i, 4, 10, QLatin1Char('0')), at(2025, 4, 4, 9, 1).addSecs(60 * i), weekly);
+        each.content.userInfo.insert(
+            QLatin1String(NotificationContent::kKindKey),
+            QLatin1String(i % 4 == 0 ? NotificationContent::kBirthdayKind : NotificationContent::kKeepInTouchKind));
         centre.center.add(each);
     }
     QTRY_COMPARE(centre.presenter.shown.size(), 4);

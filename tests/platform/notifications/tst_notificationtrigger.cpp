@@ -35,37 +35,37 @@ void TestNotificationTrigger::next_data()
     const auto scheduled = Recurrence::From::ScheduledDate;
     const auto delivery = Recurrence::From::DeliveryDay;
 
-    QTest::newRow("birthday a year later") << scheduled << at(2025, 6, 14, 9, 0) << 14 << 1 << 0 << 0
-                                           << at(2025, 6, 14, 9, 0) << at(2026, 6, 14, 9, 0);
-    QTest::newRow("birthday shown late keeps its date") << scheduled << at(2025, 6, 14, 9, 0) << 14 << 1 << 0 << 0
-                                                        << at(2025, 6, 20, 18, 30) << at(2026, 6, 14, 9, 0);
+    QTest::newRow("birthday a year later")
+        << scheduled << at(2025, 6, 14, 9, 0) << 14 << 1 << 0 << 0 << at(2025, 6, 14, 9, 0) << at(2026, 6, 14, 9, 0);
+    QTest::newRow("birthday shown late keeps its date")
+        << scheduled << at(2025, 6, 14, 9, 0) << 14 << 1 << 0 << 0 << at(2025, 6, 20, 18, 30) << at(2026, 6, 14, 9, 0);
     QTest::newRow("birthday missed for years comes at the next one")
         << scheduled << at(2021, 6, 14, 9, 0) << 14 << 1 << 0 << 0 << at(2025, 7, 1, 12, 0) << at(2026, 6, 14, 9, 0);
     // 29 February, composed in a year without it, is 1 March there; in a leap year it is
     // 29 February again.
-    QTest::newRow("29 February into a common year") << scheduled << at(2023, 2, 1, 9, 0) << 29 << 1 << 0 << 0
-                                                    << at(2023, 3, 1, 9, 0) << at(2024, 2, 29, 9, 0);
-    QTest::newRow("29 February out of a leap year") << scheduled << at(2024, 2, 1, 9, 0) << 29 << 1 << 0 << 0
-                                                    << at(2024, 2, 29, 9, 0) << at(2025, 3, 1, 9, 0);
+    QTest::newRow("29 February into a common year")
+        << scheduled << at(2023, 2, 1, 9, 0) << 29 << 1 << 0 << 0 << at(2023, 3, 1, 9, 0) << at(2024, 2, 29, 9, 0);
+    QTest::newRow("29 February out of a leap year")
+        << scheduled << at(2024, 2, 1, 9, 0) << 29 << 1 << 0 << 0 << at(2024, 2, 29, 9, 0) << at(2025, 3, 1, 9, 0);
     // One week before 3 January: day -4 of January, 27 December of the year before.
-    QTest::newRow("week before an early January birthday") << scheduled << at(2026, 1, 1, 9, 0) << -4 << 1 << 0 << 0
-                                                            << at(2025, 12, 27, 9, 0) << at(2026, 12, 27, 9, 0);
-    QTest::newRow("keep in touch weekly, on time") << delivery << at(2025, 4, 4, 9, 1) << 4 << 0 << 0 << 7
-                                                   << at(2025, 4, 4, 9, 1) << at(2025, 4, 11, 9, 1);
-    QTest::newRow("keep in touch counts from the delivery day") << delivery << at(2025, 4, 4, 9, 1) << 4 << 0 << 0 << 7
-                                                                << at(2025, 4, 6, 23, 0) << at(2025, 4, 13, 9, 1);
-    QTest::newRow("keep in touch monthly from 31 January") << delivery << at(2025, 1, 31, 9, 1) << 31 << 0 << 1 << 0
-                                                           << at(2025, 1, 31, 9, 1) << at(2025, 3, 3, 9, 1);
-    QTest::newRow("keep in touch daily over the year's end") << delivery << at(2025, 12, 31, 9, 1) << 31 << 0 << 0 << 1
-                                                             << at(2025, 12, 31, 9, 1) << at(2026, 1, 1, 9, 1);
-    QTest::newRow("keep in touch every six months") << delivery << at(2025, 8, 10, 9, 1) << 10 << 0 << 6 << 0
-                                                    << at(2025, 8, 10, 9, 5) << at(2026, 2, 10, 9, 1);
-    QTest::newRow("no interval: once only") << delivery << at(2025, 3, 28, 9, 1) << 28 << 0 << 0 << 0
-                                            << at(2025, 3, 28, 15, 0) << QDateTime();
+    QTest::newRow("week before an early January birthday")
+        << scheduled << at(2026, 1, 1, 9, 0) << -4 << 1 << 0 << 0 << at(2025, 12, 27, 9, 0) << at(2026, 12, 27, 9, 0);
+    QTest::newRow("keep in touch weekly, on time")
+        << delivery << at(2025, 4, 4, 9, 1) << 4 << 0 << 0 << 7 << at(2025, 4, 4, 9, 1) << at(2025, 4, 11, 9, 1);
+    QTest::newRow("keep in touch counts from the delivery day")
+        << delivery << at(2025, 4, 4, 9, 1) << 4 << 0 << 0 << 7 << at(2025, 4, 6, 23, 0) << at(2025, 4, 13, 9, 1);
+    QTest::newRow("keep in touch monthly from 31 January")
+        << delivery << at(2025, 1, 31, 9, 1) << 31 << 0 << 1 << 0 << at(2025, 1, 31, 9, 1) << at(2025, 3, 3, 9, 1);
+    QTest::newRow("keep in touch daily over the year's end")
+        << delivery << at(2025, 12, 31, 9, 1) << 31 << 0 << 0 << 1 << at(2025, 12, 31, 9, 1) << at(2026, 1, 1, 9, 1);
+    QTest::newRow("keep in touch every six months")
+        << delivery << at(2025, 8, 10, 9, 1) << 10 << 0 << 6 << 0 << at(2025, 8, 10, 9, 5) << at(2026, 2, 10, 9, 1);
+    QTest::newRow("no interval: once only")
+        << delivery << at(2025, 3, 28, 9, 1) << 28 << 0 << 0 << 0 << at(2025, 3, 28, 15, 0) << QDateTime();
     QTest::newRow("once only") << Recurrence::From::Nowhere << at(2025, 3, 28, 9, 1) << 28 << 1 << 0 << 0
                                << at(2025, 3, 28, 9, 1) << QDateTime();
-    QTest::newRow("backwards never recurs") << scheduled << at(2025, 3, 28, 9, 1) << 28 << -1 << 0 << 0
-                                            << at(2025, 3, 28, 9, 1) << QDateTime();
+    QTest::newRow("backwards never recurs")
+        << scheduled << at(2025, 3, 28, 9, 1) << 28 << -1 << 0 << 0 << at(2025, 3, 28, 9, 1) << QDateTime();
 }
 
 void TestNotificationTrigger::next()

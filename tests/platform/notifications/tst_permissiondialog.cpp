@@ -76,7 +76,8 @@ void TestPermissionDialog::buttonsAnswerTheCentre()
     QVERIFY(!dialog->property("visible").toBool());
 
     std::optional<bool> answer;
-    centre.center.requestAuthorization(AuthorizationOption::alert | AuthorizationOption::sound | AuthorizationOption::badge,
+    centre.center.requestAuthorization(AuthorizationOption::alert | AuthorizationOption::sound
+                                           | AuthorizationOption::badge,
                                        [&](bool allowed, const QString &error) {
                                            QVERIFY(error.isEmpty());
                                            answer = allowed;
@@ -97,11 +98,13 @@ void TestPermissionDialog::buttonsAnswerTheCentre()
 
     // Asked once: a later request is answered from what the user chose, with no dialog.
     std::optional<bool> again;
-    centre.center.requestAuthorization(AuthorizationOption::alert, [&](bool allowed, const QString &) { again = allowed; });
+    centre.center.requestAuthorization(AuthorizationOption::alert,
+                                       [&](bool allowed, const QString &) { again = allowed; });
     QTRY_COMPARE(again, std::optional(granted));
     QVERIFY(!dialog->property("visible").toBool());
     std::optional<AuthorizationStatus> kept;
-    centre.center.getNotificationSettings([&](const NotificationSettings &settings) { kept = settings.authorizationStatus; });
+    centre.center.getNotificationSettings(
+        [&](const NotificationSettings &settings) { kept = settings.authorizationStatus; });
     QTRY_COMPARE(kept, std::optional(status));
 }
 
