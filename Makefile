@@ -2,11 +2,12 @@
 # `make test-sanitize` runs every test under the sanitizers. `make screens` renders the
 # screens to PNG in a virtual X server (with OpenGL, as on a device); `make bench` runs the
 # benchmarks. `make fuzz` builds the libFuzzer targets with clang (build-fuzz/) and runs each for
-# FUZZ_SECONDS seconds.
+# FUZZ_SECONDS seconds. `make format` formats the C++ as .clang-format says; `make format-check`
+# (part of CI) fails on any file that differs from it.
 BUILD := build
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test test-sanitize fuzz screens bench install clean
+.PHONY: all deps configure build run test test-sanitize fuzz screens bench install clean format format-check
 
 PREFIX ?= $(HOME)/.local
 
@@ -71,3 +72,12 @@ install: build
 
 clean:
 	rm -rf $(BUILD)
+
+FORMATTED = git ls-files -z '*.cpp' '*.h'
+
+format: deps
+	$(FORMATTED) | xargs -0 clang-format -i
+
+format-check: deps
+	@$(FORMATTED) | xargs -0 clang-format --dry-run --Werror \
+		|| { echo "Some C++ is not formatted as .clang-format says: run 'make format'."; exit 1; }

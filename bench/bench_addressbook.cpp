@@ -17,8 +17,8 @@
 #include "BenchmarkRun.h"
 #include "PeakMemory.h"
 #include "support/TestPictures.h"
-#include "platform/addressbook/AddressBook.h"
-#include "platform/addressbook/AddressBookFilterModel.h"
+#include "friends/AddressBook.h"
+#include "friends/AddressBookFilterModel.h"
 #include "platform/addressbook/AddressBookReading.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "store/GroupEntity.h"
-#include "store/GroupListViewModel.h"
+#include "groups/GroupListViewModel.h"
 #include "shell/Kithbook_2App.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"

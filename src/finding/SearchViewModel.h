@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationService.h"
 #include "store/LiveFetchModel.h"

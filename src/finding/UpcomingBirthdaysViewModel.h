@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "store/LiveFetchModel.h"
 #include "store/RecordListModel.h"
 

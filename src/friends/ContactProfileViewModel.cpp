@@ -1,8 +1,8 @@
 #include "friends/ContactProfileViewModel.h"
 
 #include "common/Clock.h"
-#include "common/Palette.h"
-#include "friends/FriendCards.h"
+#include "ui/Palette.h"
+#include "platform/addressbook/FriendCards.h"
 #include "friends/FriendText.h"
 #include "friends/ZodiacSign.h"
 #include "platform/HandOffAddresses.h"

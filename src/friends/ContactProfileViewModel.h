@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "store/ContactEntity.h"
 
 #include <QPointer>

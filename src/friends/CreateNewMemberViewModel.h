@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/AttributedText.h"
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "friends/NotificationPrompt.h"
 #include "platform/addressbook/ImportContact.h"
 #include "reminders/NotificationService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "store/GroupEntity.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/LiveFetchModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/AttributedText.h"
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 #include "store/ContactEntity.h"
 
 #include <QPointer>

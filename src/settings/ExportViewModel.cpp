@@ -1,7 +1,7 @@
 #include "settings/ExportViewModel.h"
 
 #include "common/Clock.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "platform/addressbook/VCardWriter.h"
 #include "platform/calendar/BirthdayCalendar.h"
 #include "store/ContactEntity.h"
@@ -99,7 +99,7 @@ void ExportViewModel::writeBatch()
         return;
     }
     const QString name = quotedName(m_file->fileName());
-    if (!m_file->commit()) {
+    if (!m_writer->flush() || !m_file->commit()) {
         finish(tr("%1 can't be written (%2).").arg(name, m_file->errorString()), true);
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 
 #include <QList>
 #include <QPointer>

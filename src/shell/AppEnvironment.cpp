@@ -1,7 +1,7 @@
 #include "shell/AppEnvironment.h"
 
 #include "media/StoredPictureProvider.h"
-#include "platform/addressbook/AddressBookPhotoProvider.h"
+#include "friends/AddressBookPhotoProvider.h"
 
 #include <QHash>
 #include <QQmlEngine>

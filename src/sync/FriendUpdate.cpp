@@ -2,7 +2,7 @@
 
 #include "common/AttributedText.h"
 #include "common/Clock.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"

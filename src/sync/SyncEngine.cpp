@@ -1,7 +1,7 @@
 #include "sync/SyncEngine.h"
 
 #include "common/Clock.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "platform/addressbook/CardUpdate.h"
 #include "platform/addressbook/FriendCardReading.h"
 #include "platform/addressbook/VCardWriter.h"

@@ -1,4 +1,4 @@
-#include "common/Symbols.h"
+#include "ui/Symbols.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The appearance: chosen by KITHBOOK_APPEARANCE, otherwise following the desktop's colours
 // as they are at start and as they change while the app runs.
-#include "common/Theme.h"
+#include "ui/Theme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

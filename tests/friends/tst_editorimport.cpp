@@ -1,6 +1,6 @@
 #include "friends/FriendTextFields.h"
-#include "platform/addressbook/AddressBook.h"
-#include "platform/addressbook/AddressBookFilterModel.h"
+#include "friends/AddressBook.h"
+#include "friends/AddressBookFilterModel.h"
 #include "platform/addressbook/VCardFiles.h"
 #include "support/TestPictures.h"
 #include "FriendEditorFixture.h"

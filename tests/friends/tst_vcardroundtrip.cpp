@@ -1,7 +1,7 @@
 // A friend exported as a vCard and imported again, through the contact picker's reading and
 // the friend editor, into an empty notebook comes back equal in every field the form holds.
 #include "FriendEditorFixture.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "friends/FriendTextFields.h"
 #include "platform/addressbook/AddressBookReading.h"
 #include "support/TestPictures.h"

@@ -1,6 +1,6 @@
-#include "store/GroupDropDelegate.h"
+#include "groups/GroupDropDelegate.h"
 #include "store/GroupEntity.h"
-#include "store/GroupListViewModel.h"
+#include "groups/GroupListViewModel.h"
 #include "store/ContactEntity.h"
 #include "store/MoveByOffsets.h"
 #include "support/TestStore.h"

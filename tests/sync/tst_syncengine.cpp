@@ -3,7 +3,7 @@
 // the same friend edited on both merges field by field; a card another application wrote
 // keeps what Kithbook has no field for; the mass-delete guard holds.
 #include "common/Clock.h"
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -118,7 +119,33 @@ public:
     CardText &base64(QByteArrayView bytes)
     {
         base64Into(m_scratch, bytes);
-        return raw(m_scratch);
+        return ascii(m_scratch);
+    }
+    // ASCII folds anywhere: a photo's base64 is copied line by line into room made once.
+    CardText &ascii(QByteArrayView part)
+    {
+        if (part.size() <= m_room) {
+            m_out.append(part);
+            m_room -= part.size();
+            return *this;
+        }
+        constexpr qsizetype kContinued = kLineOctets - 1;
+        const qsizetype rest = part.size() - m_room;
+        const qsizetype breaks = (rest + kContinued - 1) / kContinued;
+        const qsizetype at = m_out.size();
+        m_out.resize(at + part.size() + 3 * breaks);
+        char *to = m_out.data() + at;
+        std::memcpy(to, part.data(), size_t(m_room));
+        to += m_room;
+        for (qsizetype from = m_room; from < part.size();) {
+            const qsizetype length = std::min(kContinued, part.size() - from);
+            std::memcpy(to, "\r\n ", 3);
+            std::memcpy(to + 3, part.data() + from, size_t(length));
+            to += 3 + length;
+            from += length;
+            m_room = kContinued - length;
+        }
+        return *this;
     }
     void end() { m_out.append("\r\n"); }
 
@@ -234,9 +261,15 @@ VCardWriter::VCardWriter(QIODevice &device, VCardVersion version) : m_device(dev
 
 bool VCardWriter::write(const FriendCard &card)
 {
-    m_buffer.resize(0);
     appendCard(m_buffer, m_scratch, card, m_version);
-    return m_device.write(m_buffer) == m_buffer.size();
+    return m_buffer.size() < kChunkOctets || flush();
+}
+
+bool VCardWriter::flush()
+{
+    const bool written = m_device.write(m_buffer) == m_buffer.size();
+    m_buffer.resize(0);
+    return written;
 }
 
 QByteArray VCardWriter::card(const FriendCard &card, VCardVersion version)

@@ -2,7 +2,7 @@
 // unreadable, the messages for sources that cannot be read, reading off the main thread with
 // progress, and that reading leaves the source as it was.
 #include "VCardFiles.h"
-#include "platform/addressbook/AddressBook.h"
+#include "friends/AddressBook.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The contact picker's list: entries by display name, narrowed by the search text.
 #include "VCardFiles.h"
-#include "platform/addressbook/AddressBook.h"
-#include "platform/addressbook/AddressBookFilterModel.h"
+#include "friends/AddressBook.h"
+#include "friends/AddressBookFilterModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // photo, only while the address book holds its entries, and the image provider answers it
 // with the picture cut to a circle of the size asked for, off the GUI thread.
 #include "VCardFiles.h"
-#include "platform/addressbook/AddressBook.h"
-#include "platform/addressbook/AddressBookFilterModel.h"
-#include "platform/addressbook/AddressBookPhotoProvider.h"
+#include "friends/AddressBook.h"
+#include "friends/AddressBookFilterModel.h"
+#include "friends/AddressBookPhotoProvider.h"
 #include "platform/addressbook/AddressBookPhotos.h"
 #include "support/TestPictures.h"
 

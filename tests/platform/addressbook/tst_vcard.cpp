@@ -82,6 +82,7 @@ private slots:
         QVERIFY(m_png.startsWith("\x89PNG"));
     }
 
+    // clang-format off
     void exports_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -338,6 +339,7 @@ private slots:
             + "NOTE:Trust no one.\n"
               "END:VCARD\n") << four << m_png;
     }
+    // clang-format on
 
     void exports()
     {
@@ -670,6 +672,7 @@ private slots:
         QCOMPARE(onlyEntry("\xEF\xBB\xBF" + crlf(card("FN:First\n"))).formattedName, u"First"_qs);
     }
 
+    // clang-format off
     void unreadableCardsAreSkippedAndCounted_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -718,6 +721,7 @@ private slots:
         QTest::newRow("no line break after the end")
             << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD") << QStringList{"Good"} << 0;
     }
+    // clang-format on
 
     void unreadableCardsAreSkippedAndCounted()
     {

@@ -235,12 +235,31 @@ private slots:
         QCOMPARE(*entry.kithbook, card.extras);
     }
 
-    void writingStopsAtAFullDevice()
+    void cardsReachTheDeviceWholeAndInOrder()
+    {
+        // Enough photo bytes for several chunks, so cards are cut across chunk boundaries.
+        QBuffer file;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        VCardWriter writer(file);
+        QByteArray expected;
+        for (int i = 0; i < 37; ++i) { // the last chunk is not full
+            FriendCard card = named(u"Friend %1"_s.arg(i));
+            card.photo = QByteArray(100'000 + i, char(i));
+            QVERIFY(writer.write(card));
+            expected += VCardWriter::card(card);
+        }
+        QVERIFY(file.size() > 0); // chunks went out before the last card
+        QVERIFY(file.size() < expected.size());
+        QVERIFY(writer.flush());
+        QCOMPARE(file.data(), expected);
+    }
+
+    void aDeviceThatTakesNothingIsReported()
     {
         QBuffer closed;
         VCardWriter writer(closed);
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): device not open");
-        QVERIFY(!writer.write(named(u"Anna"_s)));
+        QVERIFY(!(writer.write(named(u"Anna"_s)) && writer.flush()));
     }
 };
 

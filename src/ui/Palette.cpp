@@ -1,4 +1,4 @@
-#include "common/Palette.h"
+#include "ui/Palette.h"
 
 #include "common/ColorFromHex.h"
 

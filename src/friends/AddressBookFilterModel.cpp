@@ -1,6 +1,6 @@
-#include "platform/addressbook/AddressBookFilterModel.h"
+#include "friends/AddressBookFilterModel.h"
 
-#include "platform/addressbook/AddressBook.h"
+#include "friends/AddressBook.h"
 
 #include <numeric>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/GroupListViewModel.h"
+#include "groups/GroupListViewModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

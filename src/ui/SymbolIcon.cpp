@@ -1,6 +1,6 @@
-#include "common/SymbolIcon.h"
+#include "ui/SymbolIcon.h"
 
-#include "common/Symbols.h"
+#include "ui/Symbols.h"
 
 #include <QMutex>
 #include <QPainter>

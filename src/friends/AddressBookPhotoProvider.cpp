@@ -1,4 +1,4 @@
-#include "platform/addressbook/AddressBookPhotoProvider.h"
+#include "friends/AddressBookPhotoProvider.h"
 
 #include "media/PictureResponse.h"
 #include "media/StoredPictures.h"

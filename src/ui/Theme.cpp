@@ -1,4 +1,4 @@
-#include "common/Theme.h"
+#include "ui/Theme.h"
 
 #include "common/ColorFromHex.h"
 

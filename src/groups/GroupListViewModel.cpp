@@ -1,4 +1,4 @@
-#include "store/GroupListViewModel.h"
+#include "groups/GroupListViewModel.h"
 
 #include "store/MoveByOffsets.h"
 

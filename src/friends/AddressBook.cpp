@@ -1,4 +1,4 @@
-#include "platform/addressbook/AddressBook.h"
+#include "friends/AddressBook.h"
 
 #include "platform/addressbook/AddressBookPhotos.h"
 #include "platform/addressbook/AddressBookReading.h"

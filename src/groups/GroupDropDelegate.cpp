@@ -1,6 +1,6 @@
-#include "store/GroupDropDelegate.h"
+#include "groups/GroupDropDelegate.h"
 
-#include "store/GroupListViewModel.h"
+#include "groups/GroupListViewModel.h"
 
 void GroupDropDelegate::dropEntered()
 {

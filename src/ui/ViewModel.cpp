@@ -1,4 +1,4 @@
-#include "common/ViewModel.h"
+#include "ui/ViewModel.h"
 
 #include "common/Log.h"
 

@@ -1,4 +1,4 @@
-#include "friends/FriendCards.h"
+#include "platform/addressbook/FriendCards.h"
 
 #include "platform/addressbook/VCardWriter.h"
 #include "store/ContactEntity.h"
@@ -80,7 +80,7 @@ Result<> writeCard(const ContactEntity &contact, const QString &path, const QDat
     if (!file.open(QIODevice::WriteOnly))
         return Failure{file.errorString()};
     VCardWriter writer(file);
-    if (!writer.write(friendCard(contact, revision)) || !file.commit())
+    if (!writer.write(friendCard(contact, revision)) || !writer.flush() || !file.commit())
         return Failure{file.errorString()};
     return {};
 }
