@@ -101,8 +101,9 @@ private slots:
         apple.emailAddresses = {"johnny@example.com", "j.appleseed@example.org"};
         apple.postalAddresses = {{"1 Infinite Loop\nBuilding 2", "Cupertino", "CA", "95014", "United States"}};
         apple.birthday = BirthdayComponents{1985, 4, 15};
-        apple.relatedNames = {
-            {"_$!<Spouse>!$_", "Jane Appleseed"}, {"_$!<Son>!$_", "Max Appleseed"}, {"Godfather", "Bob Builder"}};
+        apple.relatedNames = {{"_$!<Spouse>!$_", "Jane Appleseed"},
+                              {"_$!<Son>!$_", "Max Appleseed"},
+                              {"Godfather", "Bob Builder"}};
         QTest::newRow("Apple 3.0, grouped labels, base64 photo")
             << crlf("BEGIN:VCARD\n"
                     "VERSION:3.0\n"
@@ -133,15 +134,16 @@ private slots:
         company.formattedName = "Acme Corp";
         company.organizationName = "Acme Corp";
         company.birthday = BirthdayComponents{std::nullopt, 4, 15};
-        QTest::newRow("Apple 3.0 company, birthday without year") << crlf("BEGIN:VCARD\n"
-                                                                          "VERSION:3.0\n"
-                                                                          "N:;;;;\n"
-                                                                          "FN:Acme Corp\n"
-                                                                          "ORG:Acme Corp;\n"
-                                                                          "BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\n"
-                                                                          "X-ABShowAs:COMPANY\n"
-                                                                          "END:VCARD\n")
-                                                                  << company << QByteArray();
+        QTest::newRow("Apple 3.0 company, birthday without year")
+            << crlf("BEGIN:VCARD\n"
+                    "VERSION:3.0\n"
+                    "N:;;;;\n"
+                    "FN:Acme Corp\n"
+                    "ORG:Acme Corp;\n"
+                    "BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\n"
+                    "X-ABShowAs:COMPANY\n"
+                    "END:VCARD\n")
+            << company << QByteArray();
 
         AddressBookEntry google;
         google.formattedName = "Grace Hopper";
@@ -156,28 +158,29 @@ private slots:
         google.postalAddresses = {{"1 Navy Way", "Arlington", "VA", "22201", "US"}};
         google.birthday = BirthdayComponents{std::nullopt, 12, 9};
         google.relatedNames = {{"Spouse", "Vincent Hopper"}};
-        QTest::newRow("Google 3.0, photo as a link") << crlf("BEGIN:VCARD\n"
-                                                             "VERSION:3.0\n"
-                                                             "FN:Grace Hopper\n"
-                                                             "N:Hopper;Grace;Brewster Murray;;\n"
-                                                             "NICKNAME:Amazing Grace\n"
-                                                             "EMAIL;TYPE=INTERNET;TYPE=HOME:grace@example.com\n"
-                                                             "EMAIL;TYPE=INTERNET;TYPE=WORK:ghopper@navy.example\n"
-                                                             "TEL;TYPE=CELL:+1 202-555-0143\n"
-                                                             "TEL;TYPE=WORK:+1 202-555-0144\n"
-                                                             "ADR;TYPE=HOME:;;1 Navy Way;Arlington;VA;22201;US\n"
-                                                             "ORG:US Navy\n"
-                                                             "TITLE:Rear Admiral\n"
-                                                             "BDAY:--12-09\n"
-                                                             "item1.X-ABRELATEDNAMES:Vincent Hopper\n"
-                                                             "item1.X-ABLabel:Spouse\n"
-                                                             "item2.URL:https\\://example.com/grace\n"
-                                                             "item2.X-ABLabel:_$!<HomePage>!$_\n"
-                                                             "NOTE:Invented the first compiler.\n"
-                                                             "CATEGORIES:myContacts,Starred in Android\n"
-                                                             "PHOTO:https://lh3.googleusercontent.com/contacts/AAAA\n"
-                                                             "END:VCARD\n")
-                                                     << google << QByteArray();
+        QTest::newRow("Google 3.0, photo as a link")
+            << crlf("BEGIN:VCARD\n"
+                    "VERSION:3.0\n"
+                    "FN:Grace Hopper\n"
+                    "N:Hopper;Grace;Brewster Murray;;\n"
+                    "NICKNAME:Amazing Grace\n"
+                    "EMAIL;TYPE=INTERNET;TYPE=HOME:grace@example.com\n"
+                    "EMAIL;TYPE=INTERNET;TYPE=WORK:ghopper@navy.example\n"
+                    "TEL;TYPE=CELL:+1 202-555-0143\n"
+                    "TEL;TYPE=WORK:+1 202-555-0144\n"
+                    "ADR;TYPE=HOME:;;1 Navy Way;Arlington;VA;22201;US\n"
+                    "ORG:US Navy\n"
+                    "TITLE:Rear Admiral\n"
+                    "BDAY:--12-09\n"
+                    "item1.X-ABRELATEDNAMES:Vincent Hopper\n"
+                    "item1.X-ABLabel:Spouse\n"
+                    "item2.URL:https\\://example.com/grace\n"
+                    "item2.X-ABLabel:_$!<HomePage>!$_\n"
+                    "NOTE:Invented the first compiler.\n"
+                    "CATEGORIES:myContacts,Starred in Android\n"
+                    "PHOTO:https://lh3.googleusercontent.com/contacts/AAAA\n"
+                    "END:VCARD\n")
+            << google << QByteArray();
 
         AddressBookEntry android;
         android.formattedName = "J\u00fcrgen M\u00fcller";
@@ -192,31 +195,30 @@ private slots:
         android.postalAddresses = {{"Hauptstra\u00dfe 5\nHinterhaus", "Berlin", "", "10115", "Deutschland"}};
         android.birthday = BirthdayComponents{1979, 2, 28};
         android.relatedNames = {{"Spouse", "Anna M\u00fcller"}, {"Child", "Lena"}, {"Godson", "Paul"}};
-        QTest::newRow("Android 2.1, quoted-printable with soft line breaks") << crlf(
-            "BEGIN:VCARD\n"
-            "VERSION:2.1\n"
-            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\n"
-            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\n"
-            "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jay;1;;;;;;;;;;;;;\n"
-            "TEL;CELL:+49 151 2345678\n"
-            "TEL;HOME:030 1234567\n"
-            "EMAIL;HOME:juergen@example.de\n"
-            "EMAIL;WORK:j.mueller@example.com\n"
-            "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 5=0D=0AHinterhaus;Berlin;;10115;=\n"
-            "Deutschland\n"
-            "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:B=C3=A4ckerei Schmidt\n"
-            "TITLE:Baker\n"
-            "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile mit einem langen Text, der umbrochen werden mu=\n"
-            "=C3=9F.=0D=0AZweite Zeile\n"
-            "BDAY:1979-02-28\n"
-            "X-ANDROID-CUSTOM;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:vnd.android.cursor.item/relation;Anna "
-            "M=C3=BCller;14;;;;;;;;;;;;;\n"
-            "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Lena;3;;;;;;;;;;;;;\n"
-            "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Paul;0;Godson;;;;;;;;;;;;\n"
-            + folded("PHOTO;ENCODING=BASE64;JPEG:" + m_jpeg.toBase64(), 76)
-            + "\n"
-              "\n"
-              "END:VCARD\n") << android << m_jpeg;
+        QTest::newRow("Android 2.1, quoted-printable with soft line breaks")
+            << crlf("BEGIN:VCARD\n"
+                    "VERSION:2.1\n"
+                    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\n"
+                    "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\n"
+                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jay;1;;;;;;;;;;;;;\n"
+                    "TEL;CELL:+49 151 2345678\n"
+                    "TEL;HOME:030 1234567\n"
+                    "EMAIL;HOME:juergen@example.de\n"
+                    "EMAIL;WORK:j.mueller@example.com\n"
+                    "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 5=0D=0AHinterhaus;Berlin;;10115;=\n"
+                    "Deutschland\n"
+                    "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:B=C3=A4ckerei Schmidt\n"
+                    "TITLE:Baker\n"
+                    "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Erste Zeile mit einem langen Text, der umbrochen werden mu=\n"
+                    "=C3=9F.=0D=0AZweite Zeile\n"
+                    "BDAY:1979-02-28\n"
+                    "X-ANDROID-CUSTOM;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:vnd.android.cursor.item/relation;Anna M=C3=BCller;14;;;;;;;;;;;;;\n"
+                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Lena;3;;;;;;;;;;;;;\n"
+                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Paul;0;Godson;;;;;;;;;;;;\n"
+                    + folded("PHOTO;ENCODING=BASE64;JPEG:" + m_jpeg.toBase64(), 76) + "\n"
+                    "\n"
+                    "END:VCARD\n")
+            << android << m_jpeg;
 
         AddressBookEntry outlook;
         outlook.formattedName = "Zo\u00eb M\u00fcller";
@@ -234,30 +236,23 @@ private slots:
                     "VERSION:2.1\n"
                     "N;LANGUAGE=de;CHARSET=Windows-1252:M\xfcller;Zo\xeb\n"
                     "FN;CHARSET=Windows-1252:Zo\xeb M\xfcller\n"
-                    "ORG;CHARSET=Windows-1252:Caf\xe9 Central GmbH;K\xfc"
-                    "che\n"
-                    "TITLE;CHARSET=Windows-1252:K\xf6"
-                    "chin\n"
+                    "ORG;CHARSET=Windows-1252:Caf\xe9 Central GmbH;K\xfc" "che\n"
+                    "TITLE;CHARSET=Windows-1252:K\xf6" "chin\n"
                     "TEL;WORK;VOICE:+49 89 123456\n"
                     "TEL;CELL;VOICE:+49 170 1234567\n"
                     "ADR;WORK;PREF;CHARSET=Windows-1252:;;Marienplatz 1;M\xfcnchen;Bayern;80331;Deutschland\n"
-                    "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Marienplatz 1=0D=0AM=FCnchen, "
-                    "Bayern 80331=0D=0A=\n"
+                    "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Marienplatz 1=0D=0AM=FCnchen, Bayern 80331=0D=0A=\n"
                     "Deutschland\n"
                     "X-MS-OL-DEFAULT-POSTAL-ADDRESS:2\n"
                     "EMAIL;PREF;INTERNET:zoe@example.de\n"
                     "NOTE;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Preis: 5 =80=0D=0A=84Zitat=93\n"
                     "BDAY:19800229\n"
                     "PHOTO;TYPE=JPEG;ENCODING=BASE64:\n"
-                    + folded(" " + m_jpeg.toBase64(), 76)
-                    + "\n"
-                      "\n"
-                      "X-MS-OL-DESIGN;CHARSET=utf-8:<card "
-                      "xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\" ver=\"1.0\" "
-                      "layout=\"left\" bgcolor=\"ffffff\"><img xmlns=\"\" align=\"fit\" area=\"16\" "
-                      "use=\"cardpicture\"/></card>\n"
-                      "REV:20240101T120000Z\n"
-                      "END:VCARD\n")
+                    + folded(" " + m_jpeg.toBase64(), 76) + "\n"
+                    "\n"
+                    "X-MS-OL-DESIGN;CHARSET=utf-8:<card xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\" ver=\"1.0\" layout=\"left\" bgcolor=\"ffffff\"><img xmlns=\"\" align=\"fit\" area=\"16\" use=\"cardpicture\"/></card>\n"
+                    "REV:20240101T120000Z\n"
+                    "END:VCARD\n")
             << outlook << m_jpeg;
 
         AddressBookEntry evolution;
@@ -314,30 +309,31 @@ private slots:
         four.postalAddresses = {{"1 Main St", "Washington", "DC", "20001", "USA"}};
         four.birthday = BirthdayComponents{std::nullopt, 2, 23};
         four.relatedNames = {{"spouse", "Fox Mulder"}, {"child", "William"}, {"", "Walter Skinner"}};
-        QTest::newRow("vCard 4.0 with LF line ends, data: photo, RELATED") << QByteArray(
-            "BEGIN:VCARD\n"
-            "VERSION:4.0\n"
-            "KIND:individual\n"
-            "FN:Dana Scully\n"
-            "N:Scully;Dana;Katherine;Dr.;\n"
-            "NICKNAME:Starbuck\n"
-            "ORG:FBI;X-Files\n"
-            "TITLE:Special Agent\n"
-            "EMAIL;TYPE=work;PREF=1:dana@fbi.example\n"
-            "EMAIL;TYPE=home:dana@home.example\n"
-            "TEL;VALUE=uri;TY\n"
-            " PE=\"voice,cell\":tel:+1-202-555-0199\n"
-            "ADR;TYPE=home;LABEL=\"1 Main St\\nWashington, DC 20001\":;;1 Main St;Washington;DC;20001;USA\n"
-            "BDAY:--0223\n"
-            "ANNIVERSARY:20000101\n"
-            "RELATED;TYPE=spouse;VALUE=text:Fox Mulder\n"
-            "RELATED;TYPE=child:urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6\n"
-            "RELATED;TYPE=child;VALUE=text:William\n"
-            "RELATED;TYPE=friend:https://example.com/frohike\n"
-            "RELATED:Walter Skinner\n"
-            + photoLine("PHOTO:data:image/jpeg;base64,", m_png)
-            + "NOTE:Trust no one.\n"
-              "END:VCARD\n") << four << m_png;
+        QTest::newRow("vCard 4.0 with LF line ends, data: photo, RELATED")
+            << QByteArray("BEGIN:VCARD\n"
+                          "VERSION:4.0\n"
+                          "KIND:individual\n"
+                          "FN:Dana Scully\n"
+                          "N:Scully;Dana;Katherine;Dr.;\n"
+                          "NICKNAME:Starbuck\n"
+                          "ORG:FBI;X-Files\n"
+                          "TITLE:Special Agent\n"
+                          "EMAIL;TYPE=work;PREF=1:dana@fbi.example\n"
+                          "EMAIL;TYPE=home:dana@home.example\n"
+                          "TEL;VALUE=uri;TY\n"
+                          " PE=\"voice,cell\":tel:+1-202-555-0199\n"
+                          "ADR;TYPE=home;LABEL=\"1 Main St\\nWashington, DC 20001\":;;1 Main St;Washington;DC;20001;USA\n"
+                          "BDAY:--0223\n"
+                          "ANNIVERSARY:20000101\n"
+                          "RELATED;TYPE=spouse;VALUE=text:Fox Mulder\n"
+                          "RELATED;TYPE=child:urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6\n"
+                          "RELATED;TYPE=child;VALUE=text:William\n"
+                          "RELATED;TYPE=friend:https://example.com/frohike\n"
+                          "RELATED:Walter Skinner\n"
+                          + photoLine("PHOTO:data:image/jpeg;base64,", m_png)
+                          + "NOTE:Trust no one.\n"
+                            "END:VCARD\n")
+            << four << m_png;
     }
     // clang-format on
 
@@ -687,12 +683,13 @@ private slots:
             byte = char(random.bounded(256));
         const QByteArray junkLines = junk + "\n";
 
-        QTest::newRow("unterminated at the end")
-            << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Cut off\n") << QStringList{"Good"} << 1;
+        QTest::newRow("unterminated at the end") << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Cut off\n")
+                                                 << QStringList{"Good"} << 1;
         QTest::newRow("a card begun inside another")
             << crlf("BEGIN:VCARD\nFN:Cut off\n" + other + good) << QStringList{"Other", "Good"} << 1;
         QTest::newRow("unknown charset")
-            << crlf(card("FN:Bad\nNOTE;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"} << 1;
+            << crlf(card("FN:Bad\nNOTE;CHARSET=X-NO-SUCH-CHARSET:R\xe9my\n", "2.1") + good) << QStringList{"Good"}
+            << 1;
         QTest::newRow("bytes invalid in the charset named")
             << crlf(card("FN:Bad\nN;CHARSET=UTF-8:\xff\xfe;Bad\n") + good) << QStringList{"Good"} << 1;
         QTest::newRow("control characters in a value")
@@ -700,17 +697,20 @@ private slots:
         QTest::newRow("undecodable label of a related name")
             << crlf(card("FN:Bad\nitem1.X-ABRELATEDNAMES:Tom\nitem1.X-ABLabel;CHARSET=X-NO-SUCH:\xe9\n") + good)
             << QStringList{"Good"} << 1;
-        QTest::newRow("a folded value too long for a vCard") << crlf(
-            "BEGIN:VCARD\nFN:Long\n" + folded("NOTE:" + QByteArray(LineReader::kMaximumLineLength + 10, 'x'), 4096)
-            + "\nEND:VCARD\n" + good) << QStringList{"Good"} << 1;
+        QTest::newRow("a folded value too long for a vCard")
+            << crlf("BEGIN:VCARD\nFN:Long\n"
+                    + folded("NOTE:" + QByteArray(LineReader::kMaximumLineLength + 10, 'x'), 4096) + "\nEND:VCARD\n"
+                    + good)
+            << QStringList{"Good"} << 1;
         QTest::newRow("binary junk inside a card")
             << crlf(good + "BEGIN:VCARD\nVERSION:3.0\nFN:Junk\n") + junkLines + crlf("END:VCARD\n" + other)
             << QStringList{"Good", "Other"} << 1;
         QTest::newRow("binary junk between cards is passed over")
             << crlf(good) + junkLines + crlf(other) << QStringList{"Good", "Other"} << 0;
-        QTest::newRow("a line too long for a vCard") << crlf("BEGIN:VCARD\nFN:Long\nNOTE:")
-                + QByteArray(LineReader::kMaximumLineLength + 10, 'x') + crlf("\nEND:VCARD\n" + good)
-                                                     << QStringList{"Good"} << 1;
+        QTest::newRow("a line too long for a vCard")
+            << crlf("BEGIN:VCARD\nFN:Long\nNOTE:") + QByteArray(LineReader::kMaximumLineLength + 10, 'x')
+                   + crlf("\nEND:VCARD\n" + good)
+            << QStringList{"Good"} << 1;
         QTest::newRow("a line that is no property")
             << crlf(card("FN:Bad\nthis is no property\n") + good) << QStringList{"Good"} << 1;
         QTest::newRow("quoted-printable soft break right before the end")
@@ -718,8 +718,8 @@ private slots:
             << QStringList{"Soft", "Good"} << 0;
         QTest::newRow("a file of binary junk") << junk << QStringList{} << 0;
         QTest::newRow("an empty file") << QByteArray() << QStringList{} << 0;
-        QTest::newRow("no line break after the end")
-            << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD") << QStringList{"Good"} << 0;
+        QTest::newRow("no line break after the end") << QByteArray("BEGIN:VCARD\r\nFN:Good\r\nEND:VCARD")
+                                                     << QStringList{"Good"} << 0;
     }
     // clang-format on
 
