@@ -4,13 +4,17 @@
 // BM_FirstUpload syncs the whole notebook into an empty address book; BM_FirstDownload
 // syncs it into a second, empty notebook. BM_OneChangedFriend changes one friend's phone
 // number and syncs, again and again (the target: under 300 ms and at most three
-// requests). Each reports `requests`, the requests one sync sent.
+// requests). Each reports `requests`, the requests one sync sent. BM_GuiThreadDuringDownload
+// runs a first download as the program does, the engine on a thread of its own and its
+// steps on the GUI thread (thumbnails made as the program makes them), and reports
+// `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
 //
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
 // upload of 10,000 takes Radicale several minutes.
 
 #include "BenchmarkRun.h"
 #include "StoreDataGenerator.h"
+#include "friends/FriendThumbnail.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
 #include "store/PersistenceController.h"
@@ -18,10 +22,13 @@
 #include "support/RadicaleServer.h"
 #include "sync/SyncEngine.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -83,6 +90,45 @@ void BM_FirstDownload(benchmark::State &state)
 }
 BENCHMARK(BM_FirstDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_GuiThreadDuringDownload(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        PersistenceController store(folder.path());
+        CenterFixture notifications(folder.path(), QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        NotificationService reminders(notifications.clock, notifications.center);
+        std::atomic_bool finished = false;
+        QString error;
+        std::unique_ptr<QThread> sync(QThread::create([&] {
+            DavTransport transport(
+                {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+            CardDavClient client(transport);
+            SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders, friendThumbnail);
+            if (const Result<SyncEngine::Report> report = engine.run(true); !report.ok())
+                error = report.error();
+            finished = true;
+        }));
+        state.ResumeTiming();
+        sync->start();
+        // Each turn of the loop runs what waits for the GUI thread: the sync's steps.
+        QElapsedTimer turn;
+        turn.start();
+        qint64 longest = 0;
+        while (!finished) {
+            QCoreApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed());
+            turn.restart();
+        }
+        sync->wait();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        state.counters["longestGuiStepMs"] = double(longest) / 1e6;
+        state.counters["friends"] = double(store.viewContext()->fetch(FetchRequest::all<ContactEntity>()).size());
+    }
+}
+BENCHMARK(BM_GuiThreadDuringDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_OneChangedFriend(benchmark::State &state)
 {
     Device device(g_fullStore);
@@ -105,7 +151,10 @@ BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Thumbnails are made for a screen; none is needed to make them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     BenchmarkRun benchmarks(argc, argv);
     if (!benchmarks.argumentsKnown())
         return 1;

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
+#include "friends/FriendThumbnail.h"
 #include "platform/HandOffs.h"
 #include "platform/UrlHandOff.h"
 #include "platform/UrlOpenChannel.h"
@@ -17,6 +18,8 @@
 #include "shell/ControlActivation.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
+#include "sync/PasswordVault.h"
+#include "sync/SyncService.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -87,8 +90,10 @@ int main(int argc, char *argv[])
     MapServices maps(settings, MapServices::defaultCacheFolder());
     DesktopUrlHandOff urlHandOff;
     HandOffs handOffs(urlHandOff);
+    PasswordVault passwords;
+    SyncService sync(*persistence.viewContext(), reminders, settings, passwords, clock, friendThumbnail);
     AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs,
-                                persistence.backups(), &reminders});
+                                persistence.backups(), &reminders, &sync});
 
     QQmlApplicationEngine engine;
     AppEnvironment::publish(engine, environment);
@@ -108,6 +113,7 @@ int main(int argc, char *argv[])
     });
     for (const QUrl &url : launchUrls)
         appDelegate.openUrl(url);
+    sync.start();
 
     return application.exec();
 }

@@ -12,6 +12,12 @@ const QString kMapAttribution = QStringLiteral("mapAttribution");
 const QString kFeedbackFormAddress = QStringLiteral("feedbackFormAddress");
 const QString kStorePageAddress = QStringLiteral("storePageAddress");
 const QString kAddressBookSource = QStringLiteral("addressBookSource");
+const QString kSyncServer = QStringLiteral("syncServer");
+const QString kSyncUser = QStringLiteral("syncUser");
+const QString kSyncAddressBook = QStringLiteral("syncAddressBook");
+const QString kSyncAddressBookName = QStringLiteral("syncAddressBookName");
+const QString kSyncTrustedCertificate = QStringLiteral("syncTrustedCertificate");
+const QString kSyncLastSynced = QStringLiteral("syncLastSynced");
 const QString kDefault = QStringLiteral("default");
 const QString kCustom = QStringLiteral("custom");
 } // namespace
@@ -29,6 +35,8 @@ Settings::Settings(UserDefaults &defaults, QObject *parent) : QObject(parent), m
             emit webAddressesChanged();
         else if (key == kAddressBookSource)
             emit addressBookSourceChanged();
+        else if (key.startsWith(QStringLiteral("sync")) && key != kSyncLastSynced)
+            emit syncAccountChanged();
     });
 }
 
@@ -158,4 +166,41 @@ void Settings::setAddressBookSource(const QString &path)
 QString Settings::textOr(const QString &key, const QString &fallback) const
 {
     return m_defaults.stringForKey(key).value_or(fallback);
+}
+
+SyncAccount Settings::syncAccount() const
+{
+    SyncAccount account;
+    account.server = QUrl(m_defaults.stringOrEmpty(kSyncServer));
+    account.user = m_defaults.stringOrEmpty(kSyncUser);
+    account.addressBook = QUrl(m_defaults.stringOrEmpty(kSyncAddressBook));
+    account.addressBookName = m_defaults.stringOrEmpty(kSyncAddressBookName);
+    account.trustedCertificate = QByteArray::fromHex(m_defaults.stringOrEmpty(kSyncTrustedCertificate).toLatin1());
+    return account;
+}
+
+void Settings::setSyncAccount(const SyncAccount &account)
+{
+    m_defaults.setString(kSyncServer, account.server.toString());
+    m_defaults.setString(kSyncUser, account.user);
+    m_defaults.setString(kSyncAddressBook, account.addressBook.toString());
+    m_defaults.setString(kSyncAddressBookName, account.addressBookName);
+    m_defaults.setString(kSyncTrustedCertificate, QString::fromLatin1(account.trustedCertificate.toHex()));
+}
+
+void Settings::clearSyncAccount()
+{
+    for (const QString &key :
+         {kSyncServer, kSyncUser, kSyncAddressBook, kSyncAddressBookName, kSyncTrustedCertificate, kSyncLastSynced})
+        m_defaults.remove(key);
+}
+
+QDateTime Settings::lastSyncAt() const
+{
+    return QDateTime::fromString(m_defaults.stringOrEmpty(kSyncLastSynced), Qt::ISODateWithMs);
+}
+
+void Settings::setLastSyncAt(const QDateTime &time)
+{
+    m_defaults.setString(kSyncLastSynced, time.toString(Qt::ISODateWithMs));
 }

@@ -2,8 +2,25 @@
 
 #include "common/UserDefaults.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <optional>
+
+// The address book the notebook is synced with, as the user signed in to it. The password
+// is not here: it is kept by the desktop's secret service.
+struct SyncAccount
+{
+    QUrl server; // the address the user entered, as it was asked
+    QString user;
+    QUrl addressBook; // empty until one is chosen
+    QString addressBookName;
+    // The SHA-256 fingerprint of the certificate the user trusted, for a server whose
+    // certificate the system does not trust; empty when the system's check is enough.
+    QByteArray trustedCertificate;
+
+    bool isSignedIn() const { return !user.isEmpty() && addressBook.isValid(); }
+};
 
 // The program's settings by name and type, over the user defaults, with the stored key
 // names and values in this one place. QML binds to the properties; C++ takes a Settings&.
@@ -78,6 +95,15 @@ public:
     QString addressBookSource() const;
     void setAddressBookSource(const QString &path);
 
+    // The sync's account: empty (not signed in) until the user signs in and chooses an
+    // address book; cleared by signing out. The last sync that went through is kept so the
+    // status reads the same after a restart.
+    SyncAccount syncAccount() const;
+    void setSyncAccount(const SyncAccount &account);
+    void clearSyncAccount();
+    QDateTime lastSyncAt() const;
+    void setLastSyncAt(const QDateTime &time);
+
     UserDefaults &defaults() { return m_defaults; }
 
 signals:
@@ -86,6 +112,7 @@ signals:
     void mapSettingsChanged();
     void webAddressesChanged();
     void addressBookSourceChanged();
+    void syncAccountChanged();
 
 private:
     SortOrder sortOrderFor(const QString &key) const;

@@ -48,6 +48,9 @@ Page {
             spacing: 24
 
             NotificationSettingsSection {}
+            SyncSettingsSection {
+                visible: AppEnvironment.sync !== null
+            }
             MapSettingsSection { Layout.fillWidth: true }
             ExportSettingsSection {}
             BackupSettingsSection {

@@ -8,6 +8,7 @@
 #include "shell/Kithbook_2App.h"
 #include "store/BackupService.h"
 #include "store/ObjectContext.h"
+#include "sync/SyncService.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +33,7 @@ class AppEnvironment : public QObject
     Q_PROPERTY(MapServices *mapServices READ mapServices CONSTANT)
     Q_PROPERTY(HandOffs *handOffs READ handOffs CONSTANT)
     Q_PROPERTY(BackupService *backups READ backups CONSTANT)
+    Q_PROPERTY(SyncService *sync READ sync CONSTANT)
 
 public:
     struct Services
@@ -44,6 +46,7 @@ public:
         HandOffs *handOffs = nullptr;             // calls, mail, maps, messages to other apps
         BackupService *backups = nullptr;         // none where a test needs none
         NotificationService *reminders = nullptr; // over the centre; none where a test needs none
+        SyncService *sync = nullptr;              // none where a test needs none
     };
 
     explicit AppEnvironment(const Services &services, QObject *parent = nullptr);
@@ -61,6 +64,7 @@ public:
     MapServices *mapServices() const { return m_services.mapServices; }
     HandOffs *handOffs() const { return m_services.handOffs; }
     BackupService *backups() const { return m_services.backups; }
+    SyncService *sync() const { return m_services.sync; }
 
 private:
     Services m_services;

@@ -16,6 +16,7 @@
 #include "store/LiveFetchModel.h"
 #include "store/ManagedObject.h"
 #include "store/ObjectContext.h"
+#include "sync/SyncService.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -121,4 +122,12 @@ struct HandOffsForQml
     QML_FOREIGN(HandOffs)
     QML_NAMED_ELEMENT(HandOffs)
     QML_UNCREATABLE("The program's hand-offs are published to QML")
+};
+
+struct SyncServiceForQml
+{
+    Q_GADGET
+    QML_FOREIGN(SyncService)
+    QML_NAMED_ELEMENT(SyncService)
+    QML_UNCREATABLE("The program has one, published as AppEnvironment.sync")
 };

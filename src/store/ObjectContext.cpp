@@ -219,19 +219,55 @@ Result<> ObjectContext::save()
 
 Result<> ObjectContext::save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite)
 {
-    const bool recordsChanged = hasChanges();
-    if (!recordsChanged && !alsoWrite)
+    if (!hasChanges() && !alsoWrite)
         return {};
+    return write(m_inserted, std::vector<ManagedObject *>(m_updated.begin(), m_updated.end()), m_deleted, alsoWrite,
+                 true);
+}
 
+Result<> ObjectContext::save(const QSet<ManagedObject *> &records,
+                             const std::function<Result<>(SqliteDatabase &)> &alsoWrite)
+{
+    // A new friend's new group goes with it: the friend's row points at the group's.
+    QSet<ManagedObject *> scope = records;
+    for (ManagedObject *record : records) {
+        if (auto *contact = qobject_cast<ContactEntity *>(record); contact && contact->group())
+            scope.insert(contact->group());
+    }
+    std::vector<ManagedObject *> inserted;
+    std::copy_if(m_inserted.begin(), m_inserted.end(), std::back_inserter(inserted),
+                 [&](ManagedObject *o) { return scope.contains(o); });
+    std::vector<ManagedObject *> updated;
+    std::copy_if(m_updated.begin(), m_updated.end(), std::back_inserter(updated),
+                 [&](ManagedObject *o) { return scope.contains(o); });
+    std::vector<ManagedObject *> deleted;
+    std::copy_if(m_deleted.begin(), m_deleted.end(), std::back_inserter(deleted),
+                 [&](ManagedObject *o) { return scope.contains(o); });
+    if (inserted.empty() && updated.empty() && deleted.empty() && !alsoWrite)
+        return {};
+    return write(std::move(inserted), std::move(updated), std::move(deleted), alsoWrite, false);
+}
+
+bool ObjectContext::hasPendingChanges(const ManagedObject *object) const
+{
+    const auto has = [object](const std::vector<ManagedObject *> &records) {
+        return std::find(records.begin(), records.end(), object) != records.end();
+    };
+    return m_updated.contains(const_cast<ManagedObject *>(object)) || has(m_inserted) || has(m_deleted);
+}
+
+Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector<ManagedObject *> updated,
+                              std::vector<ManagedObject *> deleted,
+                              const std::function<Result<>(SqliteDatabase &)> &alsoWrite, bool announce)
+{
+    const bool recordsChanged = announce && (!inserted.empty() || !updated.empty() || !deleted.empty());
     // Groups go in before friends so that a new friend can point at a new group.
-    std::vector<ManagedObject *> inserted = m_inserted;
     std::stable_partition(inserted.begin(), inserted.end(),
                           [](const ManagedObject *o) { return o->schema().kind == EntityKind::Group; });
-    std::vector<ManagedObject *> updated(m_updated.begin(), m_updated.end());
     std::sort(updated.begin(), updated.end(),
               [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
 
-    const Result<> written = m_store.write(inserted, updated, m_deleted, alsoWrite);
+    const Result<> written = m_store.write(inserted, updated, deleted, alsoWrite);
     if (!written.ok()) {
         for (ManagedObject *object : inserted)
             object->m_rowId = 0; // the rolled-back rows do not exist
@@ -240,15 +276,20 @@ Result<> ObjectContext::save(const std::function<Result<>(SqliteDatabase &)> &al
         // changes saved with a record of their own must not be split from it.
         if (!m_store.lastFailureLasts() || alsoWrite)
             return written;
-        return saveEachAlone(inserted, updated, written.failure());
+        return saveEachAlone(inserted, updated, deleted, written.failure());
     }
+    const auto done = [](std::vector<ManagedObject *> &pending, const std::vector<ManagedObject *> &written) {
+        std::erase_if(pending,
+                      [&](ManagedObject *o) { return std::find(written.begin(), written.end(), o) != written.end(); });
+    };
+    done(m_inserted, inserted);
+    done(m_deleted, deleted);
+    for (ManagedObject *object : updated)
+        m_updated.remove(object);
     // New records have picture addresses from now on; changed pictures get new ones.
     std::vector<ManagedObject *> picturesWritten = std::move(inserted);
     std::copy_if(updated.begin(), updated.end(), std::back_inserter(picturesWritten),
                  [](const ManagedObject *o) { return o->m_pictureChanged[0] || o->m_pictureChanged[1]; });
-    m_inserted.clear();
-    m_updated.clear();
-    m_deleted.clear();
     for (ManagedObject *object : picturesWritten)
         object->storedPicturesWritten();
     if (recordsChanged)
@@ -264,7 +305,8 @@ QString ObjectContext::storePath() const
 // Saves each pending change in a transaction of its own, so that what can be written is,
 // and says which records stay unsaved.
 Result<> ObjectContext::saveEachAlone(const std::vector<ManagedObject *> &inserted,
-                                      const std::vector<ManagedObject *> &updated, const Failure &failure)
+                                      const std::vector<ManagedObject *> &updated,
+                                      const std::vector<ManagedObject *> &deleted, const Failure &failure)
 {
     QStringList unsaved;
     const auto saved = [&](ManagedObject *object, const Result<> &result) {
@@ -292,7 +334,6 @@ Result<> ObjectContext::saveEachAlone(const std::vector<ManagedObject *> &insert
     for (ManagedObject *object : updated)
         if (saved(object, groupUnsaved(object) ? Result<>(failure) : m_store.write({}, {object}, {})))
             m_updated.remove(object);
-    const std::vector<ManagedObject *> deleted = m_deleted;
     for (ManagedObject *object : deleted)
         if (saved(object, m_store.write({}, {}, {object})))
             m_deleted.erase(std::find(m_deleted.begin(), m_deleted.end(), object));

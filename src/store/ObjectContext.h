@@ -65,6 +65,14 @@ public:
     // Saves the pending changes and, in the same transaction, what `alsoWrite` writes (the
     // sync's record of them): both or neither. On failure every change stays pending.
     Result<> save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
+    // The same for the pending changes of `records` alone (and of the new groups their
+    // friends join), as the sync saves what it changed while a form's unsaved edits of
+    // other records stay pending.
+    Result<> save(const QSet<ManagedObject *> &records, const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
+    // Whether `object` has changes not yet saved (new, changed or deleted).
+    bool hasPendingChanges(const ManagedObject *object) const;
+    // The records deleted but not yet saved, which fetches no longer return.
+    const std::vector<ManagedObject *> &pendingDeletions() const { return m_deleted; }
 
     QString storeIdentifier() const;
     // The store file, for readers of their own (the picture provider's worker threads).
@@ -73,13 +81,17 @@ public:
 signals:
     // After any insert, change or deletion, once per turn of the event loop.
     void objectsDidChange();
+    // After a save of the pending changes; not after a save of chosen records (the sync's).
     void didSave();
 
 private:
     friend class ManagedObject;
     void noteChanged(ManagedObject *object);
+    Result<> write(std::vector<ManagedObject *> inserted, std::vector<ManagedObject *> updated,
+                   std::vector<ManagedObject *> deleted, const std::function<Result<>(SqliteDatabase &)> &alsoWrite,
+                   bool announce);
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                           const Failure &failure);
+                           const std::vector<ManagedObject *> &deleted, const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
     QByteArray loadPicture(const ManagedObject &object, bool large);
     std::optional<QVariant> readStoredValue(const ManagedObject &object, int attribute);

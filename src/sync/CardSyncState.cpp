@@ -94,6 +94,12 @@ void CardSyncWrites::setSyncToken(const QString &token)
 
 Result<> CardSyncWrites::operator()(SqliteDatabase &db) const
 {
+    if (m_forgetAll) {
+        for (const char *sql : {"DELETE FROM card_sync", "DELETE FROM card_removed", "DELETE FROM sync_state"}) {
+            if (Result<> done = run(db, sql, [](SqliteStatement &) {}); !done.ok())
+                return done;
+        }
+    }
     for (const QString &href : m_forgotten) {
         for (const char *sql : {"DELETE FROM card_sync WHERE href = ?", "DELETE FROM card_removed WHERE href = ?"}) {
             if (Result<> done = run(db, sql, [&](SqliteStatement &s) { s.bind(1, href); }); !done.ok())

@@ -58,8 +58,11 @@ public:
     // The card at `href` is gone on both sides: no record of it, nor of its removal, stays.
     void forget(const QString &href);
     void setSyncToken(const QString &token);
+    // The notebook leaves the address book: no record of any card, removal or token stays
+    // (the friends themselves stay), so another address book starts afresh.
+    void forgetAll() { m_forgetAll = true; }
 
-    bool isEmpty() const { return m_synced.empty() && m_forgotten.isEmpty() && !m_hasToken; }
+    bool isEmpty() const { return m_synced.empty() && m_forgotten.isEmpty() && !m_hasToken && !m_forgetAll; }
     Result<> operator()(SqliteDatabase &db) const;
 
 private:
@@ -67,4 +70,5 @@ private:
     QList<QString> m_forgotten;
     QString m_token;
     bool m_hasToken = false;
+    bool m_forgetAll = false;
 };

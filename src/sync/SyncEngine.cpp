@@ -11,7 +11,6 @@
 #include "store/ObjectContext.h"
 
 #include <QCryptographicHash>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -23,12 +22,15 @@ bool isMassDeletion(qsizetype count, qsizetype total)
     return count > SyncEngine::kMassDeleteMinimum && count * 2 > total;
 }
 
+// Friends whose cards one step reads and hashes: small enough that the screens do not stall.
+constexpr qsizetype kFriendsPerStep = 25;
+
 } // namespace
 
 SyncEngine::SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
-                       NotificationService &reminders, ThumbnailMaker thumbnailOf)
+                       NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled)
     : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_reminders(reminders),
-      m_thumbnailOf(std::move(thumbnailOf))
+      m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled), m_storePath(context.storePath())
 {
 }
 
@@ -47,28 +49,60 @@ ContactEntity *SyncEngine::unsyncedFriendWithId(const QUuid &id, const Local &lo
     return contact && !local.hrefByOwner.contains(contact->rowId()) ? contact : nullptr;
 }
 
-Result<> SyncEngine::save(const CardSyncWrites &writes)
+bool SyncEngine::isBeingEdited(const ContactEntity *contact) const
 {
-    return m_context.save(writes);
+    return contact->isDeleted() || m_context.hasPendingChanges(contact);
+}
+
+Result<> SyncEngine::save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes)
+{
+    return m_context.save(records, writes);
+}
+
+Result<> SyncEngine::onContext(const std::function<Result<>()> &step)
+{
+    Result<> result;
+    if (!m_steps.run([&] { result = step(); }))
+        return Failure{u"The sync was stopped."_s};
+    return result;
+}
+
+void SyncEngine::progress()
+{
+    ++m_done;
+    if (m_progress)
+        m_progress(m_done, std::max(m_done, m_total));
 }
 
 Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
 {
+    m_tokenInvalid = false;
+    m_done = 0;
+    m_total = 0;
     // Changes not yet saved are not the sync's to write: they go with the next sync.
-    Result<CardSyncSnapshot> snapshot = CardSyncState::read(m_context.storePath());
+    Result<CardSyncSnapshot> snapshot = CardSyncState::read(m_storePath);
     if (!snapshot.ok())
         return snapshot.failure();
-    Local local;
-    for (const SyncedCard &card : snapshot->cards) {
-        local.byHref.insert(card.href, card);
-        local.hrefByOwner.insert(card.owner, card.href);
-    }
-    const QList<ContactEntity *> friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
-    for (ContactEntity *contact : friends) {
-        local.friendsByRow.insert(contact->rowId(), contact);
-        if (!contact->id().isNull())
-            local.friendsById.insert(contact->id(), contact);
-    }
+    Local local = indexed(*snapshot);
+    qsizetype friendCount = 0;
+    Result<> indexed = onContext([&]() -> Result<> {
+        const QList<ContactEntity *> friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+        friendCount = friends.size();
+        for (ContactEntity *contact : friends) {
+            local.friendsByRow.insert(contact->rowId(), contact);
+            if (!contact->id().isNull())
+                local.friendsById.insert(contact->id(), contact);
+        }
+        for (ManagedObject *object : m_context.pendingDeletions()) {
+            if (auto *contact = qobject_cast<ContactEntity *>(object)) {
+                local.rowsDeletedUnsaved.insert(contact->rowId());
+                local.idsDeletedUnsaved.insert(contact->id());
+            }
+        }
+        return {};
+    });
+    if (!indexed.ok())
+        return indexed.failure();
 
     Result<CollectionChanges> changes = m_client.changesSince(m_book, snapshot->syncToken);
     if (!changes.ok())
@@ -102,7 +136,7 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
 
     Report report;
     if (!allowMassDeletion) {
-        if (isMassDeletion(removedThere.size(), friends.size())) {
+        if (isMassDeletion(removedThere.size(), friendCount)) {
             report.heldBackDeletions = int(removedThere.size());
             return report;
         }
@@ -111,30 +145,43 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
             return report;
         }
     }
+    m_total = int(toFetch.size() + friendCount);
 
     // Cards removed on the server: their friends go here too.
-    CardSyncWrites removals;
-    for (const QString &href : removedThere) {
-        if (ContactEntity *contact = local.friendsByRow.take(local.byHref.value(href).owner)) {
-            local.friendsById.remove(contact->id());
-            deleteFriend(m_context, *contact, &m_reminders);
+    Result<> removed = onContext([&]() -> Result<> {
+        CardSyncWrites removals;
+        QSet<ManagedObject *> deleted;
+        for (const QString &href : removedThere) {
+            const qint64 owner = local.byHref.value(href).owner;
+            ContactEntity *contact = local.friendsByRow.value(owner);
+            if (local.rowsDeletedUnsaved.contains(owner) || (contact && isBeingEdited(contact))) {
+                m_tokenInvalid = true; // the next full listing finds it gone again
+                continue;
+            }
+            if (contact) {
+                local.friendsByRow.remove(owner);
+                local.friendsById.remove(contact->id());
+                deleteFriend(m_context, *contact, &m_reminders);
+                deleted.insert(contact);
+            }
+            removals.forget(href);
+            local.hrefByOwner.remove(owner);
+            local.byHref.remove(href);
+            ++report.received;
         }
-        removals.forget(href);
-        local.hrefByOwner.remove(local.byHref.value(href).owner);
-        local.byHref.remove(href);
-        ++report.received;
-    }
-    if (!removals.isEmpty()) {
-        if (Result<> saved = save(removals); !saved.ok())
-            return saved.failure();
-    }
+        return removals.isEmpty() ? Result<>() : save(deleted, removals);
+    });
+    if (!removed.ok())
+        return removed.failure();
 
     QStringList retry;
-    Result<QList<FetchedCard>> fetched = m_client.fetch(m_book, toFetch);
-    if (!fetched.ok())
-        return fetched.failure();
-    if (Result<> received = receive(*fetched, local, retry, report); !received.ok())
-        return received.failure();
+    for (qsizetype start = 0; start < toFetch.size(); start += CardDavClient::kMultigetBatch) {
+        Result<QList<FetchedCard>> fetched = m_client.fetch(m_book, toFetch.mid(start, CardDavClient::kMultigetBatch));
+        if (!fetched.ok())
+            return fetched.failure();
+        if (Result<> received = receive(*fetched, local, retry, report); !received.ok())
+            return received.failure();
+    }
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
@@ -142,71 +189,61 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     // Cards that changed on the server while this sync wrote them: fetched and merged once
     // more; what still races waits for the next sync.
     if (!retry.isEmpty()) {
-        fetched = m_client.fetch(m_book, retry);
+        Result<QList<FetchedCard>> fetched = m_client.fetch(m_book, retry);
         if (!fetched.ok())
             return fetched.failure();
         QStringList again;
         if (Result<> received = receive(*fetched, local, again, report); !received.ok())
             return received.failure();
+        if (!again.isEmpty())
+            m_tokenInvalid = true;
     }
 
-    CardSyncWrites done;
-    done.setSyncToken(m_tokenInvalid ? QString() : changes->syncToken);
-    if (Result<> saved = save(done); !saved.ok())
-        return saved.failure();
+    Result<> finished = onContext([&]() -> Result<> {
+        CardSyncWrites done;
+        done.setSyncToken(m_tokenInvalid ? QString() : changes->syncToken);
+        return save({}, done);
+    });
+    if (!finished.ok())
+        return finished.failure();
     return report;
 }
 
 Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report)
 {
     for (const FetchedCard &fetched : cards) {
-        const std::optional<FriendCard> remote = friendCardFromText(fetched.data);
-        if (!remote)
-            continue; // not a card Kithbook can read; it stays on the server as it is
-        const auto known = local.byHref.constFind(fetched.href);
-        ContactEntity *contact = known != local.byHref.cend() ? local.friendsByRow.value(known->owner)
-                                                              : unsyncedFriendWithId(remote->id, local);
-        std::optional<FriendCard> base;
-        if (known != local.byHref.cend())
-            base = friendCardFromText(known->card);
+        if (Result<> received = receiveOne(fetched, local, retry, report); !received.ok())
+            return received;
+        progress();
+    }
+    return {};
+}
 
-        CardSyncWrites writes;
-        SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
-        bool changedHere = true;
-        if (!contact) {
-            contact = m_context.insertContact();
-            contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
-            applyFriendCard(*contact, *remote, m_context, m_thumbnailOf, m_clock.now());
-            ++report.received;
-        } else {
-            const MergedCard merged = mergeCards(base, friendCards::friendCard(*contact, {}), *remote);
-            changedHere = merged.changesLocal;
-            if (merged.changesLocal) {
-                applyFriendCard(*contact, merged.card, m_context, m_thumbnailOf, m_clock.now());
-                ++report.received;
-            }
-            for (const FieldConflict &conflict : merged.conflicts)
-                report.conflicts.append({contact->id(), conflict});
-            if (merged.changesRemote) {
-                const QByteArray card = updatedCard(fetched.data, merged.card);
-                Result<WriteOutcome> written = m_client.put(m_book, fetched.href, card, fetched.etag);
-                if (!written.ok())
-                    return written.failure();
-                if (written->conflict) {
-                    retry.append(fetched.href);
-                    continue;
-                }
-                record = {0, fetched.href, written->etag, {}, card};
-                ++report.sent;
-            }
-        }
+Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report)
+{
+    const std::optional<FriendCard> remote = friendCardFromText(fetched.data);
+    if (!remote)
+        return {}; // not a card Kithbook can read; it stays on the server as it is
+    const auto known = local.byHref.constFind(fetched.href);
+    const bool isKnown = known != local.byHref.cend();
+    std::optional<FriendCard> base;
+    if (isKnown)
+        base = friendCardFromText(known->card);
+
+    // Applies `card` (when given) to the friend, and saves it with the record that it is
+    // in step with `record`, the server's card.
+    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card,
+                          SyncedCard record) -> Result<> {
+        if (card)
+            applyFriendCard(*contact, *card, m_context, m_thumbnailOf, m_clock.now());
         // The friend as it now is here is what was synced.
         record.hash = hashOf(friendCards::friendCard(*contact, {}));
+        CardSyncWrites writes;
         writes.synced(contact, record);
-        if (Result<> saved = save(writes); !saved.ok())
-            return saved.failure();
+        if (Result<> saved = save({contact}, writes); !saved.ok())
+            return saved;
         // Reminders are built from the saved friend's identity, as the editor builds them.
-        if (changedHere) {
+        if (card) {
             m_reminders.scheduleBirthdayReminders(*contact);
             m_reminders.scheduleContactReminder(*contact);
         }
@@ -215,8 +252,68 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
         local.friendsById.insert(contact->id(), contact);
         local.byHref.insert(record.href, record);
         local.hrefByOwner.insert(record.owner, record.href);
+        return {};
+    };
+
+    ContactEntity *contact = nullptr;
+    MergedCard merged;
+    QByteArray hashMergedWith;
+    bool deferred = false;
+    Result<> merging = onContext([&]() -> Result<> {
+        if (isKnown ? local.rowsDeletedUnsaved.contains(known->owner) : local.idsDeletedUnsaved.contains(remote->id)) {
+            deferred = true;
+            return {};
+        }
+        contact = isKnown ? local.friendsByRow.value(known->owner) : unsyncedFriendWithId(remote->id, local);
+        const SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
+        if (!contact) {
+            contact = m_context.insertContact();
+            contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
+            ++report.received;
+            return keep(contact, remote, record);
+        }
+        if (isBeingEdited(contact)) {
+            deferred = true;
+            return {};
+        }
+        const FriendCard here = friendCards::friendCard(*contact, {});
+        merged = mergeCards(base, here, *remote);
+        for (const FieldConflict &conflict : merged.conflicts)
+            report.conflicts.append({contact->id(), conflict});
+        if (merged.changesLocal)
+            ++report.received;
+        if (merged.changesRemote) {
+            hashMergedWith = hashOf(here);
+            return {};
+        }
+        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt, record);
+    });
+    if (!merging.ok())
+        return merging;
+    if (deferred)
+        m_tokenInvalid = true; // fetched again once the user's edit is saved
+    if (hashMergedWith.isEmpty())
+        return {};
+
+    // Both sides changed: the merged card goes up first, and is kept here only if the
+    // friend did not change meanwhile.
+    const QByteArray card = updatedCard(fetched.data, merged.card);
+    Result<WriteOutcome> written = m_client.put(m_book, fetched.href, card, fetched.etag);
+    if (!written.ok())
+        return written.failure();
+    if (written->conflict) {
+        retry.append(fetched.href);
+        return {};
     }
-    return {};
+    ++report.sent;
+    return onContext([&]() -> Result<> {
+        if (isBeingEdited(contact) || hashOf(friendCards::friendCard(*contact, {})) != hashMergedWith) {
+            m_tokenInvalid = true; // changed here meanwhile: merged again next time
+            return {};
+        }
+        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt,
+                    SyncedCard{0, fetched.href, written->etag, {}, card});
+    });
 }
 
 Result<> SyncEngine::sendRemovals(const QList<RemovedCard> &removed, Report &report)
@@ -231,51 +328,131 @@ Result<> SyncEngine::sendRemovals(const QList<RemovedCard> &removed, Report &rep
             m_tokenInvalid = true;
         else
             ++report.sent;
-        CardSyncWrites writes;
-        writes.forget(card.href);
-        if (Result<> saved = save(writes); !saved.ok())
-            return saved.failure();
+        Result<> saved = onContext([&]() -> Result<> {
+            CardSyncWrites writes;
+            writes.forget(card.href);
+            return save({}, writes);
+        });
+        if (!saved.ok())
+            return saved;
     }
     return {};
 }
 
-Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &report)
+SyncEngine::Local SyncEngine::indexed(const CardSyncSnapshot &snapshot)
 {
-    for (ContactEntity *contact : m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
-        if (!contact->hasPermanentIdentity())
-            continue; // not saved yet: it goes with the next sync
+    Local local;
+    for (const SyncedCard &card : snapshot.cards) {
+        local.byHref.insert(card.href, card);
+        local.hrefByOwner.insert(card.owner, card.href);
+    }
+    return local;
+}
+
+Result<QList<ContactEntity *>> SyncEngine::allFriends()
+{
+    QList<ContactEntity *> friends;
+    Result<> listed = onContext([&]() -> Result<> {
+        friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+        return {};
+    });
+    if (!listed.ok())
+        return listed.failure();
+    return friends;
+}
+
+QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, const Local &local) const
+{
+    QList<Outgoing> outgoing;
+    for (ContactEntity *contact : friends) {
+        // Not saved yet: it goes with the next sync.
+        if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
+            continue;
         const FriendCard card = friendCards::friendCard(*contact, m_clock.now());
         const QByteArray hash = hashOf(card);
         const QString href = local.hrefByOwner.value(contact->rowId());
         const SyncedCard known = local.byHref.value(href);
         if (!href.isEmpty() && known.hash == hash)
             continue;
-        if (contact->id().isNull())
-            continue;
         const QString target =
             href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
-        // New cards are written as vCard 3.0, which every CardDAV server keeps as it is sent
-        // (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos and all).
+        // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
+        // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos
+        // and all).
         const QByteArray text =
             known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30) : updatedCard(known.card, card);
-        Result<WriteOutcome> written = m_client.put(m_book, target, text, known.etag);
-        if (!written.ok())
-            return written.failure();
-        if (written->conflict) {
-            if (href.isEmpty())
-                m_tokenInvalid = true; // a card of that name appeared: the next full listing meets it
-            else
-                retry.append(href);
-            continue;
+        outgoing.append({contact, href, target, hash, text});
+    }
+    return outgoing;
+}
+
+Result<int> SyncEngine::waitingChanges()
+{
+    Result<CardSyncSnapshot> snapshot = CardSyncState::read(m_storePath);
+    if (!snapshot.ok())
+        return snapshot.failure();
+    const Local local = indexed(*snapshot);
+    Result<QList<ContactEntity *>> friends = allFriends();
+    if (!friends.ok())
+        return friends.failure();
+    int waiting = int(snapshot->removed.size());
+    for (qsizetype start = 0; start < friends->size(); start += kFriendsPerStep) {
+        Result<> counted = onContext([&]() -> Result<> {
+            waiting += int(changedAmong(friends->mid(start, kFriendsPerStep), local).size());
+            return {};
+        });
+        if (!counted.ok())
+            return counted.failure();
+    }
+    return waiting;
+}
+
+Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &report)
+{
+    Result<QList<ContactEntity *>> listed = allFriends();
+    if (!listed.ok())
+        return listed.failure();
+    const QList<ContactEntity *> &friends = *listed;
+    for (qsizetype start = 0; start < friends.size(); start += kFriendsPerStep) {
+        QList<Outgoing> outgoing;
+        Result<> read = onContext([&]() -> Result<> {
+            outgoing = changedAmong(friends.mid(start, kFriendsPerStep), local);
+            return {};
+        });
+        if (!read.ok())
+            return read;
+        for (const Outgoing &card : outgoing) {
+            const QString etag = local.byHref.value(card.href).etag;
+            Result<WriteOutcome> written = m_client.put(m_book, card.target, card.text, etag);
+            if (!written.ok())
+                return written.failure();
+            if (written->conflict) {
+                if (card.href.isEmpty())
+                    m_tokenInvalid = true; // a card of that name appeared: the next full listing meets it
+                else
+                    retry.append(card.href);
+                continue;
+            }
+            // The record says what the server now has; a friend changed meanwhile differs
+            // from it and goes up with the next sync.
+            Result<> saved = onContext([&]() -> Result<> {
+                if (card.contact->isDeleted())
+                    return {};
+                const SyncedCard record{card.contact->rowId(), card.target, written->etag, card.hash, card.text};
+                CardSyncWrites writes;
+                writes.synced(card.contact, record);
+                if (Result<> stored = save({}, writes); !stored.ok())
+                    return stored;
+                local.byHref.insert(card.target, record);
+                local.hrefByOwner.insert(record.owner, card.target);
+                return {};
+            });
+            if (!saved.ok())
+                return saved;
+            ++report.sent;
         }
-        CardSyncWrites writes;
-        SyncedCard record{contact->rowId(), target, written->etag, hash, text};
-        writes.synced(contact, record);
-        if (Result<> saved = save(writes); !saved.ok())
-            return saved.failure();
-        local.byHref.insert(target, record);
-        local.hrefByOwner.insert(record.owner, target);
-        ++report.sent;
+        for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
+            progress();
     }
     return {};
 }

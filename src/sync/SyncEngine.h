@@ -4,15 +4,20 @@
 #include "sync/CardDavClient.h"
 #include "sync/CardMerge.h"
 #include "sync/CardSyncState.h"
+#include "sync/ContextSteps.h"
 #include "sync/FriendUpdate.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
+#include <atomic>
+#include <functional>
 
 class Clock;
 class ContactEntity;
+class ManagedObject;
 class NotificationService;
 class ObjectContext;
 
@@ -25,6 +30,11 @@ class ObjectContext;
 // point resumes without duplicates and without losing either side's edits. Friends the sync
 // adds or changes get their reminders as the friend editor gives them; friends it deletes
 // have theirs withdrawn.
+//
+// The engine runs on a thread of its own beside its client; what it reads and writes of
+// the store's context runs on the context's thread in short steps (ContextSteps), each
+// saving only what the sync changed. A friend with unsaved changes (a form whose save
+// failed) is left as it is, both ways, until it is saved.
 class SyncEngine
 {
 public:
@@ -41,12 +51,22 @@ public:
 
     static constexpr int kMassDeleteMinimum = 10;
 
+    // Cards handled so far of those this run found to handle.
+    using Progress = std::function<void(int done, int total)>;
+
+    // `cancelled`, when given, stops a run between two steps (the program is closing).
     SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
-               NotificationService &reminders, ThumbnailMaker thumbnailOf);
+               NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled = nullptr);
+
+    // Called on the engine's thread as the run goes on.
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Syncs once. `allowMassDeletion` lets a sync go ahead that the guard stopped before,
     // once the user agreed.
     Result<Report> run(bool allowMassDeletion = false);
+    // How many changes made here wait for the next sync: friends added, changed or deleted
+    // since the last one. Reads only the store and the friends.
+    Result<int> waitingChanges();
 
 private:
     // What this run knows of this side, indexed once so that a sync of many friends does
@@ -57,14 +77,40 @@ private:
         QHash<qint64, QString> hrefByOwner;
         QHash<qint64, ContactEntity *> friendsByRow;
         QHash<QUuid, ContactEntity *> friendsById;
+        // Friends deleted here but not yet saved: the sync leaves their cards alone.
+        QSet<qint64> rowsDeletedUnsaved;
+        QSet<QUuid> idsDeletedUnsaved;
     };
 
+    // A friend's card as it goes up.
+    struct Outgoing
+    {
+        ContactEntity *contact;
+        QString href; // empty for a new card
+        QString target;
+        QByteArray hash;
+        QByteArray text;
+    };
+
+    static Local indexed(const CardSyncSnapshot &snapshot);
+    Result<QList<ContactEntity *>> allFriends();
+    // Of `friends`, those whose fields changed since they were last synced (on the
+    // context's thread).
+    QList<Outgoing> changedAmong(const QList<ContactEntity *> &friends, const Local &local) const;
     Result<> receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report);
+    Result<> receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report);
     Result<> sendChanged(Local &local, QStringList &retry, Report &report);
     Result<> sendRemovals(const QList<RemovedCard> &removed, Report &report);
     static ContactEntity *unsyncedFriendWithId(const QUuid &id, const Local &local);
+    // Whether the user has changes of `contact` not yet saved, which the sync must neither
+    // save nor send.
+    bool isBeingEdited(const ContactEntity *contact) const;
     QByteArray hashOf(const FriendCard &card) const;
-    Result<> save(const CardSyncWrites &writes);
+    // Saves the sync's changes of `records` with its record of them.
+    Result<> save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes);
+    // Runs `step` on the context's thread; a failure when the run was cancelled.
+    Result<> onContext(const std::function<Result<>()> &step);
+    void progress();
 
     ObjectContext &m_context;
     CardDavClient &m_client;
@@ -72,5 +118,10 @@ private:
     const Clock &m_clock;
     NotificationService &m_reminders;
     ThumbnailMaker m_thumbnailOf;
+    ContextSteps m_steps;
+    QString m_storePath;
+    Progress m_progress;
+    int m_done = 0;
+    int m_total = 0;
     bool m_tokenInvalid = false;
 };

@@ -3,8 +3,13 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kithbook
 
-// The maps section of the settings page, in a window of its own.
+// One section of the settings page (the maps section unless `section` names another), in a
+// window of its own.
 ApplicationWindow {
+    id: window
+
+    property string section: "MapSettingsSection"
+
     width: 390
     height: 844
     visible: true
@@ -12,7 +17,8 @@ ApplicationWindow {
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
 
-    MapSettingsSection {
+    Loader {
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 24 }
+        source: "qrc:/qt/qml/Kithbook/" + window.section + ".qml"
     }
 }

@@ -19,6 +19,8 @@
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
 #include "shell/AppEnvironment.h"
+#include "sync/PasswordVault.h"
+#include "sync/SyncService.h"
 #include "SampleAddressBook.h"
 
 #include <QDir>
@@ -500,6 +502,62 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
     settings.setAddressBookSource(QString());
 }
 
+// The settings' sync section signed out, with a problem in what was entered, and signed in
+// and synced two minutes ago, over the sample notebook. No server is asked. The renderer
+// goes back to `after` at the end.
+void renderSyncSection(Renderer &renderer, PersistenceController &sample, NotificationService &reminders,
+                       const QString &folder, AppEnvironment &after)
+{
+    UserDefaults defaults(QDir(folder).filePath(QStringLiteral("sync-settings.ini")));
+    Settings settings(defaults);
+    PasswordVault vault;
+    const FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+    const SyncAccount account{QUrl(QStringLiteral("https://cloud.example.com/")),
+                              QStringLiteral("anna"),
+                              QUrl(QStringLiteral("https://cloud.example.com/dav/anna/kithbook/")),
+                              QStringLiteral("Kithbook"),
+                              {}};
+    const auto enter = [](QQuickWindow *window) {
+        QObject *section = child(window, "syncSettingsSection");
+        auto *viewModel = section ? section->property("viewModel").value<QObject *>() : nullptr;
+        if (!viewModel)
+            return;
+        viewModel->setProperty("server", QStringLiteral("http://cloud.example.com"));
+        viewModel->setProperty("user", QStringLiteral("anna"));
+        viewModel->setProperty("password", QStringLiteral("secret"));
+        QMetaObject::invokeMethod(viewModel, "signIn");
+    };
+    // The service reads the account as it starts, as the program's does.
+    const auto render = [&](const QString &name, bool dark, bool signedIn, const QVariantMap &window,
+                            const std::function<void(QQuickWindow *)> &action) {
+        if (signedIn) {
+            settings.setSyncAccount(account);
+            settings.setLastSyncAt(clock.now().addSecs(-2 * 60));
+        } else {
+            settings.clearSyncAccount();
+        }
+        SyncService sync(*sample.viewContext(), reminders, settings, vault, clock,
+                         [](const QByteArray &) { return QByteArray(); });
+        AppEnvironment environment(
+            {.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders, .sync = &sync});
+        renderer.use(environment);
+        renderer.render(name, dark, "SettingsSectionWindow.qml", window, action);
+        renderer.use(after);
+    };
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+        const QString suffix = QStringLiteral("-%1").arg(size.width());
+        const QVariantMap window{{QStringLiteral("width"), size.width()},
+                                 {QStringLiteral("height"), size.height()},
+                                 {QStringLiteral("section"), QStringLiteral("SyncSettingsSection")}};
+        for (const bool dark : {false, true}) {
+            render(QStringLiteral("sync-signed-out") + suffix, dark, false, window, {});
+            render(QStringLiteral("sync-error") + suffix, dark, false, window, enter);
+            render(QStringLiteral("sync-synced") + suffix, dark, true, window, {});
+        }
+    }
+    settings.clearSyncAccount();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -790,6 +848,7 @@ int main(int argc, char *argv[])
         setAuthorization("notDetermined");
     }
     renderContactPicker(renderer, settings, home.filePath(QStringLiteral("addressbooks")), setAuthorization);
+    renderSyncSection(renderer, sample, reminders, home.path(), sampleEnvironment);
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);

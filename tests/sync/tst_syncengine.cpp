@@ -10,6 +10,7 @@
 #include "reminders/NotificationService.h"
 #include "support/CenterFixture.h"
 #include "support/RadicaleServer.h"
+#include "support/SyncedFriends.h"
 #include "support/TestStore.h"
 #include "sync/SyncEngine.h"
 
@@ -35,22 +36,8 @@ struct Device
 
     ObjectContext &context() { return store.context(); }
 
-    ContactEntity *add(const QString &name)
-    {
-        ContactEntity *contact = context().insertContact();
-        contact->setId(QUuid::createUuid());
-        contact->setName(name);
-        return contact;
-    }
-
-    ContactEntity *named(const QString &name)
-    {
-        for (ContactEntity *contact : context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
-            if (contact->name() == name)
-                return contact;
-        }
-        return nullptr;
-    }
+    ContactEntity *add(const QString &name) { return syncedFriends::add(context(), name); }
+    ContactEntity *named(const QString &name) { return syncedFriends::named(context(), name); }
 
     qsizetype friendCount() { return context().fetch(FetchRequest::all<ContactEntity>()).size(); }
 

@@ -1,0 +1,366 @@
+// The settings' sync section and the sync service behind it, against Debian's Radicale on
+// loopback: signing in lists the address books and makes "Kithbook", "Sync Now" brings two
+// notebooks in step, a wrong password and a server gone are said in words, signing out
+// keeps every friend, and a sync never saves an edit the user has not saved. No secret
+// service runs here (the session bus points nowhere), so the password is asked for at each
+// sync, as on a desktop without a keyring.
+#include "common/Clock.h"
+#include "common/Settings.h"
+#include "common/UserDefaults.h"
+#include "reminders/NotificationService.h"
+#include "settings/SyncSettingsViewModel.h"
+#include "store/ContactEntity.h"
+#include "store/ObjectContext.h"
+#include "support/CenterFixture.h"
+#include "support/RadicaleServer.h"
+#include "support/SyncedFriends.h"
+#include "support/TestStore.h"
+#include "sync/CardSyncState.h"
+#include "sync/PasswordVault.h"
+#include "sync/ServerAddress.h"
+#include "sync/SyncService.h"
+
+#include <QSslCertificate>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNetworkWaitMs = 20000;
+using Stage = SyncSettingsViewModel::Stage;
+
+// One device: its store, settings, sync service and the settings section's view model.
+struct Device
+{
+    explicit Device(const QDateTime &now)
+        : notifications(store.folder(), now), reminders(notifications.clock, notifications.center),
+          defaults(store.folder() + u"/settings.ini"_s), settings(defaults),
+          service(store.context(), reminders, settings, vault, notifications.clock,
+                  [](const QByteArray &photo) { return photo.left(16); }),
+          viewModel(service)
+    {
+    }
+
+    ObjectContext &context() { return store.context(); }
+    FixedClock &clock() { return notifications.clock; }
+
+    ContactEntity *add(const QString &name) { return syncedFriends::add(context(), name); }
+    ContactEntity *named(const QString &name) { return syncedFriends::named(context(), name); }
+
+    void enter(const QUrl &server, const QString &password)
+    {
+        viewModel.setProperty("server", server.toString());
+        viewModel.setProperty("user", QString::fromLatin1(RadicaleServer::kUser));
+        viewModel.setProperty("password", password);
+    }
+
+    TestStore store;
+    CenterFixture notifications;
+    NotificationService reminders;
+    UserDefaults defaults;
+    Settings settings;
+    PasswordVault vault;
+    SyncService service;
+    SyncSettingsViewModel viewModel;
+};
+
+} // namespace
+
+class TestSyncSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    RadicaleServer m_server;
+    const QDateTime m_now{QDate(2026, 3, 1), QTime(12, 0)};
+    std::unique_ptr<Device> m_a;
+    std::unique_ptr<Device> m_b;
+
+    // Signs `device` in and waits for its list of address books.
+    void signIn(Device &device, const QString &password = QString::fromLatin1(RadicaleServer::kPassword))
+    {
+        device.enter(m_server.root(), password);
+        device.viewModel.signIn();
+        QCOMPARE(device.viewModel.stage(), Stage::SigningIn);
+        QTRY_VERIFY_WITH_TIMEOUT(device.viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+    }
+
+    // Waits for the running sync to end.
+    static void waitForSync(Device &device) { QTRY_VERIFY_WITH_TIMEOUT(!device.service.syncing(), kNetworkWaitMs); }
+
+    // Syncs `device` with the password entered for this sync alone.
+    static void syncNow(Device &device)
+    {
+        QVERIFY(device.viewModel.needsPassword());
+        device.viewModel.setProperty("password", QString::fromLatin1(RadicaleServer::kPassword));
+        device.viewModel.syncNow();
+        QVERIFY(device.service.syncing());
+        waitForSync(device);
+    }
+
+    // Device A makes a new "Kithbook" address book; device B signs in to it.
+    void signInBoth()
+    {
+        signIn(*m_a);
+        QCOMPARE(m_a->viewModel.stage(), Stage::ChoosingBook);
+        QVERIFY(m_a->viewModel.bookNames().isEmpty());
+        m_a->viewModel.makeKithbookBook();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::SignedIn, kNetworkWaitMs);
+        waitForSync(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced just now"_s);
+
+        signIn(*m_b);
+        QCOMPARE(m_b->viewModel.bookNames(), QStringList{u"Kithbook"_s});
+        m_b->viewModel.chooseBook(0);
+        QCOMPARE(m_b->settings.syncAccount().addressBook, m_a->settings.syncAccount().addressBook);
+        waitForSync(*m_b);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // No secret service: a bus that is not there. Nothing reaches the user's keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kithbook-test-bus");
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    }
+
+    // Each test starts with no address book on the server and two new devices.
+    void init()
+    {
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        CardDavClient client(transport);
+        const Result<QList<AddressBookInfo>> books = client.addressBooks(m_server.home());
+        QVERIFY2(books.ok(), qPrintable(books.error()));
+        for (const AddressBookInfo &book : *books)
+            QVERIFY(transport.send("DELETE", book.url).ok());
+        m_a = std::make_unique<Device>(m_now);
+        m_b = std::make_unique<Device>(m_now);
+    }
+
+    void cleanup()
+    {
+        m_a.reset();
+        m_b.reset();
+        if (!m_server.isRunning())
+            QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    }
+
+    void signInListsBooksMakesKithbookAndSyncsBothWays()
+    {
+        m_a->add(u"Anna Berg"_s)->setPhone(u"+49 30 1234"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        QCOMPARE(m_a->viewModel.accountText(), u"anna on 127.0.0.1, address book “Kithbook”"_s);
+        QVERIFY(m_b->named(u"Anna Berg"_s));
+        QCOMPARE(m_b->named(u"Anna Berg"_s)->phone(), u"+49 30 1234"_s);
+
+        // Without a secret service the password was not kept: each later sync asks for it.
+        m_b->named(u"Anna Berg"_s)->setPhone(u"+49 30 9999"_s);
+        QVERIFY(m_b->context().save().ok());
+        m_b->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        QCOMPARE(m_b->viewModel.statusText(), u"Enter the password to sync"_s);
+        QVERIFY(m_b->viewModel.passwordHint().contains(u"No keyring"_s));
+        syncNow(*m_b);
+        QCOMPARE(m_b->viewModel.statusText(), u"Synced just now"_s);
+        QVERIFY(m_b->viewModel.property("password").toString().isEmpty());
+
+        m_a->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_a);
+        QCOMPARE(m_a->named(u"Anna Berg"_s)->phone(), u"+49 30 9999"_s);
+        m_a->clock().setNow(m_now.addSecs(2 * 60));
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced 2 minutes ago"_s);
+    }
+
+    void wrongEntriesAreSaidInWords_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("wrong password") << QString() << u"wrong"_s << u"The server refused the password"_s;
+        QTest::newRow("plain http to another machine")
+            << u"http://cloud.example.com"_s << u"x"_s
+            << u"This address is not secure: use one that starts with https://."_s;
+        QTest::newRow("no password") << QString() << QString() << u"Enter your user name and password."_s;
+    }
+
+    void wrongEntriesAreSaidInWords()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        m_a->enter(server.isEmpty() ? m_server.root() : QUrl(server), password);
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
+        QCOMPARE(m_a->viewModel.errorText(), error);
+        QVERIFY(!m_a->service.signedIn());
+    }
+
+    void signingOutKeepsEveryFriendAndForgetsTheBook()
+    {
+        m_a->add(u"Anna Berg"_s);
+        m_a->add(u"Ben Adler"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        m_a->viewModel.signOut();
+        QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
+        QCOMPARE(m_a->viewModel.statusText(), u"Not signed in"_s);
+        QVERIFY(!m_a->settings.syncAccount().isSignedIn());
+        QCOMPARE(m_a->context().fetch(FetchRequest::all<ContactEntity>()).size(), 2);
+        // The record of the book goes, so that another book starts afresh.
+        QTRY_VERIFY(CardSyncState::read(m_a->store.storePath())->cards.isEmpty());
+        // Signed out, saves start no sync.
+        m_a->named(u"Ben Adler"_s)->setPhone(u"1"_s);
+        QVERIFY(m_a->context().save().ok());
+        QVERIFY(!m_a->service.dueAt().isValid());
+    }
+
+    void offlineSaysHowManyChangesWait()
+    {
+        m_a->add(u"Anna Berg"_s);
+        m_a->add(u"Ben Adler"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        m_server.kill();
+        m_a->named(u"Anna Berg"_s)->setPhone(u"1"_s);
+        m_a->add(u"Cleo Dahl"_s);
+        QVERIFY(m_a->context().save().ok());
+        m_a->context().remove(m_a->named(u"Ben Adler"_s));
+        QVERIFY(m_a->context().save().ok());
+        m_a->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Offline — 3 changes waiting"_s);
+        QVERIFY(m_a->viewModel.statusIsProblem());
+
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_a->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced just now"_s);
+    }
+
+    // A friend whose edit the user has not saved (a form whose save failed) is neither
+    // saved nor sent by a sync; what the sync brings for other friends is saved.
+    void aSyncSavesNoEditTheUserHasNotSaved()
+    {
+        m_a->add(u"Anna Berg"_s)->setPhone(u"1"_s);
+        m_a->add(u"Ben Adler"_s)->setPhone(u"2"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        m_b->named(u"Ben Adler"_s)->setPhone(u"22"_s);
+        QVERIFY(m_b->context().save().ok());
+        m_b->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+
+        ContactEntity *anna = m_a->named(u"Anna Berg"_s);
+        anna->setPhone(u"half-typed"_s);
+        m_a->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced just now"_s);
+        QCOMPARE(m_a->named(u"Ben Adler"_s)->phone(), u"22"_s);
+        QVERIFY(m_a->context().hasPendingChanges(anna));
+        QVERIFY(m_a->context().discardChanges(anna).ok());
+        QCOMPARE(anna->phone(), u"1"_s);
+
+        m_b->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+        QCOMPARE(m_b->named(u"Anna Berg"_s)->phone(), u"1"_s);
+    }
+
+    // Deleting most friends here waits for the user's word, which holds while the password
+    // is asked for.
+    void deletingMostFriendsWaitsForTheUsersWord()
+    {
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_a->add(u"Friend %1"_s.arg(i));
+        m_a->add(u"Kept"_s);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        for (int i = 0; i < SyncEngine::kMassDeleteMinimum + 2; ++i)
+            m_b->context().remove(m_b->named(u"Friend %1"_s.arg(i)));
+        QVERIFY(m_b->context().save().ok());
+        m_b->viewModel.syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+        QVERIFY(m_b->viewModel.deletionsHeldBack());
+        QCOMPARE(m_b->viewModel.statusText(), u"The sync would delete 12 friends and waits for your word"_s);
+
+        m_b->viewModel.continueDeletions();
+        QTRY_VERIFY_WITH_TIMEOUT(m_b->viewModel.needsPassword(), kNetworkWaitMs);
+        syncNow(*m_b);
+        QCOMPARE(m_b->viewModel.statusText(), u"Synced just now"_s);
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        CardDavClient client(transport);
+        const Result<CollectionChanges> cards = client.changesSince(m_b->settings.syncAccount().addressBook, {});
+        QVERIFY(cards.ok());
+        QCOMPARE(cards->changed.size(), 1);
+    }
+
+    // A server whose certificate the system does not trust: its fingerprint is shown, and
+    // once trusted the sign-in goes on and the account keeps it.
+    void untrustedCertificateIsTrustedByItsFingerprint()
+    {
+        RadicaleServer tls;
+        QVERIFY2(tls.useTls(), qPrintable(tls.error()));
+        QVERIFY2(tls.start(), qPrintable(tls.error()));
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(tls.certificatePath());
+        QVERIFY(!certificates.isEmpty());
+        const QByteArray fingerprint = certificates.first().digest(QCryptographicHash::Sha256);
+
+        m_a->enter(tls.root(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
+        QCOMPARE(m_a->viewModel.errorText(), u"This server's certificate is not trusted by this device."_s);
+        QCOMPARE(m_a->viewModel.certificateFingerprint(), ServerAddress::fingerprintText(fingerprint));
+
+        m_a->viewModel.trustCertificate();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::ChoosingBook, kNetworkWaitMs);
+        QVERIFY(m_a->viewModel.certificateFingerprint().isEmpty());
+        m_a->viewModel.makeKithbookBook();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::SignedIn, kNetworkWaitMs);
+        waitForSync(*m_a);
+        QCOMPARE(m_a->viewModel.statusText(), u"Synced just now"_s);
+        QCOMPARE(m_a->settings.syncAccount().trustedCertificate, fingerprint);
+    }
+
+    // At start, a few seconds after a save, and every 15 minutes, by the service's clock.
+    void syncsAtStartAfterSavesAndEveryQuarterHour()
+    {
+        signInBoth();
+        QCOMPARE(m_a->service.dueAt(), m_now.addSecs(15 * 60));
+        m_a->clock().setNow(m_now.addSecs(60));
+        m_a->add(u"Anna Berg"_s);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(m_a->service.dueAt(), m_now.addSecs(60 + 3));
+        m_a->service.wake();
+        QVERIFY(!m_a->service.syncing());
+        m_a->clock().setNow(m_now.addSecs(60 + 3));
+        m_a->service.wake();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.needsPassword(), kNetworkWaitMs);
+        // Waiting for the user's password, a save starts nothing behind their back.
+        m_a->add(u"Ben Adler"_s);
+        QVERIFY(m_a->context().save().ok());
+        QVERIFY(!m_a->service.dueAt().isValid());
+
+        Device restarted(m_now);
+        restarted.settings.setSyncAccount(m_a->settings.syncAccount());
+        restarted.service.start();
+        QCOMPARE(restarted.service.dueAt(), m_now);
+    }
+};
+
+QTEST_MAIN(TestSyncSettings)
+#include "tst_syncsettings.moc"
