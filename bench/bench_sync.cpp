@@ -14,7 +14,7 @@
 
 #include "BenchmarkRun.h"
 #include "StoreDataGenerator.h"
-#include "friends/FriendThumbnail.h"
+#include "media/StoredPhoto.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
 #include "store/PersistenceController.h"
@@ -104,7 +104,8 @@ void BM_GuiThreadDuringDownload(benchmark::State &state)
             DavTransport transport(
                 {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
             CardDavClient client(transport);
-            SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders, friendThumbnail);
+            SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
+                              storedphoto::friendThumbnail);
             if (const Result<SyncEngine::Report> report = engine.run(true); !report.ok())
                 error = report.error();
             finished = true;

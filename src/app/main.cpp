@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
-#include "friends/FriendThumbnail.h"
+#include "media/StoredPhoto.h"
 #include "platform/HandOffs.h"
 #include "platform/UrlHandOff.h"
 #include "platform/UrlOpenChannel.h"
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     DesktopUrlHandOff urlHandOff;
     HandOffs handOffs(urlHandOff);
     PasswordVault passwords;
-    SyncService sync(*persistence.viewContext(), reminders, settings, passwords, clock, friendThumbnail);
+    SyncService sync(*persistence.viewContext(), reminders, settings, passwords, clock, storedphoto::friendThumbnail);
     AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs,
                                 persistence.backups(), &reminders, &sync});
 

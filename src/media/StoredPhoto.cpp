@@ -16,4 +16,9 @@ QImage circle(const QImage &picture, QSize pixels)
     return StoredPictures::frame(picture, pixels, qMin(pixels.width(), pixels.height()) / 2.0, StoredPictures::Fill);
 }
 
+QByteArray friendThumbnail(const QByteArray &photo)
+{
+    return jpeg(decodeUpright(photo, kFriendThumbnail.points, displayScale()).image, kFriendThumbnail);
+}
+
 } // namespace storedphoto

@@ -29,4 +29,8 @@ QByteArray jpeg(const QImage &picture, Kind kind, qreal scale = displayScale());
 // size that is not square, the rounded shape) that fits inside.
 QImage circle(const QImage &picture, QSize pixels);
 
+// The thumbnail of a friend's photo that came from elsewhere (the sync), as the friend form
+// makes it. Empty when `photo` is no picture.
+QByteArray friendThumbnail(const QByteArray &photo);
+
 } // namespace storedphoto
