@@ -36,6 +36,8 @@ Item {
 
         function openSheetRowTo(window, rowName, listName, expected) {
             const before = friendRequests.count
+            // The menu's rows may still be on their way in a slow (sanitized) run.
+            tryVerify(() => findChild(window, rowName) !== null)
             mouseClick(findChild(window, rowName))
             const sheetHost = findChild(window, "sheetHost")
             tryCompare(sheetHost, "opened", true)
