@@ -21,13 +21,13 @@ void BackupSettingsViewModel::setService(BackupService *service)
         disconnect(m_service, nullptr, this, nullptr);
     m_service = service;
     if (service) {
-        connect(service, &BackupService::backupsChanged, this, &BackupSettingsViewModel::rowsChanged);
+        connect(service, &BackupService::backupsChanged, this, &BackupSettingsViewModel::refreshRows);
         connect(service, &BackupService::isBackingUpChanged, this, &BackupSettingsViewModel::busyChanged);
         connect(service, &BackupService::errorChanged, this, &BackupSettingsViewModel::noteChanged);
         connect(service, &BackupService::scheduledRestoreChanged, this, &BackupSettingsViewModel::noteChanged);
     }
     emit serviceChanged();
-    emit rowsChanged();
+    refreshRows();
     emit busyChanged();
     emit noteChanged();
 }
@@ -53,20 +53,20 @@ QString titleOf(const StoreBackups::Backup &backup)
 }
 } // namespace
 
-QVariantList BackupSettingsViewModel::rows() const
+void BackupSettingsViewModel::refreshRows()
 {
-    QVariantList rows;
-    if (!m_service)
-        return rows;
-    for (const StoreBackups::Backup &backup : m_service->list()) {
-        const QString title = titleOf(backup);
-        rows.append(QVariantMap{
-            {QStringLiteral("path"), backup.path},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("accessibleName"), backup.beforeRestore ? title : tr("Backup of %1").arg(title)},
-            {QStringLiteral("sizeText"), sizeText(backup.size)}});
+    m_rows.clear();
+    if (m_service) {
+        for (const StoreBackups::Backup &backup : m_service->list()) {
+            const QString title = titleOf(backup);
+            m_rows.append(QVariantMap{
+                {QStringLiteral("path"), backup.path},
+                {QStringLiteral("title"), title},
+                {QStringLiteral("accessibleName"), backup.beforeRestore ? title : tr("Backup of %1").arg(title)},
+                {QStringLiteral("sizeText"), sizeText(backup.size)}});
+        }
     }
-    return rows;
+    emit rowsChanged();
 }
 
 bool BackupSettingsViewModel::canBackUp() const

@@ -37,7 +37,7 @@ public:
     BackupService *service() const { return m_service; }
     void setService(BackupService *service);
 
-    QVariantList rows() const;
+    const QVariantList &rows() const { return m_rows; }
     bool canBackUp() const;
     QString backUpText() const;
     QString note() const;
@@ -65,7 +65,11 @@ signals:
     void restoreChanged();
 
 private:
+    // Lists the backups folder once per change, not once per binding that reads the rows.
+    void refreshRows();
+
     QPointer<BackupService> m_service;
     std::optional<StoreBackups::Backup> m_asked;
+    QVariantList m_rows;
     QString m_restoreProblem;
 };

@@ -234,15 +234,15 @@ Result<> ObjectContext::save(const QSet<ManagedObject *> &records,
         if (auto *contact = qobject_cast<ContactEntity *>(record); contact && contact->group())
             scope.insert(contact->group());
     }
-    std::vector<ManagedObject *> inserted;
-    std::copy_if(m_inserted.begin(), m_inserted.end(), std::back_inserter(inserted),
-                 [&](ManagedObject *o) { return scope.contains(o); });
-    std::vector<ManagedObject *> updated;
-    std::copy_if(m_updated.begin(), m_updated.end(), std::back_inserter(updated),
-                 [&](ManagedObject *o) { return scope.contains(o); });
-    std::vector<ManagedObject *> deleted;
-    std::copy_if(m_deleted.begin(), m_deleted.end(), std::back_inserter(deleted),
-                 [&](ManagedObject *o) { return scope.contains(o); });
+    const auto inScope = [&](const auto &pending) {
+        std::vector<ManagedObject *> chosen;
+        std::copy_if(pending.begin(), pending.end(), std::back_inserter(chosen),
+                     [&](ManagedObject *o) { return scope.contains(o); });
+        return chosen;
+    };
+    std::vector<ManagedObject *> inserted = inScope(m_inserted);
+    std::vector<ManagedObject *> updated = inScope(m_updated);
+    std::vector<ManagedObject *> deleted = inScope(m_deleted);
     if (inserted.empty() && updated.empty() && deleted.empty() && !alsoWrite)
         return {};
     return write(std::move(inserted), std::move(updated), std::move(deleted), alsoWrite, false);
@@ -278,9 +278,10 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
             return written;
         return saveEachAlone(inserted, updated, deleted, written.failure());
     }
+    // A set of what was written, so a save of thousands of new records stays linear.
     const auto done = [](std::vector<ManagedObject *> &pending, const std::vector<ManagedObject *> &written) {
-        std::erase_if(pending,
-                      [&](ManagedObject *o) { return std::find(written.begin(), written.end(), o) != written.end(); });
+        const QSet<ManagedObject *> gone(written.begin(), written.end());
+        std::erase_if(pending, [&](ManagedObject *o) { return gone.contains(o); });
     };
     done(m_inserted, inserted);
     done(m_deleted, deleted);

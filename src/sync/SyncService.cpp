@@ -9,6 +9,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// One conversation with the server, on the sync's thread.
+struct ServerSession
+{
+    ServerSession(const QString &user, const QString &password, const QByteArray &trustedCertificate)
+        : transport({user, password}, trustedCertificate), client(transport)
+    {
+    }
+
+    SyncService::Outcome outcome() const { return {transport.problem(), transport.refusedFingerprint()}; }
+
+    DavTransport transport;
+    CardDavClient client;
+};
+
+} // namespace
+
 SyncService::SyncService(ObjectContext &context, NotificationService &reminders, Settings &settings,
                          PasswordVault &vault, const Clock &clock, ThumbnailMaker thumbnailOf, QObject *parent)
     : QObject(parent), m_context(context), m_reminders(reminders), m_settings(settings), m_vault(vault), m_clock(clock),
@@ -126,9 +144,9 @@ void SyncService::runSync(const QString &password)
     const SyncAccount account = m_settings.syncAccount();
     const bool allowMassDeletion = std::exchange(m_deletionsAgreed, false);
     enqueue([this, account, password, allowMassDeletion] {
-        DavTransport transport({account.user, password}, account.trustedCertificate);
-        CardDavClient client(transport);
-        SyncEngine engine(m_context, client, account.addressBook, m_clock, m_reminders, m_thumbnailOf, &m_cancelled);
+        ServerSession session(account.user, password, account.trustedCertificate);
+        SyncEngine engine(m_context, session.client, account.addressBook, m_clock, m_reminders, m_thumbnailOf,
+                          &m_cancelled);
         engine.setProgress([this](int done, int total) {
             back([this, done, total] {
                 m_progressDone = done;
@@ -137,7 +155,7 @@ void SyncService::runSync(const QString &password)
             });
         });
         const Result<SyncEngine::Report> report = engine.run(allowMassDeletion);
-        const Outcome outcome{transport.problem(), transport.refusedFingerprint()};
+        const Outcome outcome = session.outcome();
         int waiting = 0;
         if (!report.ok() && outcome.problem == DavTransport::Problem::Offline) {
             if (const Result<int> counted = engine.waitingChanges(); counted.ok())
@@ -181,17 +199,16 @@ void SyncService::findAddressBooks(const SignIn &signIn,
                                    std::function<void(const Result<Found> &, const Outcome &)> done)
 {
     enqueue([this, signIn, done = std::move(done)] {
-        DavTransport transport({signIn.user, signIn.password}, signIn.trustedCertificate);
-        CardDavClient client(transport);
+        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate);
         Result<Found> found = Failure{};
-        if (const Result<QUrl> home = client.findHome(signIn.server); !home.ok()) {
+        if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
             found = home.failure();
-        } else if (Result<QList<AddressBookInfo>> books = client.addressBooks(*home); !books.ok()) {
+        } else if (Result<QList<AddressBookInfo>> books = session.client.addressBooks(*home); !books.ok()) {
             found = books.failure();
         } else {
             found = Found{*home, *books};
         }
-        const Outcome outcome{transport.problem(), transport.refusedFingerprint()};
+        const Outcome outcome = session.outcome();
         back([done, found, outcome] { done(found, outcome); });
     });
 }
@@ -200,10 +217,9 @@ void SyncService::makeAddressBook(const SignIn &signIn, const QUrl &home, const 
                                   std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done)
 {
     enqueue([this, signIn, home, name, done = std::move(done)] {
-        DavTransport transport({signIn.user, signIn.password}, signIn.trustedCertificate);
-        CardDavClient client(transport);
-        const Result<AddressBookInfo> made = client.makeAddressBook(home, name);
-        const Outcome outcome{transport.problem(), transport.refusedFingerprint()};
+        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate);
+        const Result<AddressBookInfo> made = session.client.makeAddressBook(home, name);
+        const Outcome outcome = session.outcome();
         back([done, made, outcome] { done(made, outcome); });
     });
 }
