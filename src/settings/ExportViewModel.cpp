@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+
 namespace {
 
 const SystemClock kSystemClock;
@@ -94,6 +96,9 @@ void ExportViewModel::writeBatch()
         return;
     }
     if (m_written < total()) {
+        // The disk starts on what is written while the next batch is made, so that the commit
+        // below waits for the last few batches rather than the whole file.
+        ::sync_file_range(m_file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
         emit progressChanged();
         m_batches.start(0);
         return;

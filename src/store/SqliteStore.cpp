@@ -182,7 +182,11 @@ Result<> SqliteStore::open()
         if (!version.ok())
             return version.failure();
 
-        for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+        // Reads go through a mapping of the first 256 MB of the file rather than a read call per
+        // page: a photo spans several pages, and an export or a scroll through photos reads
+        // thousands. Past the mapping, and wherever mapping fails, SQLite reads as before.
+        for (const char *setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                                    "PRAGMA mmap_size=268435456"})
             if (Result<> set = m_db.exec(setting); !set.ok())
                 return set;
         if (Result<> migrated = migrate(int(version.value())); !migrated.ok())
