@@ -18,6 +18,7 @@
 #include "shell/ControlActivation.h"
 #include "shell/Kithbook_2App.h"
 #include "store/PersistenceController.h"
+#include "store/StoreOwner.h"
 #include "sync/PasswordVault.h"
 #include "sync/SyncService.h"
 
@@ -26,6 +27,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
@@ -43,6 +45,34 @@ int showStoreError(QGuiApplication &application, PersistenceController &persiste
         return 2;
     application.exec();
     return 1;
+}
+
+// While another Kithbook holds the store, says so and tries again every second. True once
+// this program holds it; false when the person quit instead.
+bool waitForTheStore(QGuiApplication &application, StoreOwner &owner)
+{
+    logLine(QStringLiteral("The notebook is open in another Kithbook; waiting for it to close."));
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("holder"), owner.holder()}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kithbook/StoreInUseWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return false;
+    QTimer retry;
+    QObject::connect(&retry, &QTimer::timeout, &application, [&] {
+        if (!owner.claim())
+            return;
+        // The notice goes away without counting as the last window closed.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        for (QObject *window : engine.rootObjects())
+            qobject_cast<QWindow *>(window)->hide();
+        QCoreApplication::exit(0);
+    });
+    retry.start(1000);
+    application.exec();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    if (owner.isClaimed())
+        logLine(QStringLiteral("The other Kithbook closed; opening the notebook."));
+    return owner.isClaimed();
 }
 } // namespace
 
@@ -65,6 +95,9 @@ int main(int argc, char *argv[])
     if (const Result<> listening = channel.listen(); !listening.ok())
         logLine(QStringLiteral("Couldn't listen for links to open: %1").arg(listening.failure().message));
 
+    StoreOwner owner(PersistenceController::defaultStoreFolder());
+    if (!owner.claim() && !waitForTheStore(application, owner))
+        return 0;
     PersistenceController &persistence = PersistenceController::shared();
     if (!persistence.isLoaded())
         return showStoreError(application, persistence);

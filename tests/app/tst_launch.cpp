@@ -15,9 +15,11 @@ private slots:
     void opensWithAnEmptyStore();
     void damagedStoreShowsTheProblemAndKeepsTheFile();
     void secondLaunchHandsItsUrlToTheRunningInstance();
+    void secondSessionWaitsUntilTheFirstIsGone();
 
 private:
-    QProcess *start(const QStringList &arguments = {});
+    // The program with the test's home folders; `runtime` names its session's runtime folder.
+    QProcess *start(const QStringList &arguments = {}, const QString &runtime = QStringLiteral("runtime"));
     // Waits until the program has printed `lines`, in this order, one per line.
     static bool waitForLines(QProcess &process, const QStringList &lines, int timeoutMs = 10000);
 
@@ -28,9 +30,10 @@ private:
 void TestLaunch::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
-    QDir(m_home->path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &runtime : {QStringLiteral("runtime"), QStringLiteral("runtime-2")}) {
+        QDir(m_home->path()).mkpath(runtime);
+        QFile::setPermissions(m_home->filePath(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 void TestLaunch::cleanup()
@@ -43,13 +46,13 @@ void TestLaunch::cleanup()
     m_processes.clear();
 }
 
-QProcess *TestLaunch::start(const QStringList &arguments)
+QProcess *TestLaunch::start(const QStringList &arguments, const QString &runtime)
 {
     auto *process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(runtime));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -126,6 +129,27 @@ void TestLaunch::secondLaunchHandsItsUrlToTheRunningInstance()
     QVERIFY(waitForLines(
         *first, {QStringLiteral("Configuring the analytics service"), QStringLiteral("Analytics service configured")}));
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+// Two programs on one store would each write back their own copy of it: the second session's
+// waits, saying why, and opens once the first is gone (here killed, leaving its claim behind).
+void TestLaunch::secondSessionWaitsUntilTheFirstIsGone()
+{
+    QProcess *first = start();
+    QVERIFY(first->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home->filePath(QStringLiteral("data/Kithbook/Kithbook_2.sqlite"))), 10000);
+
+    QProcess *second = start({}, QStringLiteral("runtime-2"));
+    QVERIFY(
+        waitForLines(*second, {QStringLiteral("The notebook is open in another Kithbook; waiting for it to close.")}));
+    QTest::qWait(1500);
+    QCOMPARE(second->state(), QProcess::Running);
+
+    first->kill();
+    QVERIFY(first->waitForFinished());
+    QVERIFY(waitForLines(*second, {QStringLiteral("The other Kithbook closed; opening the notebook.")}));
+    QTest::qWait(500);
+    QCOMPARE(second->state(), QProcess::Running); // the notebook's window is up
 }
 
 QTEST_GUILESS_MAIN(TestLaunch)

@@ -9,6 +9,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
 #include "store/PersistenceController.h"
+#include "store/StoreOwner.h"
 #include "media/PictureOps.h"
 #include "media/StoredPhoto.h"
 #include "support/TestPictures.h"
@@ -861,6 +862,8 @@ int main(int argc, char *argv[])
         QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
         {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
          {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
+    renderer.render(QStringLiteral("store-in-use"), false, "StoreInUseWindow.qml",
+                    {{QStringLiteral("holder"), StoreOwner(home.path()).holder()}});
     const QImage photo = testpictures::scene({1600, 1200});
     for (const auto &[shape, name] :
          {std::pair(CropGeometry::Circle, "crop-friend-photo"), std::pair(CropGeometry::Cover, "crop-group-cover")})
