@@ -7,6 +7,7 @@
 #include "store/ContactEntity.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 
@@ -28,20 +29,28 @@ QList<ContactEntity *> friendsByName(ObjectContext &context)
 
 ExportViewModel::ExportViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock), m_batches(this)
 {
-    m_batches.setSingleShot(true);
-    connect(&m_batches, &QTimer::timeout, this, &ExportViewModel::writeBatch);
+    connectSteps();
 }
 
 ExportViewModel::ExportViewModel(ObjectContext &context, const Clock &clock, QObject *parent)
     : ViewModel(context, parent), m_clock(&clock), m_batches(this)
 {
-    m_batches.setSingleShot(true);
-    connect(&m_batches, &QTimer::timeout, this, &ExportViewModel::writeBatch);
+    connectSteps();
     ready();
 }
 
 // An export still running is dropped with its file, which never takes the place chosen.
-ExportViewModel::~ExportViewModel() = default;
+ExportViewModel::~ExportViewModel()
+{
+    m_job.waitForFinished();
+}
+
+void ExportViewModel::connectSteps()
+{
+    m_batches.setSingleShot(true);
+    connect(&m_batches, &QTimer::timeout, this, &ExportViewModel::readBatch);
+    connect(&m_job, &QFutureWatcher<bool>::finished, this, &ExportViewModel::batchWritten);
+}
 
 bool ExportViewModel::canStart(const QUrl &file)
 {
@@ -61,7 +70,9 @@ void ExportViewModel::exportFriends(const QUrl &file)
     m_friends.clear();
     for (ContactEntity *contact : friendsByName(*m_context))
         m_friends.append(contact);
+    m_read = 0;
     m_written = 0;
+    m_handedOver = 0;
     if (m_friends.isEmpty()) {
         finish(tr("There are no friends to export yet."), false);
         return;
@@ -78,39 +89,63 @@ void ExportViewModel::exportFriends(const QUrl &file)
     m_batches.start(0);
 }
 
-void ExportViewModel::writeBatch()
+void ExportViewModel::readBatch()
 {
     const QDateTime now = m_clock->now();
-    const int end = std::min(m_written + kBatchSize, total());
-    bool written = true;
+    const int end = std::min(m_read + kBatchSize, total());
     m_context->readTogether([&] {
-        for (; written && m_written < end; ++m_written) {
+        for (; m_read < end; ++m_read) {
             // A friend deleted while the export runs is left out.
-            const ContactEntity *contact = m_friends[m_written];
-            written = !contact || m_writer->write(friendCards::friendCard(*contact, now));
+            if (const ContactEntity *contact = m_friends[m_read])
+                m_cards.append(friendCards::friendCard(*contact, now));
         }
     });
-    if (!written) {
-        m_file->cancelWriting();
-        finish(tr("%1 can't be written (%2).").arg(quotedName(m_file->fileName()), m_file->errorString()), true);
-        return;
-    }
-    if (m_written < total()) {
-        // The disk starts on what is written while the next batch is made, so that the commit
-        // below waits for the last few batches rather than the whole file.
-        ::sync_file_range(m_file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        emit progressChanged();
+    if (!m_workerBusy)
+        handOver();
+}
+
+void ExportViewModel::handOver()
+{
+    const bool last = m_read == total();
+    m_workerBusy = true;
+    m_handedOver = m_read;
+    m_job.setFuture(QtConcurrent::run([writer = m_writer.get(), file = m_file.get(), cards = std::move(m_cards), last] {
+        for (const FriendCard &card : cards)
+            if (!writer->write(card))
+                return false;
+        if (last)
+            return writer->flush() && file->commit();
+        // The disk starts on what is written while the next batch is read, so that the commit
+        // waits for the last few batches rather than the whole file.
+        ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        return true;
+    }));
+    m_cards.clear();
+    if (!last)
         m_batches.start(0);
-        return;
-    }
+}
+
+void ExportViewModel::batchWritten()
+{
+    m_workerBusy = false;
     const QString name = quotedName(m_file->fileName());
-    if (!m_writer->flush() || !m_file->commit()) {
+    if (!m_job.result()) {
+        m_batches.stop();
+        m_file->cancelWriting();
         finish(tr("%1 can't be written (%2).").arg(name, m_file->errorString()), true);
         return;
     }
-    finish(m_written == 1 ? tr("1 friend written to %1.").arg(name)
-                          : tr("%1 friends written to %2.").arg(m_written).arg(name),
-           false);
+    m_written = m_handedOver;
+    if (m_written == total()) {
+        finish(m_written == 1 ? tr("1 friend written to %1.").arg(name)
+                              : tr("%1 friends written to %2.").arg(m_written).arg(name),
+               false);
+        return;
+    }
+    emit progressChanged();
+    // The next batch was read while this one was written.
+    if (m_read > m_handedOver)
+        handOver();
 }
 
 void ExportViewModel::exportBirthdays(const QUrl &file)
@@ -143,6 +178,7 @@ void ExportViewModel::finish(const QString &status, bool failed)
     m_writer.reset();
     m_file.reset();
     m_friends.clear();
+    m_cards.clear();
     m_status = status;
     m_failed = failed;
     emit progressChanged();

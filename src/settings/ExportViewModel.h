@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/addressbook/FriendCard.h"
 #include "ui/ViewModel.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QSaveFile>
@@ -14,8 +17,9 @@ class ContactEntity;
 class VCardWriter;
 
 // The settings page's exports: every friend to one vCard file, and every birthday to one
-// iCalendar file. Friends are written a batch per turn of the event loop, so that the page
-// stays responsive and shows how far the export has come; the file is replaced only once
+// iCalendar file. Friends are read from the store a batch per turn of the event loop and
+// written by a worker thread, one batch at a time, while the next batch is read: the page
+// stays responsive and shows how far the export has come. The file is replaced only once
 // it is written whole, so a failed export leaves the file that was there before.
 class ExportViewModel : public ViewModel
 {
@@ -29,7 +33,7 @@ class ExportViewModel : public ViewModel
     Q_PROPERTY(bool failed READ failed NOTIFY progressChanged)
 
 public:
-    // Friends written per turn of the event loop.
+    // Friends read per turn of the event loop, and handed to the writer together.
     static constexpr int kBatchSize = 50;
 
     explicit ExportViewModel(QObject *parent = nullptr);
@@ -51,16 +55,25 @@ signals:
     void finished();
 
 private:
-    void writeBatch();
+    void connectSteps();
+    void readBatch();
+    // Hands the batch read to the worker; the last batch's job also commits the file.
+    void handOver();
+    void batchWritten();
     void finish(const QString &status, bool failed);
     // False (with the reason shown) while an export runs or without a local file.
     bool canStart(const QUrl &file);
 
     const Clock *m_clock = nullptr;
     QList<QPointer<ContactEntity>> m_friends;
-    int m_written = 0;
+    int m_read = 0;            // friends read from the store
+    int m_handedOver = 0;      // friends handed to the worker
+    int m_written = 0;         // friends the worker has written
+    QList<FriendCard> m_cards; // read, waiting for the worker
+    bool m_workerBusy = false;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<VCardWriter> m_writer;
+    QFutureWatcher<bool> m_job; // the worker's batch: whether it was written
     QTimer m_batches;
     QString m_status;
     bool m_failed = false;

@@ -8,6 +8,7 @@
 #include "support/TestPictures.h"
 #include "support/TestStore.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,23 @@ private slots:
         QCOMPARE(contents.entries.constFirst().formattedName, u"Friend 0001"_s);
         QCOMPARE(contents.entries.constLast().formattedName, u"Friend 0107"_s);
         QVERIFY(!contents.entries.constLast().photo.data().isEmpty());
+    }
+
+    // Closing the page while the worker writes waits for it, then drops the half-written file.
+    void anExportDroppedMidwayLeavesNothing()
+    {
+        TestStore store;
+        addFriends(store, 3 * ExportViewModel::kBatchSize, testpictures::jpeg(testpictures::scene({40, 40})));
+        QTemporaryDir folder;
+        {
+            ExportViewModel exporter(store.context(), m_clock);
+            exporter.exportFriends(QUrl::fromLocalFile(folder.filePath(u"friends.vcf"_s)));
+            QSignalSpy progress(&exporter, &ExportViewModel::progressChanged);
+            QVERIFY(progress.wait(10000)); // the first batch is written, the next handed over
+            QCOMPARE(exporter.written(), ExportViewModel::kBatchSize);
+            QVERIFY(exporter.busy());
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void whatAnExportSays_data()
