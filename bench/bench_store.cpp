@@ -6,13 +6,21 @@
 // that does nothing but open the store, the way the app does once at start-up: its time is
 // that first load, and its counters the child's resident memory (VmRSS) before and after
 // it, so that neither the generator nor the other benchmarks count towards it.
+//
+// BM_ReadThumbnails reads the thumbnails of 1,000 friends as the picture provider's worker
+// does, through the thread's kept connection; BM_ReadThumbnailsOpeningEach opens the store
+// for each one instead, for comparison.
 
 #include "StoreDataGenerator.h"
 
+#include "common/SqliteDatabase.h"
 #include "store/ContactEntity.h"
+#include "store/EntitySchema.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/StoredPictureAddress.h"
+#include "store/StoredPictureReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -248,6 +256,45 @@ void BM_SaveOneEditedFriend(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveOneEditedFriend)->Unit(benchmark::kMicrosecond);
+
+constexpr int kThumbnails = 1000;
+
+// The first 1,000 friends' thumbnails: their addresses as the list hands them to the provider.
+std::vector<StoredPictureAddress> thumbnailAddresses()
+{
+    std::vector<StoredPictureAddress> addresses;
+    for (qint64 row = 1; row <= kThumbnails; ++row)
+        addresses.push_back({&contactSchema(), row, true});
+    return addresses;
+}
+
+void BM_ReadThumbnails(benchmark::State &state)
+{
+    const std::vector<StoredPictureAddress> addresses = thumbnailAddresses();
+    const QString path = g_notebook->storePath();
+    for (auto _ : state)
+        for (const StoredPictureAddress &address : addresses)
+            if (storedPictureReader::read(path, address).value().isEmpty())
+                state.SkipWithError("a thumbnail is missing");
+}
+BENCHMARK(BM_ReadThumbnails)->Unit(benchmark::kMillisecond);
+
+void BM_ReadThumbnailsOpeningEach(benchmark::State &state)
+{
+    const std::vector<StoredPictureAddress> addresses = thumbnailAddresses();
+    const QString path = g_notebook->storePath();
+    for (auto _ : state)
+        for (const StoredPictureAddress &address : addresses) {
+            SqliteDatabase db([](int, const QString &detail) { return detail; });
+            if (!db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 1000).ok())
+                state.SkipWithError("the store did not open");
+            Result<SqliteStatement> query = db.prepare("SELECT thumbnail FROM contact_picture WHERE owner = ?");
+            query->bind(1, address.row);
+            if (!query->step().value() || query->bytes(0).isEmpty())
+                state.SkipWithError("a thumbnail is missing");
+        }
+}
+BENCHMARK(BM_ReadThumbnailsOpeningEach)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,40 +1,20 @@
 #include "media/StoredPictureProvider.h"
 
-#include "common/SqliteDatabase.h"
 #include "media/PictureResponse.h"
 #include "media/StoredPictures.h"
-#include "store/EntitySchema.h"
 #include "store/StoredPictureAddress.h"
+#include "store/StoredPictureReader.h"
 
 #include <QUrlQuery>
-#include <sqlite3.h>
 
 namespace {
-
-Result<QByteArray> readStoredPicture(const QString &storePath, const StoredPictureAddress &address)
-{
-    SqliteDatabase db([](int, const QString &detail) { return detail; });
-    if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 1000); !opened.ok())
-        return opened.failure();
-    Result<SqliteStatement> query =
-        db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
-                       .arg(address.thumbnail ? QStringLiteral("thumbnail") : QStringLiteral("large"),
-                            QLatin1String(address.schema->pictureTable)));
-    if (!query.ok())
-        return query.failure();
-    query->bind(1, address.row);
-    const Result<bool> found = query->step();
-    if (!found.ok())
-        return found.failure();
-    return found.value() ? query->bytes(0) : QByteArray();
-}
 
 DecodedPicture decodeStored(const QString &storePath, const QString &id, const QSize &requestedSize)
 {
     const std::optional<StoredPictureAddress> address = StoredPictureAddress::parse(id);
     if (!address)
         return {{}, QStringLiteral("No stored picture is called %1").arg(id)};
-    const Result<QByteArray> data = readStoredPicture(storePath, *address);
+    const Result<QByteArray> data = storedPictureReader::read(storePath, *address);
     if (!data.ok())
         return {{}, data.failure().message};
     DecodedPicture decoded = decodeCovering(data.value(), requestedSize);

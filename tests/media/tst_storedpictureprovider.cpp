@@ -6,7 +6,9 @@
 #include "media/StoredPictures.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
+#include "store/EntitySchema.h"
 #include "store/StoredPictureAddress.h"
+#include "store/StoredPictureReader.h"
 #include "support/TestPictures.h"
 #include "support/TestStore.h"
 
@@ -151,6 +153,32 @@ private slots:
         QVERIFY(answer.image.isNull());
         QVERIFY(!answer.error.isEmpty());
         QVERIFY(answer.error != QLatin1String("no answer"));
+    }
+
+    // A worker keeps its connection to the store between pictures; a store made afresh at the
+    // same place (a test's, a restored one) is read, not the file that was there before.
+    void aStoreMadeAgainAtTheSamePlaceIsReadAfresh()
+    {
+        TestStore store;
+        const auto storeFriendWithThumbnail = [&store](QSize size) {
+            ContactEntity *friendRecord = store.context().insertContact();
+            friendRecord->setThumbnailImageData(png(quadrants(size)));
+            QVERIFY(store.context().save().ok());
+        };
+        const StoredPictureAddress first{&contactSchema(), 1, true};
+        storeFriendWithThumbnail(QSize(120, 80));
+        QCOMPARE(QImage::fromData(storedPictureReader::read(store.storePath(), first).value()).size(), QSize(120, 80));
+
+        store.close();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(store.storePath() + suffix);
+        store.reopen();
+        storeFriendWithThumbnail(QSize(30, 60));
+        QCOMPARE(QImage::fromData(storedPictureReader::read(store.storePath(), first).value()).size(), QSize(30, 60));
+
+        store.close();
+        QFile::remove(store.storePath());
+        QVERIFY(!storedPictureReader::read(store.storePath(), first).ok());
     }
 
     // A list scrolled away drops its requests before the workers get to them.
