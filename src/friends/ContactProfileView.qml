@@ -188,6 +188,66 @@ Page {
                 }
             }
 
+            // Fields another device changed while this one did too: this device's value
+            // stayed; each note says the other's and lets the person take it or keep theirs.
+            Repeater {
+                model: viewModel.keptValues
+                Rectangle {
+                    required property var modelData
+                    objectName: "keptValue_" + modelData.field
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    implicitHeight: keptColumn.implicitHeight + 24
+                    radius: 10
+                    color: page.cardColor
+                    CardShadow { card: parent }
+
+                    ColumnLayout {
+                        id: keptColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: modelData.title
+                            color: Theme.text
+                            font.pixelSize: 17
+                            font.weight: Font.DemiBold
+                            elide: Text.ElideRight
+                            Accessible.role: Accessible.Heading
+                        }
+                        Label {
+                            objectName: "keptNote"
+                            Layout.fillWidth: true
+                            text: modelData.note
+                            color: Theme.secondaryText
+                            font.pixelSize: 15
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 4
+                            elide: Text.ElideRight
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            BarButton {
+                                objectName: "useKeptValue"
+                                text: qsTr("Use This")
+                                emphasized: true
+                                Accessible.name: modelData.useName
+                                onClicked: viewModel.useKeptValue(modelData.field)
+                            }
+                            BarButton {
+                                objectName: "keepOwnValue"
+                                text: qsTr("Keep Mine")
+                                Accessible.name: modelData.keepName
+                                onClicked: viewModel.keepOwnValue(modelData.field)
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+                }
+            }
+
             GridLayout {
                 objectName: "cardGrid"
                 visible: viewModel.cards.length > 0
@@ -413,7 +473,7 @@ Page {
         needed: viewModel.saveError !== ""
         popup: SaveErrorAlert {
             viewModel: viewModel
-            heading: qsTr("Couldn't delete this friend")
+            heading: viewModel.isDeleted ? qsTr("Couldn't delete this friend") : qsTr("Couldn't save this friend")
             onClosed: if (viewModel.isDeleted) page.deleted()
         }
     }
