@@ -120,11 +120,13 @@ QVariantList ContactProfileViewModel::keptValueNotes() const
     for (const FieldConflict &kept : m_kept) {
         const QString title = keptValueText::title(kept.field);
         const QString value = keptValueText::value(kept.field, kept.theirs);
+        const QString lead = value.isEmpty() ? tr("Removed on another device") : tr("Changed on another device:");
         notes.append(QVariantMap{
             {QStringLiteral("field"), kept.field},
             {QStringLiteral("title"), title},
-            {QStringLiteral("note"),
-             value.isEmpty() ? tr("Removed on another device") : tr("Changed on another device: %1").arg(value)},
+            {QStringLiteral("lead"), lead},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("note"), value.isEmpty() ? lead : lead + u' ' + value},
             {QStringLiteral("useName"), tr("Use %1 from another device").arg(title.toLower())},
             {QStringLiteral("keepName"), tr("Keep my %1").arg(title.toLower())},
         });

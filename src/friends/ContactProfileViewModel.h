@@ -82,8 +82,9 @@ public:
     // (`shareStatus` says why).
     Q_INVOKABLE bool shareTo(const QUrl &file);
 
-    // Each {field, title, note, useName, keepName}: the field's name, the note under it
-    // ("Changed on another device: …") and what a screen reader calls its two buttons.
+    // Each {field, title, lead, value, note, useName, keepName}: the field's name, the note
+    // under it ("Changed on another device: …") whole and as its lead and the value, and what
+    // a screen reader calls its two buttons.
     QVariantList keptValueNotes() const;
     // "Use This": the friend takes the other device's value of `field`, which is then no
     // longer kept, and is saved (and so synced). "Keep Mine": the value kept goes, the

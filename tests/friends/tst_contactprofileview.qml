@@ -226,7 +226,7 @@ Item {
             const page = createTemporaryObject(profileComponent, host)
             compare(page.viewModel.keptValues.length, 2)
             const phoneNote = findChild(page, "keptValue_phone")
-            compare(findChild(phoneNote, "keptNote").text, "Changed on another device: theirs")
+            compare(findChild(phoneNote, "keptNote").Accessible.name, "Changed on another device: theirs")
             const use = findChild(phoneNote, "useKeptValue")
             compare(use.text, "Use This")
             compare(use.Accessible.name, "Use phone from another device")
@@ -242,7 +242,7 @@ Item {
             findChild(page, "editButton").forceActiveFocus(Qt.TabFocusReason)
             tabTo(use)
             keyClick(Qt.Key_Space)
-            compare(host.contact.phone, "theirs")
+            tryCompare(host.contact, "phone", "theirs")
             tryCompare(page.viewModel.keptValues, "length", 1)
 
             const keep = findChild(findChild(page, "keptValue_email"), "keepOwnValue")
