@@ -2,6 +2,7 @@
 #include "friends/ContactProfileViewModel.h"
 #include "friends/ContactProfileViewWrapperModel.h"
 #include "friends/FriendText.h"
+#include "friends/KeptValueText.h"
 #include "friends/ZodiacSign.h"
 #include "platform/addressbook/FriendCards.h"
 #include "store/GroupEntity.h"
@@ -60,6 +61,7 @@ private slots:
     void wrapperFollowsALaterTap();
     void keptValueNotes_data();
     void keptValueNotes();
+    void everyMergedFieldHasAName();
     void useThisTakesTheValueAndSaves_data();
     void useThisTakesTheValueAndSaves();
     void keepMineDropsTheNoteOnly();
@@ -441,6 +443,13 @@ void TestProfile::keptValueNotes()
     QTEST(note.value(u"note"_s).toString(), "note");
     QTEST(note.value(u"useName"_s).toString(), "useName");
     QVERIFY(note.value(u"keepName"_s).toString().startsWith(u"Keep my "_s));
+}
+
+// A field the merge learns later is not shown by its attribute's name.
+void TestProfile::everyMergedFieldHasAName()
+{
+    for (const QString &field : mergedFields())
+        QVERIFY2(keptValueText::title(field) != field, qPrintable(field));
 }
 
 void TestProfile::useThisTakesTheValueAndSaves_data()
