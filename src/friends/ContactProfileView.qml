@@ -188,6 +188,96 @@ Page {
                 }
             }
 
+            // Fields another device changed while this one did too: this device's value
+            // stayed; each note says the other's and lets the person take it or keep theirs.
+            // A positioner, not a layout: Qt 6.4's layouts keep the notes that went until their
+            // next polish, and a resize before it reaches them.
+            Column {
+                id: keptNotes
+                objectName: "keptValues"
+                visible: viewModel.keptValues.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                spacing: 20
+                Repeater {
+                    model: viewModel.keptValues
+                    Rectangle {
+                        required property var modelData
+                        objectName: "keptValue_" + modelData.field
+                        width: keptNotes.width
+                        // The buttons' own padding is the space below them.
+                        implicitHeight: keptColumn.implicitHeight + 16
+                        radius: 10
+                        color: page.cardColor
+                        CardShadow { card: parent }
+
+                        ColumnLayout {
+                            id: keptColumn
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                text: modelData.title
+                                color: Theme.text
+                                font.pixelSize: 17
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                                Accessible.role: Accessible.Heading
+                            }
+                            // One note for a screen reader, the value on a line of its own on screen.
+                            ColumnLayout {
+                                objectName: "keptNote"
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: modelData.note
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: modelData.lead
+                                    color: Theme.secondaryText
+                                    font.pixelSize: 15
+                                    wrapMode: Text.Wrap
+                                    Accessible.ignored: true
+                                }
+                                Label {
+                                    visible: text !== ""
+                                    Layout.fillWidth: true
+                                    text: modelData.value
+                                    color: Theme.text
+                                    font.pixelSize: 17
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 4
+                                    elide: Text.ElideRight
+                                    Accessible.ignored: true
+                                }
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                // The first button's text lines up with the lines above.
+                                Layout.leftMargin: -8
+                                spacing: 8
+                                BarButton {
+                                    objectName: "useKeptValue"
+                                    text: qsTr("Use This")
+                                    emphasized: true
+                                    Accessible.name: modelData.useName
+                                    // Later: the note, this button with it, goes once the value is taken.
+                                    onClicked: Qt.callLater(viewModel.useKeptValue, modelData.field)
+                                }
+                                BarButton {
+                                    objectName: "keepOwnValue"
+                                    text: qsTr("Keep Mine")
+                                    Accessible.name: modelData.keepName
+                                    onClicked: Qt.callLater(viewModel.keepOwnValue, modelData.field)
+                                }
+                                Item { Layout.fillWidth: true }
+                            }
+                        }
+                    }
+                }
+            }
+
             GridLayout {
                 objectName: "cardGrid"
                 visible: viewModel.cards.length > 0
@@ -413,7 +503,7 @@ Page {
         needed: viewModel.saveError !== ""
         popup: SaveErrorAlert {
             viewModel: viewModel
-            heading: qsTr("Couldn't delete this friend")
+            heading: viewModel.isDeleted ? qsTr("Couldn't delete this friend") : qsTr("Couldn't save this friend")
             onClosed: if (viewModel.isDeleted) page.deleted()
         }
     }

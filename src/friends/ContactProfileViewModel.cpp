@@ -4,6 +4,11 @@
 #include "ui/Palette.h"
 #include "platform/addressbook/FriendCards.h"
 #include "friends/FriendText.h"
+#include "friends/KeptValueText.h"
+#include "media/StoredPhoto.h"
+#include "sync/FriendUpdate.h"
+#include "sync/KeptValues.h"
+#include "common/Log.h"
 #include "friends/ZodiacSign.h"
 #include "platform/HandOffAddresses.h"
 #include "reminders/DeleteFriend.h"
@@ -71,6 +76,14 @@ ContactProfileViewModel::ContactProfileViewModel(ObjectContext &context, Contact
     ready();
 }
 
+void ContactProfileViewModel::ready()
+{
+    // The sync keeps values beside the friend in its own saves, the buttons here drop them.
+    m_isReady = true;
+    connect(m_context, &ObjectContext::didWrite, this, &ContactProfileViewModel::readKeptValues);
+    readKeptValues();
+}
+
 void ContactProfileViewModel::setContact(ContactEntity *contact)
 {
     if (contact == m_contact)
@@ -81,6 +94,70 @@ void ContactProfileViewModel::setContact(ContactEntity *contact)
     if (m_contact)
         connect(m_contact, &ManagedObject::changed, this, &ContactProfileViewModel::profileChanged);
     emit profileChanged();
+    if (m_isReady)
+        readKeptValues();
+}
+
+void ContactProfileViewModel::readKeptValues()
+{
+    QList<FieldConflict> kept;
+    if (m_contact && m_contact->hasPermanentIdentity() && !m_contact->isDeleted()) {
+        const Result<QList<FieldConflict>> read = keptValues::read(m_context->storePath(), m_contact->rowId());
+        if (read.ok())
+            kept = *read;
+        else
+            logLine(read.error());
+    }
+    if (kept == m_kept)
+        return;
+    m_kept = kept;
+    emit keptValuesChanged();
+}
+
+QVariantList ContactProfileViewModel::keptValueNotes() const
+{
+    QVariantList notes;
+    for (const FieldConflict &kept : m_kept) {
+        const QString title = keptValueText::title(kept.field);
+        const QString value = keptValueText::value(kept.field, kept.theirs);
+        const QString lead = value.isEmpty() ? tr("Removed on another device") : tr("Changed on another device:");
+        notes.append(QVariantMap{
+            {QStringLiteral("field"), kept.field},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("lead"), lead},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("note"), value.isEmpty() ? lead : lead + u' ' + value},
+            {QStringLiteral("useName"), tr("Use %1 from another device").arg(title.toLower())},
+            {QStringLiteral("keepName"), tr("Keep my %1").arg(title.toLower())},
+        });
+    }
+    return notes;
+}
+
+bool ContactProfileViewModel::useKeptValue(const QString &field)
+{
+    const auto kept =
+        std::find_if(m_kept.cbegin(), m_kept.cend(), [&](const FieldConflict &k) { return k.field == field; });
+    if (!m_contact || kept == m_kept.cend())
+        return true;
+    // Set as the sync sets a card's fields: the group found by its name, the photo with its thumbnail.
+    static const SystemClock clock;
+    FriendCard card = friendCards::friendCard(*m_contact, {});
+    setFieldValue(card, field, kept->theirs);
+    applyFriendCard(*m_contact, card, *m_context, storedphoto::friendThumbnail, clock.now());
+    return dropKeptValue(field);
+}
+
+bool ContactProfileViewModel::keepOwnValue(const QString &field)
+{
+    return dropKeptValue(field);
+}
+
+bool ContactProfileViewModel::dropKeptValue(const QString &field)
+{
+    KeptValueWrites dropped;
+    dropped.drop(m_contact, field);
+    return saveContext(QStringLiteral("Unresolved error "), QStringLiteral(", {}"), dropped);
 }
 
 QString ContactProfileViewModel::name() const

@@ -2,6 +2,7 @@
 
 #include "ui/ViewModel.h"
 #include "store/ContactEntity.h"
+#include "sync/CardMerge.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -36,6 +37,8 @@ class ContactProfileViewModel : public ViewModel
     Q_PROPERTY(QString shareFileName READ shareFileName NOTIFY profileChanged)
     Q_PROPERTY(QString shareStatus READ shareStatus NOTIFY shareStatusChanged)
     Q_PROPERTY(bool shareFailed READ shareFailed NOTIFY shareStatusChanged)
+    // Fields another device changed while this one did too; this device's values stayed.
+    Q_PROPERTY(QVariantList keptValues READ keptValueNotes NOTIFY keptValuesChanged)
 
 public:
     explicit ContactProfileViewModel(QObject *parent = nullptr);
@@ -79,12 +82,31 @@ public:
     // (`shareStatus` says why).
     Q_INVOKABLE bool shareTo(const QUrl &file);
 
+    // Each {field, title, lead, value, note, useName, keepName}: the field's name, the note
+    // under it ("Changed on another device: …") whole and as its lead and the value, and what
+    // a screen reader calls its two buttons.
+    QVariantList keptValueNotes() const;
+    // "Use This": the friend takes the other device's value of `field`, which is then no
+    // longer kept, and is saved (and so synced). "Keep Mine": the value kept goes, the
+    // friend's stays. False when the save failed (`saveError` says why; nothing is lost).
+    Q_INVOKABLE bool useKeptValue(const QString &field);
+    Q_INVOKABLE bool keepOwnValue(const QString &field);
+
 signals:
     void profileChanged();
     void shareStatusChanged();
+    void keptValuesChanged();
+
+protected:
+    void ready() override;
 
 private:
     void setShareStatus(const QString &status, bool failed);
+    void readKeptValues();
+    bool dropKeptValue(const QString &field);
+
+    QList<FieldConflict> m_kept;
+    bool m_isReady = false;
 
     QString m_shareStatus;
     bool m_shareFailed = false;

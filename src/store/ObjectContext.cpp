@@ -295,6 +295,7 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
         object->storedPicturesWritten();
     if (recordsChanged)
         emit didSave();
+    emit didWrite();
     return {};
 }
 

@@ -83,6 +83,9 @@ signals:
     void objectsDidChange();
     // After a save of the pending changes; not after a save of chosen records (the sync's).
     void didSave();
+    // After every save that wrote anything, the sync's included: for readers of what the
+    // sync writes beside the records.
+    void didWrite();
 
 private:
     friend class ManagedObject;

@@ -259,6 +259,7 @@ Result<> SqliteStore::checkLayout()
           QStringLiteral("card")}},
         {QStringLiteral("card_removed"), {QStringLiteral("href"), QStringLiteral("etag")}},
         {QStringLiteral("sync_state"), {QStringLiteral("key"), QStringLiteral("value")}},
+        {QStringLiteral("kept_value"), {QStringLiteral("owner"), QStringLiteral("field"), QStringLiteral("theirs")}},
     };
     for (const EntitySchema *schema : {&groupSchema(), &contactSchema()}) {
         QStringList columns{QStringLiteral("row")};

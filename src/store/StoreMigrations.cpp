@@ -93,9 +93,21 @@ BEGIN
 END;
 )sql";
 
+// Version 3: the server's value of each field that both this device and another changed,
+// kept beside the friend (this device's value stays on the friend) until the user takes it
+// or keeps their own; it goes with the friend.
+constexpr const char *kVersion3 = R"sql(
+CREATE TABLE kept_value (
+    owner INTEGER NOT NULL REFERENCES contact_entity(row) ON DELETE CASCADE,
+    field TEXT NOT NULL,
+    theirs BLOB NOT NULL,
+    PRIMARY KEY (owner, field)
+);
+)sql";
+
 } // namespace
 
 QList<const char *> storeMigrations()
 {
-    return {kVersion1, kVersion2};
+    return {kVersion1, kVersion2, kVersion3};
 }

@@ -54,9 +54,14 @@ bool SyncEngine::isBeingEdited(const ContactEntity *contact) const
     return contact->isDeleted() || m_context.hasPendingChanges(contact);
 }
 
-Result<> SyncEngine::save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes)
+Result<> SyncEngine::save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes,
+                          const KeptValueWrites &kept)
 {
-    return m_context.save(records, writes);
+    return m_context.save(records, [&](SqliteDatabase &db) -> Result<> {
+        if (Result<> written = writes(db); !written.ok())
+            return written;
+        return kept(db);
+    });
 }
 
 Result<> SyncEngine::onContext(const std::function<Result<>()> &step)
@@ -231,16 +236,16 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
         base = friendCardFromText(known->card);
 
     // Applies `card` (when given) to the friend, and saves it with the record that it is
-    // in step with `record`, the server's card.
-    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card,
-                          SyncedCard record) -> Result<> {
+    // in step with `record`, the server's card, and with the server's values it keeps.
+    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card, SyncedCard record,
+                          const KeptValueWrites &kept) -> Result<> {
         if (card)
             applyFriendCard(*contact, *card, m_context, m_thumbnailOf, m_clock.now());
         // The friend as it now is here is what was synced.
         record.hash = hashOf(friendCards::friendCard(*contact, {}));
         CardSyncWrites writes;
         writes.synced(contact, record);
-        if (Result<> saved = save({contact}, writes); !saved.ok())
+        if (Result<> saved = save({contact}, writes, kept); !saved.ok())
             return saved;
         // Reminders are built from the saved friend's identity, as the editor builds them.
         if (card) {
@@ -257,6 +262,7 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
 
     ContactEntity *contact = nullptr;
     MergedCard merged;
+    KeptValueWrites kept;
     QByteArray hashMergedWith;
     bool deferred = false;
     Result<> merging = onContext([&]() -> Result<> {
@@ -270,7 +276,7 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
             contact = m_context.insertContact();
             contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
             ++report.received;
-            return keep(contact, remote, record);
+            return keep(contact, remote, record, {});
         }
         if (isBeingEdited(contact)) {
             deferred = true;
@@ -286,7 +292,8 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
             hashMergedWith = hashOf(here);
             return {};
         }
-        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt, record);
+        kept.merged(contact, merged, *remote);
+        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt, record, kept);
     });
     if (!merging.ok())
         return merging;
@@ -307,12 +314,14 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
     }
     ++report.sent;
     return onContext([&]() -> Result<> {
+        kept.merged(contact, merged, *remote);
         if (isBeingEdited(contact) || hashOf(friendCards::friendCard(*contact, {})) != hashMergedWith) {
             m_tokenInvalid = true; // changed here meanwhile: merged again next time
-            return {};
+            // The server now has this device's values: the other device's live on only here.
+            return contact->isDeleted() ? Result<>() : save({}, {}, kept);
         }
         return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt,
-                    SyncedCard{0, fetched.href, written->etag, {}, card});
+                    SyncedCard{0, fetched.href, written->etag, {}, card}, kept);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "sync/CardSyncState.h"
 #include "sync/ContextSteps.h"
 #include "sync/FriendUpdate.h"
+#include "sync/KeptValues.h"
 
 #include <QHash>
 #include <QList>
@@ -42,7 +43,8 @@ public:
     {
         int sent = 0;     // cards written or removed on the server
         int received = 0; // friends added, changed or deleted here
-        // Fields both sides changed: this device's value stayed, the server's is here.
+        // Fields both sides changed: this device's value stayed, the server's is here and
+        // kept beside the friend.
         QList<std::pair<QUuid, FieldConflict>> conflicts;
         // The sync stopped before changing anything: it would delete this many friends here
         // (or cards there), more than half of them and more than kMassDeleteMinimum.
@@ -106,8 +108,9 @@ private:
     // save nor send.
     bool isBeingEdited(const ContactEntity *contact) const;
     QByteArray hashOf(const FriendCard &card) const;
-    // Saves the sync's changes of `records` with its record of them.
-    Result<> save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes);
+    // Saves the sync's changes of `records` with its record of them and the values it keeps
+    // beside them.
+    Result<> save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes, const KeptValueWrites &kept = {});
     // Runs `step` on the context's thread; a failure when the run was cancelled.
     Result<> onContext(const std::function<Result<>()> &step);
     void progress();

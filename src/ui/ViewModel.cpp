@@ -10,9 +10,10 @@ void ViewModel::clearSaveError()
     emit saveErrorChanged();
 }
 
-bool ViewModel::saveContext(const QString &logPrefix, const QString &logSuffix)
+bool ViewModel::saveContext(const QString &logPrefix, const QString &logSuffix,
+                            const std::function<Result<>(SqliteDatabase &)> &alsoWrite)
 {
-    const Result<> saved = m_context->save();
+    const Result<> saved = m_context->save(alsoWrite);
     if (saved.ok())
         return true;
     logLine(logPrefix + saved.error() + logSuffix);

@@ -41,9 +41,10 @@ signals:
 protected:
     // Every collaborator is set: make lists, read what the screen shows.
     virtual void ready() {}
-    // Saves the main context. A failure writes `logPrefix`, the error and `logSuffix` as a
-    // log line and sets `saveError`.
-    bool saveContext(const QString &logPrefix, const QString &logSuffix = {});
+    // Saves the main context (with what `alsoWrite` writes in the same transaction). A
+    // failure writes `logPrefix`, the error and `logSuffix` as a log line and sets `saveError`.
+    bool saveContext(const QString &logPrefix, const QString &logSuffix = {},
+                     const std::function<Result<>(SqliteDatabase &)> &alsoWrite = {});
 
     ObjectContext *m_context = nullptr;
 

@@ -214,6 +214,46 @@ Item {
             verify(host.contact.isDeleted)
         }
 
+        // Values another device gave fields changed here too: each note says the value, and
+        // its two buttons are in the Tab order, named for their field, pressed by Space or
+        // Return; the narrowest phone shows them whole.
+        function test_changesFromAnotherDeviceByKeyboard() {
+            host.width = 320
+            host.contact.phone = "mine"
+            host.contact.email = "me@example.org"
+            verify(testStore.save())
+            verify(testStore.keepFromAnotherDevice(host.contact, {phone: "theirs", email: "them@example.org"}))
+            const page = createTemporaryObject(profileComponent, host)
+            compare(page.viewModel.keptValues.length, 2)
+            const phoneNote = findChild(page, "keptValue_phone")
+            compare(findChild(phoneNote, "keptNote").Accessible.name, "Changed on another device: theirs")
+            const use = findChild(phoneNote, "useKeptValue")
+            compare(use.text, "Use This")
+            compare(use.Accessible.name, "Use phone from another device")
+            const keepPhone = findChild(phoneNote, "keepOwnValue")
+            tryVerify(() => phoneNote.width > 0)
+            verify(keepPhone.mapToItem(phoneNote, keepPhone.width, 0).x <= phoneNote.width)
+
+            const tabTo = (target) => {
+                for (let i = 0; i < 30 && !target.activeFocus; ++i)
+                    keyClick(Qt.Key_Tab)
+                verify(target.activeFocus)
+            }
+            findChild(page, "editButton").forceActiveFocus(Qt.TabFocusReason)
+            tabTo(use)
+            keyClick(Qt.Key_Space)
+            tryCompare(host.contact, "phone", "theirs")
+            tryCompare(page.viewModel.keptValues, "length", 1)
+
+            const keep = findChild(findChild(page, "keptValue_email"), "keepOwnValue")
+            compare(keep.text, "Keep Mine")
+            compare(keep.Accessible.name, "Keep my email")
+            tabTo(keep)
+            keyClick(Qt.Key_Return)
+            tryCompare(page.viewModel.keptValues, "length", 0)
+            compare(host.contact.email, "me@example.org")
+        }
+
         function test_wrapperForAMissingFriendOffersDone() {
             host.contactId = "00000000-0000-4000-8000-000000000000"
             const wrapper = createTemporaryObject(wrapperComponent, host)

@@ -2,10 +2,15 @@
 #include "friends/ContactProfileViewModel.h"
 #include "friends/ContactProfileViewWrapperModel.h"
 #include "friends/FriendText.h"
+#include "friends/KeptValueText.h"
 #include "friends/ZodiacSign.h"
+#include "platform/addressbook/FriendCards.h"
+#include "store/GroupEntity.h"
+#include "support/KeptValuesFixture.h"
 #include "support/ReminderFixture.h"
 #include "support/StoreLock.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -54,7 +59,38 @@ private slots:
     void failedDeleteSaysWhyAndStaysPending();
     void wrapperFindsTheFriendOrSaysItIsGone();
     void wrapperFollowsALaterTap();
+    void keptValueNotes_data();
+    void keptValueNotes();
+    void everyMergedFieldHasAName();
+    void useThisTakesTheValueAndSaves_data();
+    void useThisTakesTheValueAndSaves();
+    void keepMineDropsTheNoteOnly();
+    void failedUseThisSaysWhyAndLosesNothing();
+    void notesFollowWhatTheSyncKeeps();
 };
+
+namespace {
+using keptValuesFixture::keeping;
+
+// Anna, saved, with `conflict` kept beside her, and her profile.
+struct KeptFixture
+{
+    explicit KeptFixture(const FieldConflict &conflict)
+    {
+        anna = store.context().insertContact();
+        anna->setName(u"Anna"_s);
+        anna->setPhone(u"mine"_s);
+        if (!store.context().save(keeping(anna, {conflict})).ok())
+            qFatal("not saved");
+        profile = std::make_unique<ContactProfileViewModel>(store.context(), anna, nullptr);
+    }
+    QList<FieldConflict> kept() { return keptValuesFixture::keptAt(store.storePath(), anna->rowId()); }
+
+    TestStore store;
+    ContactEntity *anna = nullptr;
+    std::unique_ptr<ContactProfileViewModel> profile;
+};
+} // namespace
 
 void TestProfile::zodiacSigns_data()
 {
@@ -365,6 +401,124 @@ void TestProfile::wrapperFollowsALaterTap()
     QCOMPARE(wrapper.contact(), ben);
     wrapper.setContactId(u"not an id"_s);
     QVERIFY(wrapper.isMissing());
+}
+
+void TestProfile::keptValueNotes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("theirs");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("useName");
+
+    QTest::newRow("text") << u"phone"_s << QVariant(u"+49 30 1234"_s) << u"Phone"_s
+                          << u"Changed on another device: +49 30 1234"_s << u"Use phone from another device"_s;
+    QTest::newRow("emptied") << u"giftIdeas"_s << QVariant(QString()) << u"Gift Ideas"_s
+                             << u"Removed on another device"_s << u"Use gift ideas from another device"_s;
+    QTest::newRow("birthday") << u"birthday"_s << QVariant(u"1990-04-15"_s) << u"Birthday"_s
+                              << u"Changed on another device: Apr 15, 1990"_s << u"Use birthday from another device"_s;
+    QTest::newRow("birthday without year")
+        << u"birthday"_s << QVariant(u"0000-02-29"_s) << u"Birthday"_s << u"Changed on another device: Feb 29"_s
+        << u"Use birthday from another device"_s;
+    QTest::newRow("note") << u"notes"_s << QVariant(QVariantList{u"Call back"_s, QByteArray("{}")}) << u"Notes"_s
+                          << u"Changed on another device: Call back"_s << u"Use notes from another device"_s;
+    QTest::newRow("photo") << u"profileImageData"_s << QVariant(QByteArray("\xff\xd8", 2)) << u"Photo"_s
+                           << u"Changed on another device: another photo"_s << u"Use photo from another device"_s;
+    QTest::newRow("reminder") << u"reminderFrequency"_s << QVariant(4) << u"Reminder"_s
+                              << u"Changed on another device: Monthly"_s << u"Use reminder from another device"_s;
+    QTest::newRow("reminder off") << u"reminderFrequency"_s << QVariant(0) << u"Reminder"_s
+                                  << u"Removed on another device"_s << u"Use reminder from another device"_s;
+}
+
+void TestProfile::keptValueNotes()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, theirs);
+    KeptFixture fixture({field, theirs});
+    const QVariantList notes = fixture.profile->keptValueNotes();
+    QCOMPARE(notes.size(), 1);
+    const QVariantMap note = notes[0].toMap();
+    QCOMPARE(note.value(u"field"_s).toString(), field);
+    QTEST(note.value(u"title"_s).toString(), "title");
+    QTEST(note.value(u"note"_s).toString(), "note");
+    QTEST(note.value(u"useName"_s).toString(), "useName");
+    QVERIFY(note.value(u"keepName"_s).toString().startsWith(u"Keep my "_s));
+}
+
+// A field the merge learns later is not shown by its attribute's name.
+void TestProfile::everyMergedFieldHasAName()
+{
+    for (const QString &field : mergedFields())
+        QVERIFY2(keptValueText::title(field) != field, qPrintable(field));
+}
+
+void TestProfile::useThisTakesTheValueAndSaves_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("theirs");
+
+    QTest::newRow("text") << u"phone"_s << QVariant(u"theirs"_s);
+    QTest::newRow("emptied") << u"phone"_s << QVariant(QString());
+    QTest::newRow("birthday") << u"birthday"_s << QVariant(u"1990-04-15"_s);
+    QTest::newRow("group by its name") << u"group"_s << QVariant(u"Work"_s);
+    QTest::newRow("reminder") << u"reminderFrequency"_s << QVariant(2);
+}
+
+void TestProfile::useThisTakesTheValueAndSaves()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, theirs);
+    KeptFixture fixture({field, theirs});
+    QSignalSpy saved(&fixture.store.context(), &ObjectContext::didSave);
+    QVERIFY(fixture.profile->useKeptValue(field));
+    QCOMPARE(saved.size(), 1); // and so the sync is asked to send it
+    QVERIFY(!fixture.store.context().hasChanges());
+    QVERIFY(fixture.profile->keptValueNotes().isEmpty());
+
+    fixture.store.reopen();
+    ContactEntity *anna = fixture.store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    QCOMPARE(fieldValue(friendCards::friendCard(*anna, {}), field), theirs);
+    QVERIFY(keptValuesFixture::keptAt(fixture.store.storePath(), anna->rowId()).isEmpty());
+}
+
+void TestProfile::keepMineDropsTheNoteOnly()
+{
+    KeptFixture fixture({u"phone"_s, QVariant(u"theirs"_s)});
+    QSignalSpy changed(fixture.profile.get(), &ContactProfileViewModel::keptValuesChanged);
+    QVERIFY(fixture.profile->keepOwnValue(u"phone"_s));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(fixture.profile->keptValueNotes().isEmpty());
+    QVERIFY(fixture.kept().isEmpty());
+    QCOMPARE(fixture.anna->phone(), u"mine"_s);
+    QVERIFY(!fixture.store.context().hasChanges());
+}
+
+void TestProfile::failedUseThisSaysWhyAndLosesNothing()
+{
+    KeptFixture fixture({u"phone"_s, QVariant(u"theirs"_s)});
+    LogCapture log;
+    {
+        StoreLock lock(fixture.store.controller());
+        QVERIFY(!fixture.profile->useKeptValue(u"phone"_s));
+    }
+    QVERIFY(!fixture.profile->saveError().isEmpty());
+    QCOMPARE(fixture.kept(), (QList<FieldConflict>{{u"phone"_s, QVariant(u"theirs"_s)}}));
+    QCOMPARE(fixture.profile->keptValueNotes().size(), 1);
+    QCOMPARE(fixture.anna->phone(), u"theirs"_s); // pending, as a failed save leaves it
+    QVERIFY(fixture.profile->useKeptValue(u"phone"_s));
+    QVERIFY(fixture.kept().isEmpty());
+    QVERIFY(!fixture.store.context().hasChanges());
+}
+
+void TestProfile::notesFollowWhatTheSyncKeeps()
+{
+    KeptFixture fixture({u"phone"_s, QVariant(u"theirs"_s)});
+    TestStore &store = fixture.store;
+    // The sync's saves name the friend alone and do not change her here.
+    QVERIFY(store.context().save({fixture.anna}, keeping(fixture.anna, {{u"email"_s, QVariant(u"a@b"_s)}})).ok());
+    const QVariantList notes = fixture.profile->keptValueNotes();
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes[0].toMap().value(u"field"_s).toString(), u"email"_s);
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

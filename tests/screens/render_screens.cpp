@@ -20,6 +20,7 @@
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
 #include "shell/AppEnvironment.h"
+#include "sync/KeptValues.h"
 #include "sync/PasswordVault.h"
 #include "sync/SyncService.h"
 #include "SampleAddressBook.h"
@@ -263,7 +264,8 @@ QObject *child(QQuickWindow *window, const char *name)
 }
 
 // Groups and friends for the group page and the profile: an empty group, a group of one,
-// a crew of many with photos, and a friend with every detail.
+// a crew of many with photos, a friend with every detail, and one whose phone and
+// occupation another device changed too.
 struct People
 {
     GroupEntity *empty = nullptr;
@@ -271,6 +273,7 @@ struct People
     GroupEntity *crew = nullptr;
     ContactEntity *full = nullptr;
     ContactEntity *bare = nullptr;
+    ContactEntity *changedElsewhere = nullptr;
 };
 
 People addSamplePeople(PersistenceController &persistence)
@@ -333,7 +336,19 @@ People addSamplePeople(PersistenceController &persistence)
     full->setNotes(
         AttributedText(QStringLiteral("Met at the climbing gym.\n• Loves strong coffee\n• Ask about the boat")));
     people.bare = person(people.solo, QStringLiteral("Ada"), -1);
-    if (!persistence.save().ok())
+    ContactEntity *changed = people.changedElsewhere = person(nullptr, QStringLiteral("Sofia Marin"), 7);
+    changed->setPhone(QStringLiteral("+46 70 555 0142"));
+    changed->setEmail(QStringLiteral("sofia@example.org"));
+    changed->setOccupation(QStringLiteral("Architect"));
+    changed->setHobbies(QStringLiteral("Sailing"));
+    MergedCard merged;
+    merged.conflicts = {{QStringLiteral("phone"), QStringLiteral("+46 70 555 0199")},
+                        {QStringLiteral("occupation"), QStringLiteral("Landscape architect at Nordic Gardens")}};
+    merged.card.phone = changed->phone();
+    merged.card.occupation = changed->occupation();
+    KeptValueWrites kept;
+    kept.merged(changed, merged, merged.card);
+    if (!persistence.viewContext()->save(kept).ok())
         qFatal("The sample friends could not be saved");
     return people;
 }
@@ -757,6 +772,8 @@ int main(int argc, char *argv[])
                                                               Q_ARG(QUrl, QUrl::fromLocalFile(home.filePath(file))));
                                 }
                             });
+            renderer.render(QStringLiteral("profile-changed-elsewhere") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.changedElsewhere, "contact", size));
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), press("editNoteButton"));
             renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml",

@@ -5,6 +5,7 @@
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
+#include "support/KeptValuesFixture.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
@@ -65,6 +66,14 @@ ContactEntity *TestStoreHelper::addFriend(GroupEntity *group, const QString &nam
 bool TestStoreHelper::save()
 {
     return m_persistence.save().ok();
+}
+
+bool TestStoreHelper::keepFromAnotherDevice(ContactEntity *contact, const QVariantMap &theirs)
+{
+    QList<FieldConflict> conflicts;
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+        conflicts.append({it.key(), it.value()});
+    return m_persistence.viewContext()->save(keptValuesFixture::keeping(contact, conflicts)).ok();
 }
 
 void TestStoreHelper::setLocked(bool locked)

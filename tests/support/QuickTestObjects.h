@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE ContactEntity *addFriend(GroupEntity *group, const QString &name);
     // Saves what the test changed on records; false when the save failed.
     Q_INVOKABLE bool save();
+    // Keeps `theirs` (field name to value) beside `contact` as the values another device gave
+    // those fields, as a sync that met both devices' changes keeps them.
+    Q_INVOKABLE bool keepFromAnotherDevice(ContactEntity *contact, const QVariantMap &theirs);
     // Every friend in the store's main context.
     Q_INVOKABLE QVariantList friends() const;
     // While locked, another program holds the store's write lock, so every save fails.

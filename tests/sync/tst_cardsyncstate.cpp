@@ -135,10 +135,11 @@ private slots:
             // The layout of the version before: without the sync's tables.
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "DROP TRIGGER contact_entity_removed_from_sync; DROP TABLE card_sync; "
-                                  "DROP TABLE card_removed; DROP TABLE sync_state; PRAGMA user_version = 1;",
-                                  nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(
+                         db,
+                         "DROP TABLE kept_value; DROP TRIGGER contact_entity_removed_from_sync; DROP TABLE card_sync; "
+                         "DROP TABLE card_removed; DROP TABLE sync_state; PRAGMA user_version = 1;",
+                         nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
         }

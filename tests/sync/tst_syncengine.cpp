@@ -1,14 +1,17 @@
 // Two notebooks ("two devices") syncing through one address book on Debian's Radicale:
 // friends added, edited, moved between groups and deleted on either side reach the other;
-// the same friend edited on both merges field by field; a card another application wrote
+// the same friend edited on both merges field by field, the other device's value of a field
+// both changed kept beside the friend until the user takes it or keeps theirs; a card another application wrote
 // keeps what Kithbook has no field for; the mass-delete guard holds.
 #include "common/Clock.h"
+#include "friends/ContactProfileViewModel.h"
 #include "platform/addressbook/FriendCards.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
 #include "reminders/NotificationService.h"
 #include "support/CenterFixture.h"
+#include "support/KeptValuesFixture.h"
 #include "support/RadicaleServer.h"
 #include "support/SyncedFriends.h"
 #include "support/TestStore.h"
@@ -40,6 +43,12 @@ struct Device
     ContactEntity *named(const QString &name) { return syncedFriends::named(context(), name); }
 
     qsizetype friendCount() { return context().fetch(FetchRequest::all<ContactEntity>()).size(); }
+
+    // The values kept beside `name` as the store has them.
+    QList<FieldConflict> keptFor(const QString &name)
+    {
+        return keptValuesFixture::keptAt(store.storePath(), named(name)->rowId());
+    }
 
     SyncEngine::Report sync(bool allowMassDeletion = false)
     {
@@ -150,8 +159,95 @@ private slots:
         QCOMPARE(report.conflicts[0].first, m_b->named(u"Anna"_s)->id());
         QCOMPARE(report.conflicts[0].second, (FieldConflict{u"phone"_s, QVariant(u"from A"_s)}));
         QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from B"_s);
+        const QList<FieldConflict> keptPhone{{u"phone"_s, QVariant(u"from A"_s)}};
+        QCOMPARE(m_b->keptFor(u"Anna"_s), keptPhone);
         m_a->sync();
         QCOMPARE(m_a->named(u"Anna"_s)->phone(), u"from B"_s);
+        QVERIFY(m_a->keptFor(u"Anna"_s).isEmpty());
+        // Syncs with nothing new leave it; so does a new launch.
+        m_b->sync();
+        QCOMPARE(m_b->keptFor(u"Anna"_s), keptPhone);
+        m_b->store.reopen();
+        QCOMPARE(m_b->keptFor(u"Anna"_s), keptPhone);
+    }
+
+    // After the phone was changed on both ("from A" kept beside B's "from B"), each device
+    // sets it again, or not: the kept value follows the other device's latest, and goes once
+    // both sides agree.
+    void keptValueFollowsTheOtherDevice_data()
+    {
+        QTest::addColumn<QString>("onA");
+        QTest::addColumn<QString>("onB");
+        QTest::addColumn<QString>("phoneOnB");
+        QTest::addColumn<QString>("kept");
+
+        QTest::newRow("both again: the newer value is kept") << u"A2"_s << u"B2"_s << u"B2"_s << u"A2"_s;
+        QTest::newRow("both to the same value") << u"same"_s << u"same"_s << u"same"_s << QString();
+        QTest::newRow("the other device again") << u"A2"_s << QString() << u"A2"_s << QString();
+        QTest::newRow("this device again") << QString() << u"B2"_s << u"B2"_s << u"from A"_s;
+    }
+
+    void keptValueFollowsTheOtherDevice()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        QFETCH(QString, phoneOnB);
+        QFETCH(QString, kept);
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->sync();
+
+        // A took B's value with the last sync; a new value there is A's own edit.
+        if (!onA.isNull())
+            m_a->named(u"Anna"_s)->setPhone(onA);
+        if (!onB.isNull())
+            m_b->named(u"Anna"_s)->setPhone(onB);
+        m_a->sync();
+        m_b->sync();
+        QCOMPARE(m_b->named(u"Anna"_s)->phone(), phoneOnB);
+        const QList<FieldConflict> expected =
+            kept.isNull() ? QList<FieldConflict>() : QList<FieldConflict>{{u"phone"_s, QVariant(kept)}};
+        QCOMPARE(m_b->keptFor(u"Anna"_s), expected);
+    }
+
+    // "Use This" on the profile of the device that kept the value sends it to the other;
+    // "Keep Mine" leaves both as they are and the note goes.
+    void keptValueTakenOnTheProfileReachesTheOtherDevice()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->add(u"Ben"_s)->setEmail(u"ben@example.org"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_a->named(u"Ben"_s)->setEmail(u"ben@a.example"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_b->named(u"Ben"_s)->setEmail(u"ben@b.example"_s);
+        m_a->sync();
+        QCOMPARE(m_b->sync().conflicts.size(), 2);
+
+        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders);
+        QCOMPARE(anna.keptValueNotes().size(), 1);
+        QVERIFY(anna.useKeptValue(u"phone"_s));
+        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders);
+        QVERIFY(ben.keepOwnValue(u"email"_s));
+        QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from A"_s);
+        QCOMPARE(m_b->named(u"Ben"_s)->email(), u"ben@b.example"_s);
+        QVERIFY(anna.keptValueNotes().isEmpty());
+        QVERIFY(ben.keptValueNotes().isEmpty());
+
+        QCOMPARE(m_b->sync().sent, 1);
+        m_a->sync();
+        QCOMPARE(m_a->named(u"Anna"_s)->phone(), u"from A"_s);
+        QCOMPARE(m_a->named(u"Ben"_s)->email(), u"ben@b.example"_s);
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            for (const QString &name : {u"Anna"_s, u"Ben"_s})
+                QVERIFY(device->keptFor(name).isEmpty());
+        }
     }
 
     void friendFromTheOtherDeviceHasRemindersUntilDeletedThere()
@@ -218,6 +314,47 @@ private slots:
                                        QByteArray("TEL:+49 170 9999"), QByteArray("X-KITHBOOK-HOBBIES:Chess")})
             QVERIFY2(card.contains(kept), kept.constData());
         QVERIFY(!card.contains("+49 170 1111"));
+    }
+
+    // Another device writes Anna's card after this sync listed the address book and before
+    // it sends its own edit of her: the sync's write is refused (412), and it fetches the
+    // card, merges and sends again, losing neither edit. The other device writes while this
+    // sync applies Ben's card from the server, which comes between listing and sending.
+    void cardChangedOnTheServerWhileSendingKeepsBothEdits()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->add(u"Ben"_s);
+        m_a->sync();
+        m_b->sync();
+        m_b->named(u"Ben"_s)->setHobbies(u"Chess"_s);
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"2"_s);
+
+        const QString annaHref =
+            CardDavClient::newCardHref(m_book, m_a->named(u"Anna"_s)->id().toString(QUuid::WithoutBraces));
+        bool written = false;
+        connect(m_a->named(u"Ben"_s), &ManagedObject::changed, this, [&] {
+            if (written)
+                return;
+            written = true;
+            const Result<QList<FetchedCard>> cards = m_b->client.fetch(m_book, {annaHref});
+            QVERIFY(cards.ok() && cards->size() == 1);
+            QByteArray card = cards->value(0).data;
+            card.insert(card.indexOf("END:VCARD"), "EMAIL:anna@elsewhere.example\r\n");
+            const Result<WriteOutcome> put = m_b->client.put(m_book, annaHref, card, cards->value(0).etag);
+            QVERIFY(put.ok() && !put->conflict);
+        });
+        m_a->sync();
+        QVERIFY(written);
+
+        ContactEntity *anna = m_a->named(u"Anna"_s);
+        QCOMPARE(anna->phone(), u"2"_s);
+        QCOMPARE(anna->email(), u"anna@elsewhere.example"_s);
+        QCOMPARE(m_a->named(u"Ben"_s)->hobbies(), u"Chess"_s);
+        // Both edits are on the server: the other device has them after its next sync.
+        m_b->sync();
+        QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"2"_s);
+        QCOMPARE(m_b->named(u"Anna"_s)->email(), u"anna@elsewhere.example"_s);
     }
 
     // The server goes away after the sync's fifth request, in the middle of sending cards
