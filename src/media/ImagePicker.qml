@@ -63,6 +63,7 @@ Dialog {
     }
 
     onAboutToShow: {
+        Navigation.sheetCovered = true
         delivered = false
         workingImage = null
         if (source === ImagePicker.Camera) {
@@ -74,6 +75,7 @@ Dialog {
     }
 
     onClosed: {
+        Navigation.sheetCovered = false
         step = ""
         loader.cancel()
         workingImage = null

@@ -94,9 +94,8 @@ void PictureFolderModel::list(const QString &path)
     m_folderCount = int(m_entries.size());
     QFileInfoList pictures = dir.entryInfoList(PhotoLibrary::picturePatterns(), QDir::Files, QDir::Name);
     // Newest first; pictures of the same moment (a burst, a copied folder) by name.
-    std::stable_sort(pictures.begin(), pictures.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     for (const QFileInfo &picture : std::as_const(pictures))
         m_entries.append({picture.fileName(), false});
     endResetModel();

@@ -55,10 +55,7 @@ class TestPictureFolderModel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void listsFoldersThenPicturesNewestFirst_data()
     {
@@ -124,10 +121,7 @@ private slots:
         QCOMPARE(model.folder(), QUrl::fromLocalFile(QDir::rootPath()));
     }
 
-    void opensOnThePhotoLibrary()
-    {
-        QCOMPARE(PictureFolderModel().folder(), PhotoLibrary::folder());
-    }
+    void opensOnThePhotoLibrary() { QCOMPARE(PictureFolderModel().folder(), PhotoLibrary::folder()); }
 
     void showsWhatWasSavedSinceItListed()
     {
