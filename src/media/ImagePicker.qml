@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import Kithbook
 
 // The sheet that brings in a friend photo or a group cover: a picture from the photo library
-// (the system file dialog on the Pictures folder) or the camera, then the cropping view.
+// (a grid of the Pictures folder's thumbnails) or the camera, then the cropping view.
 // Open it with open(); it ends with exactly one of picked(image) (the cropped picture, a
 // QImage) or cancelled(), then closes. Every way out but "Done" is a cancel and hands over
 // nothing, so the opener's current picture stays. A dialog so that a screen reader hears
@@ -27,11 +26,13 @@ Dialog {
     property string problem: ""
     property var workingImage: null
     property bool delivered: false
+    // The folder the photo library shows; the Pictures folder until set.
+    property alias libraryFolder: library.folder
 
     function chooseFromLibrary() {
         problem = ""
         step = "library"
-        libraryDialog.open()
+        library.model.refresh() // what was saved there since it was last shown
     }
 
     function deliver(image) {
@@ -62,6 +63,7 @@ Dialog {
     }
 
     onAboutToShow: {
+        Navigation.sheetCovered = true
         delivered = false
         workingImage = null
         if (source === ImagePicker.Camera) {
@@ -73,32 +75,12 @@ Dialog {
     }
 
     onClosed: {
+        Navigation.sheetCovered = false
         step = ""
         loader.cancel()
-        libraryDialog.close()
         workingImage = null
         if (!delivered)
             cancelled()
-    }
-
-    FileDialog {
-        id: libraryDialog
-        objectName: "photoLibraryDialog"
-        // Found once the sheet is in a window: a sheet made with its screen has none yet
-        // when the dialog looks for it on its own.
-        parentWindow: picker.parent ? picker.parent.Window.window : null
-        title: qsTr("Choose a Photo")
-        currentFolder: PhotoLibrary.folder
-        nameFilters: PhotoLibrary.nameFilters
-        fileMode: FileDialog.OpenFile
-        onAccepted: {
-            picker.step = "loading"
-            loader.loadFile(selectedFile)
-        }
-        onRejected: {
-            if (picker.step === "library")
-                picker.close()
-        }
     }
 
     PictureLoader {
@@ -118,10 +100,23 @@ Dialog {
     }
 
     contentItem: Item {
+        PictureGrid {
+            id: library
+            objectName: "photoLibrary"
+            anchors.fill: parent
+            visible: picker.step === "library"
+            focus: visible
+            onPicked: file => {
+                picker.step = "loading"
+                loader.loadFile(file)
+            }
+            onCancelled: picker.close()
+        }
+
         Column {
             objectName: "loadingIndicator"
             anchors.centerIn: parent
-            visible: picker.step === "loading" || picker.step === "library"
+            visible: picker.step === "loading"
             spacing: 16
 
             BusyIndicator {
@@ -130,7 +125,7 @@ Dialog {
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: picker.step === "loading" ? qsTr("Opening the photo…") : qsTr("Choose a photo")
+                text: qsTr("Opening the photo…")
                 opacity: 0.7
             }
         }

@@ -12,7 +12,7 @@ QUrl PhotoLibrary::folder()
     return QUrl::fromLocalFile(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath());
 }
 
-QStringList PhotoLibrary::nameFilters()
+QStringList PhotoLibrary::picturePatterns()
 {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
@@ -22,5 +22,5 @@ QStringList PhotoLibrary::nameFilters()
     // Listed too, so that picking one says what it is rather than the photo not being there.
     patterns << unreadableFormatPatterns();
     patterns.removeDuplicates();
-    return {tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')))};
+    return patterns;
 }

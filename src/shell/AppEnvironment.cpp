@@ -1,5 +1,6 @@
 #include "shell/AppEnvironment.h"
 
+#include "media/PictureFileProvider.h"
 #include "media/StoredPictureProvider.h"
 #include "friends/AddressBookPhotoProvider.h"
 
@@ -26,6 +27,8 @@ void AppEnvironment::publish(QQmlEngine &engine, AppEnvironment &environment)
                             new StoredPictureProvider(environment.viewContext()->storePath()));
     // So do the contact picker's photos (AddressBookFilterModel's photoAddress).
     engine.addImageProvider(QStringLiteral("addressbook"), new AddressBookPhotoProvider);
+    // And the picture grid's thumbnails (PictureFolderModel's thumbnail).
+    engine.addImageProvider(QStringLiteral("picturefile"), new PictureFileProvider);
     QObject::connect(&engine, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
     QObject::connect(&environment, &QObject::destroyed, [engine = &engine] { published().remove(engine); });
 }

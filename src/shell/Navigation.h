@@ -16,6 +16,10 @@ class Navigation : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // A full-screen cover (the picture picker) is over the shown sheet. The sheet is not modal
+    // meanwhile: Qt's overlay hands a modal popup the wheel and taps over any popup opened
+    // after it, so the cover would get none.
+    Q_PROPERTY(bool sheetCovered READ sheetCovered WRITE setSheetCovered NOTIFY sheetCoveredChanged)
 
 public:
     using QObject::QObject;
@@ -43,6 +47,15 @@ public:
     }
     Q_INVOKABLE void dismissSheet() { emit sheetDismissed(); }
 
+    bool sheetCovered() const { return m_sheetCovered; }
+    void setSheetCovered(bool covered)
+    {
+        if (covered != m_sheetCovered) {
+            m_sheetCovered = covered;
+            emit sheetCoveredChanged();
+        }
+    }
+
 signals:
     void groupRequested(GroupEntity *group);
     void friendRequested(ContactEntity *contact, bool fromSheet);
@@ -54,4 +67,8 @@ signals:
     void sheetRequested(QQmlComponent *content, const QVariantMap &properties);
     void sheetDismissed();
     void sheetReturnRequested();
+    void sheetCoveredChanged();
+
+private:
+    bool m_sheetCovered = false;
 };

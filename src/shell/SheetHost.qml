@@ -13,6 +13,8 @@ Sheet {
     property Item current: null
     property Item parked: null
 
+    // Under a full-screen cover the pointer must reach the cover (Navigation.sheetCovered).
+    modal: !Navigation.sheetCovered
     // Named after what it shows, for screen readers.
     title: current && current.title ? current.title : ""
     contentItem: Item { id: holder }

@@ -16,6 +16,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("envelope.fill"), QStringLiteral("envelope-fill")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("exclamation-triangle-fill")},
         {QStringLiteral("figure.and.child.holdinghands"), QStringLiteral("balloon-fill")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-fill")},
         {QStringLiteral("gearshape.fill"), QStringLiteral("gear-fill")},
         {QStringLiteral("gift"), QStringLiteral("gift")},
         {QStringLiteral("gift.fill"), QStringLiteral("gift-fill")},

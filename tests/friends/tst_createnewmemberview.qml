@@ -46,6 +46,21 @@ Item {
             return editor
         }
 
+        // "Photo Library" in the source chooser, then `file`'s cell in the library's grid.
+        function pickFromLibrary(chooser, picker, file) {
+            const path = file.toString()
+            picker.libraryFolder = path.substring(0, path.lastIndexOf("/"))
+            mouseClick(child(chooser.contentItem, "photoLibraryChoice"))
+            tryCompare(picker, "opened", true)
+            const cells = child(picker, "pictureCells")
+            tryCompare(cells, "visible", true)
+            const name = path.substring(path.lastIndexOf("/") + 1)
+            cells.positionViewAtIndex(cells.model.rowNamed(name), GridView.Contain)
+            waitForItemPolished(cells)
+            mouseClick(child(cells, "cell:" + name))
+            tryCompare(picker, "step", "cropping")
+        }
+
         function child(item, name) {
             const found = findChild(item, name)
             verify(found, name)
@@ -158,11 +173,7 @@ Item {
             const chooser = child(editor, "sourceChooser")
             tryCompare(chooser, "opened", true)
             const picker = child(editor, "imagePicker")
-            child(picker, "photoLibraryDialog").selectedFile = testPictures.writeJpeg("anna.jpg", 800, 600, 1)
-            mouseClick(child(chooser.contentItem, "photoLibraryChoice"))
-            tryCompare(child(picker, "photoLibraryDialog"), "visible", true)
-            child(picker, "photoLibraryDialog").accept()
-            tryCompare(picker, "step", "cropping")
+            pickFromLibrary(chooser, picker, testPictures.writeJpeg("anna.jpg", 800, 600, 1))
             waitForItemPolished(child(picker, "cropView"))
             mouseClick(child(picker, "cropDoneButton"))
             tryCompare(picker, "visible", false)
@@ -226,6 +237,24 @@ Item {
             tryVerify(() => !sheetHost.visible)
             compare(testStore.friends().length, 0)
             compare(testNotifications.pendingIdentifiers().length, 0)
+        }
+
+        // The picker covers the editor's sheet: the wheel over the crop zooms the picture.
+        function test_wheelOverTheCropZooms() {
+            const editor = openEditor(() => Navigation.addFriend(null))
+            click(editor, "photoControl")
+            const chooser = child(editor, "sourceChooser")
+            tryCompare(chooser, "opened", true)
+            const picker = child(editor, "imagePicker")
+            pickFromLibrary(chooser, picker, testPictures.writeJpeg("wide.jpg", 1200, 400, 1))
+            waitForItemPolished(child(picker, "cropView"))
+            const geometry = child(picker, "cropGeometry")
+            const stage = child(picker, "cropStage")
+            const fill = geometry.zoom
+            mouseWheel(stage, stage.width / 2, stage.height / 2, 0, 120)
+            fuzzyCompare(geometry.zoom, fill * 1.2, 1e-6)
+            mouseClick(child(picker, "cropCancelButton"))
+            tryCompare(picker, "visible", false)
         }
 
         function test_cancelLeavesNothing() {

@@ -16,6 +16,8 @@ Item {
         property int picks: 0
         property int cancels: 0
         property alias picker: picker
+        // The picture the user will tap in the photo library.
+        property string chosenName: ""
 
         anchors.fill: parent
 
@@ -44,8 +46,8 @@ Item {
         name: "ImagePicker"
         when: windowShown
 
-        // The picker opened on `source`. With `file`, the library dialog will come up with
-        // that file selected, as though the user had tapped it.
+        // The picker opened on `source`. With `file`, the photo library shows that file's
+        // folder and the user will tap that file.
         function openedPicker(source, shape, file) {
             const opener = createTemporaryObject(openerComponent, host)
             opener.picker.source = source
@@ -57,23 +59,35 @@ Item {
             return opener
         }
 
-        function libraryDialog(opener) {
-            const dialog = findChild(opener.picker, "photoLibraryDialog")
-            verify(dialog)
-            return dialog
+        function folderOf(file) {
+            const path = file.toString()
+            return path.substring(0, path.lastIndexOf("/"))
         }
 
-        // The file the library dialog selects when it next comes up.
+        // The photo library shows the folder of `file`, whose cell the user taps next.
         function selectInLibrary(opener, file) {
-            libraryDialog(opener).selectedFile = file
-            compare(libraryDialog(opener).selectedFile, file)
+            const path = file.toString()
+            opener.chosenName = path.substring(path.lastIndexOf("/") + 1)
+            opener.picker.libraryFolder = folderOf(file)
         }
 
-        // The user presses the dialog's Open button.
+        function pictureCells(opener) {
+            const cells = findChild(opener.picker, "pictureCells")
+            verify(cells)
+            tryCompare(cells, "visible", true)
+            return cells
+        }
+
+        // The user taps the chosen picture.
         function openSelected(opener) {
-            const dialog = libraryDialog(opener)
-            tryCompare(dialog, "visible", true)
-            dialog.accept()
+            const cells = pictureCells(opener)
+            const row = cells.model.rowNamed(opener.chosenName)
+            verify(row >= 0, opener.chosenName)
+            cells.positionViewAtIndex(row, GridView.Contain)
+            waitForItemPolished(cells)
+            const cell = findChild(cells, "cell:" + opener.chosenName)
+            verify(cell)
+            mouseClick(cell)
         }
 
         function cropView(opener) {
@@ -181,12 +195,13 @@ Item {
 
         function test_cancelPathsKeepThePreviousPhoto_data() {
             return [
-                { tag: "library dialog cancelled", source: ImagePicker.PhotoLibrary, steps: ["rejectDialog"] },
+                { tag: "library cancelled", source: ImagePicker.PhotoLibrary, steps: ["libraryCancelButton"] },
+                { tag: "Escape in the library", source: ImagePicker.PhotoLibrary, steps: ["showLibrary", "escape"] },
                 { tag: "crop cancelled", source: ImagePicker.PhotoLibrary, steps: ["openPhoto", "cropCancelButton"] },
                 { tag: "Escape while cropping", source: ImagePicker.PhotoLibrary, steps: ["openPhoto", "escape"] },
                 { tag: "not a picture, then cancel", source: ImagePicker.PhotoLibrary, steps: ["openText", "problemCancelButton"] },
                 { tag: "no camera, then cancel", source: ImagePicker.Camera, steps: ["noCameraCancelButton"] },
-                { tag: "no camera, library cancelled", source: ImagePicker.Camera, steps: ["libraryInsteadButton", "rejectDialog"] },
+                { tag: "no camera, library cancelled", source: ImagePicker.Camera, steps: ["libraryInsteadButton", "libraryCancelButton"] },
                 { tag: "no camera, library, crop cancelled", source: ImagePicker.Camera,
                   steps: ["libraryInsteadButton", "openPhoto", "cropCancelButton"] }
             ]
@@ -197,9 +212,8 @@ Item {
                                                          : testPictures.writeJpeg("photo.jpg", 300, 200, 1)
             const opener = openedPicker(data.source, CropGeometry.Circle, file)
             for (const step of data.steps) {
-                if (step === "rejectDialog") {
-                    tryCompare(libraryDialog(opener), "visible", true)
-                    libraryDialog(opener).reject()
+                if (step === "showLibrary") {
+                    pictureCells(opener)
                 } else if (step === "openPhoto") {
                     openSelected(opener)
                     cropView(opener)
@@ -271,9 +285,47 @@ Item {
         function test_sheetMadeWithItsScreenOpensTheLibrary() {
             selectInLibrary(declaredOpener, testPictures.writeJpeg("declared.jpg", 300, 300, 1))
             declaredOpener.picker.open()
+            tryCompare(declaredOpener.picker, "opened", true)
             openSelected(declaredOpener)
             click(cropView(declaredOpener), "cropDoneButton")
             verifyPicked(declaredOpener)
+        }
+
+        // Arrow keys, Return and Space alone: into a folder, onto its second picture, to the crop.
+        function test_keyboardAlonePicksAPicture() {
+            testPictures.writeJpeg("keys/trip/first.jpg", 300, 300, 1)
+            const file = testPictures.writeJpeg("keys/trip/second.jpg", 600, 300, 1)
+            // Shows "keys", where the folder "trip" is the one to go into.
+            const opener = openedPicker(ImagePicker.PhotoLibrary, CropGeometry.Circle, folderOf(file))
+            const cells = pictureCells(opener)
+            tryCompare(cells, "activeFocus", true)
+            compare(cells.Accessible.name, "Pictures in keys")
+            compare(cells.currentItem.Accessible.name, "Folder trip")
+            keyClick(Qt.Key_Space)
+            tryCompare(findChild(opener.picker, "folderTitle"), "text", "trip")
+            // Newest first: second.jpg, then first.jpg.
+            keyClick(Qt.Key_Right)
+            compare(cells.currentItem.Accessible.name, "first.jpg")
+            keyClick(Qt.Key_Left)
+            compare(cells.currentItem.Accessible.name, "second.jpg")
+            keyClick(Qt.Key_Return)
+            const view = cropView(opener)
+            compare(findChild(view, "cropGeometry").imageSize, Qt.size(600, 300))
+            keyClick(Qt.Key_Escape)
+            verifyCancelled(opener)
+        }
+
+        function test_folderWithoutPicturesSaysSoAndLeadsUp() {
+            const opener = openedPicker(ImagePicker.PhotoLibrary, CropGeometry.Circle,
+                                        testPictures.writeText("bare/empty/notes.txt", "no pictures"))
+            pictureCells(opener)
+            const empty = findChild(opener.picker, "emptyFolderText")
+            verify(empty.visible)
+            compare(empty.text, "There are no pictures or folders in this folder.")
+            click(opener.picker.contentItem, "folderUpButton")
+            tryCompare(empty, "visible", false)
+            compare(findChild(opener.picker, "folderTitle").text, "bare")
+            verify(findChild(pictureCells(opener), "cell:empty"))
         }
 
         function test_openingAgainStartsAfresh() {

@@ -1,5 +1,5 @@
-// The photo library's dialog settings: the Pictures folder when there is one, and a filter
-// for every picture file that can be decoded, or named as not decodable yet, in either case.
+// The photo library's settings: the Pictures folder when there is one, and patterns for every
+// picture file that can be decoded, or named as not decodable yet, in either case.
 #include "media/PhotoLibrary.h"
 
 #include <QDir>
@@ -34,10 +34,7 @@ private slots:
 
     void showsPictureFilesInEitherCase()
     {
-        const QStringList filters = PhotoLibrary::nameFilters();
-        QCOMPARE(filters.size(), 1);
-        const QStringList patterns =
-            filters.constFirst().section(QLatin1Char('('), 1).chopped(1).split(QLatin1Char(' '));
+        const QStringList patterns = PhotoLibrary::picturePatterns();
         for (const char *pattern : {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.webp", "*.tiff"})
             QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
         // Photos that can't be opened yet are listed, so that picking one says why.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -164,9 +165,10 @@ QString TestPictureFiles::quadrantAt(const QVariant &image, int x, int y) const
 
 QUrl TestPictureFiles::write(const QString &name, const QByteArray &bytes) const
 {
+    // A name may hold folders ("trip/sea.jpg"), made as needed.
     const QString path = QDir(m_folder).filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return QUrl::fromLocalFile(path);
 }
