@@ -67,17 +67,6 @@ Result<bool> SqliteStatement::step()
     return m_database->failure(code);
 }
 
-Result<> SqliteStatement::run()
-{
-    for (;;) {
-        const Result<bool> row = step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            return {};
-    }
-}
-
 bool SqliteStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;

@@ -33,7 +33,23 @@ public:
     // One step: true when it produced a row, false when the statement is done.
     Result<bool> step();
     // Steps to the end, for statements that return no rows.
-    Result<> run();
+    Result<> run()
+    {
+        return eachRow([] {});
+    }
+    // Steps through every row, calling `onRow` on each; stops at the first failure.
+    template <class OnRow>
+    Result<> eachRow(OnRow &&onRow)
+    {
+        for (;;) {
+            const Result<bool> row = step();
+            if (!row.ok())
+                return row.failure();
+            if (!row.value())
+                return {};
+            onRow();
+        }
+    }
     // Ready for the next use with new values (as when the handle goes away).
     void reset();
 

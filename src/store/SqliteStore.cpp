@@ -279,14 +279,8 @@ Result<> SqliteStore::checkLayout()
         query->reset();
         query->bind(1, table.name);
         QStringList found;
-        for (;;) {
-            const Result<bool> row = query->step();
-            if (!row.ok())
-                return row.failure();
-            if (!row.value())
-                break;
-            found.append(query->text(0));
-        }
+        if (Result<> read = query->eachRow([&] { found.append(query->text(0)); }); !read.ok())
+            return read;
         found.sort();
         table.columns.sort();
         if (found != table.columns)
@@ -399,16 +393,11 @@ Result<> SqliteStore::selectRows(const EntitySchema &schema, qint64 onlyRow, Sto
         return query.failure();
     if (onlyRow)
         query->bind(1, onlyRow);
-    for (;;) {
-        const Result<bool> row = query->step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            return {};
+    return query->eachRow([&] {
         StoredValues values(query->handle(), 1, schema.attributes, pool);
         const qint64 groupRow = hasGroupColumn(schema) ? query->int64(count + 1) : 0;
         reader(query->int64(0), groupRow, std::move(values));
-    }
+    });
 }
 
 Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, int attribute)

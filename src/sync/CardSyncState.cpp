@@ -45,25 +45,19 @@ Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
     Result<SqliteStatement> cards = db.prepare("SELECT owner, href, etag, hash, card FROM card_sync ORDER BY owner");
     if (!cards.ok())
         return cards.failure();
-    for (;;) {
-        const Result<bool> row = cards->step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            break;
+    const Result<> cardsRead = cards->eachRow([&] {
         snapshot.cards.append({cards->int64(0), cards->text(1), cards->text(2), cards->bytes(3), cards->bytes(4)});
-    }
+    });
+    if (!cardsRead.ok())
+        return cardsRead.failure();
     Result<SqliteStatement> removed = db.prepare("SELECT href, etag FROM card_removed ORDER BY href");
     if (!removed.ok())
         return removed.failure();
-    for (;;) {
-        const Result<bool> row = removed->step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            break;
+    const Result<> removedRead = removed->eachRow([&] {
         snapshot.removed.append({removed->text(0), removed->text(1)});
-    }
+    });
+    if (!removedRead.ok())
+        return removedRead.failure();
     Result<SqliteStatement> token = db.prepare("SELECT value FROM sync_state WHERE key = ?");
     if (!token.ok())
         return token.failure();

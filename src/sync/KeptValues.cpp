@@ -46,14 +46,8 @@ Result<QList<FieldConflict>> keptValues::read(const QString &storePath, qint64 o
         return query.failure();
     query->bind(1, owner);
     QHash<QString, QVariant> kept;
-    for (;;) {
-        const Result<bool> row = query->step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            break;
-        kept.insert(query->text(0), unarchived(query->bytes(1)));
-    }
+    if (Result<> read = query->eachRow([&] { kept.insert(query->text(0), unarchived(query->bytes(1))); }); !read.ok())
+        return read.failure();
     QList<FieldConflict> ordered;
     for (const QString &field : mergedFields()) {
         if (const auto found = kept.constFind(field); found != kept.cend())

@@ -888,5 +888,22 @@ int main(int argc, char *argv[])
             QLatin1String(name), false, "CropViewWindow.qml",
             {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
     renderer.render(QStringLiteral("picker-camera"), false, "PickerCameraWindow.qml", {});
+    // The photo library over a folder of made-up pictures, two folders among them.
+    QTemporaryDir picturesHome;
+    const QDir pictures(picturesHome.filePath(QStringLiteral("Pictures")));
+    for (const char *folder : {"Birthdays", "Holidays"})
+        pictures.mkpath(QLatin1String(folder));
+    for (int i = 0; i < 14; ++i) {
+        const QSize size(400 + 53 * i, 300 + 31 * (13 - i));
+        QFile file(pictures.filePath(QStringLiteral("IMG_%1.jpg").arg(2041 + i)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(testpictures::jpeg(i % 3 == 1 ? testpictures::quadrants(size) : testpictures::scene(size), 80));
+    }
+    for (const bool dark : {false, true})
+        for (const QSize size : {QSize(390, 844), QSize(320, 568)})
+            renderer.render(QStringLiteral("picker-grid") + (size.width() == 320 ? QStringLiteral("-320") : QString()),
+                            dark, "PickerGridWindow.qml",
+                            {{QStringLiteral("folder"), QUrl::fromLocalFile(pictures.path())}},
+                            [size](QQuickWindow *window) { window->resize(size); });
     return renderer.ok() && !objectMissing ? 0 : 1;
 }

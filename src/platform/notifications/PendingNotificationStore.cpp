@@ -197,14 +197,7 @@ NotificationRequest columnRequest(const SqliteStatement &statement)
 template <class Read>
 Result<> forEachRow(SqliteStatement &query, Read read)
 {
-    for (;;) {
-        const Result<bool> row = query.step();
-        if (!row.ok())
-            return row.failure();
-        if (!row.value())
-            return {};
-        read(query);
-    }
+    return query.eachRow([&] { read(query); });
 }
 
 bool isDamage(int code)
