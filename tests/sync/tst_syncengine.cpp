@@ -81,6 +81,19 @@ private:
     std::unique_ptr<Device> m_a;
     std::unique_ptr<Device> m_b;
 
+    // Anna's phone changed on both devices, A's change synced first: B keeps its "from B"
+    // and "from A" beside it. B's report of that sync.
+    SyncEngine::Report phoneEditedOnBoth()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_a->sync();
+        return m_b->sync();
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
 
@@ -148,13 +161,7 @@ private slots:
 
     void sameFieldEditedOnBothKeepsThisDevicesValueAndTheOtherBeside()
     {
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        const SyncEngine::Report report = m_b->sync();
+        const SyncEngine::Report report = phoneEditedOnBoth();
         QCOMPARE(report.conflicts.size(), 1);
         QCOMPARE(report.conflicts[0].first, m_b->named(u"Anna"_s)->id());
         QCOMPARE(report.conflicts[0].second, (FieldConflict{u"phone"_s, QVariant(u"from A"_s)}));
@@ -193,13 +200,7 @@ private slots:
         QFETCH(QString, onB);
         QFETCH(QString, phoneOnB);
         QFETCH(QString, kept);
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        m_b->sync();
+        QCOMPARE(phoneEditedOnBoth().conflicts.size(), 1);
         m_a->sync();
 
         // A took B's value with the last sync; a new value there is A's own edit.
@@ -230,10 +231,10 @@ private slots:
         m_a->sync();
         QCOMPARE(m_b->sync().conflicts.size(), 2);
 
-        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders);
+        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders, m_b->notifications.clock);
         QCOMPARE(anna.keptValueNotes().size(), 1);
         QVERIFY(anna.useKeptValue(u"phone"_s));
-        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders);
+        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders, m_b->notifications.clock);
         QVERIFY(ben.keepOwnValue(u"email"_s));
         QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from A"_s);
         QCOMPARE(m_b->named(u"Ben"_s)->email(), u"ben@b.example"_s);
