@@ -11,27 +11,14 @@ exits non-zero on a fault.
 """
 import os
 import sys
-import time
 
 import pyatspi
-from gi.repository import Atspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenreader_walk import (Fault, activate, describe, find, focused, key, named, press, step, tab_to,  # noqa: E402
-                               type_text, wait_for)
+from screenreader_walk import (Fault, add_friend, app_window, describe, find, named, press, save_group,  # noqa: E402
+                               step, tab_until, type_text)
 
 WINDOW = None
-
-
-def tab_to_password(root):
-    """Tabs until a password field has the focus (the bus gives such a field no name)."""
-    for _ in range(30):
-        node = focused(root)
-        if node is not None and node.getRole() == pyatspi.ROLE_PASSWORD_TEXT:
-            return node
-        key(0xFF09)  # Tab
-        time.sleep(0.05)
-    raise Fault("Tab never reached the password field")
 
 
 def sync_in_settings(window):
@@ -39,7 +26,8 @@ def sync_in_settings(window):
     press(window, "Menu")
     press(window, "Settings")
     named(window, "Enter the password to sync")
-    tab_to_password(window)
+    # The bus gives a password field no name: it is found by its role.
+    tab_until(window, "the password field", lambda node: node.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
     type_text(os.environ["KITHBOOK_SYNC_PASSWORD"])
     press(window, "Sync Now")
     named(window, "Synced just now")
@@ -48,31 +36,18 @@ def sync_in_settings(window):
 
 def main(part):
     global WINDOW
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("the app on the bus", lambda: next((a for a in desktop if a and a.name == "Kithbook"), None))
-    app.set_cache_mask(Atspi.Cache.NONE)
-    window = wait_for("its window", lambda: app[0] if app.childCount else None)
+    window = app_window()
     WINDOW = window
-    activate(window)
     named(window, "Add Group")
 
     if part == "add":
         step("add a group")
         press(window, "Add Group")
-        sheet = named(window, "Add Group", pyatspi.ROLE_DIALOG)
-        tab_to(sheet, "Group name")
-        type_text("Family")
-        press(sheet, "Save")
-        wait_for("the sheet to go", lambda: find(window, "Add Group", pyatspi.ROLE_DIALOG) is None)
+        save_group(window, named(window, "Add Group", pyatspi.ROLE_DIALOG), "Family")
 
         step("add a friend")
         press(window, "Family")
-        press(window, "Add Friend")
-        editor = named(window, "Add Friend", pyatspi.ROLE_DIALOG)
-        tab_to(editor, "Full Name")
-        type_text("Anna Berg")
-        press(editor, "Done")
-        wait_for("the editor to go", lambda: find(window, "Add Friend", pyatspi.ROLE_DIALOG) is None)
+        add_friend(window, "Anna Berg")
         named(window, "Anna Berg")
         press(window, "Back")
 
