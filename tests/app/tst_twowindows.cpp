@@ -5,8 +5,6 @@
 // kept in a settings file nor printed.
 #include "support/PrivateSession.h"
 #include "support/RadicaleServer.h"
-#include "sync/CardDavClient.h"
-#include "sync/DavTransport.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +111,7 @@ void TestTwoWindows::friendAddedInOneShowsInTheOtherAfterOneSync()
 {
     RadicaleServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
-    DavTransport transport(
-        {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-    CardDavClient client(transport);
-    const Result<AddressBookInfo> book = client.makeAddressBook(server.home(), u"Kithbook"_s);
+    const Result<AddressBookInfo> book = server.makeAddressBook(u"Kithbook"_s);
     QVERIFY2(book.ok(), qPrintable(book.error()));
 
     QTemporaryDir folder;

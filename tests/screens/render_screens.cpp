@@ -582,11 +582,8 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
             qFatal("No port for the slow server");
         if (!radicale.start())
             qFatal("Radicale did not start: %s", qPrintable(radicale.error()));
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-        CardDavClient client(transport);
         for (const QString &book : {QStringLiteral("Contacts"), QStringLiteral("Family & Friends")})
-            if (!client.makeAddressBook(radicale.home(), book).ok())
+            if (!radicale.makeAddressBook(book).ok())
                 qFatal("Radicale's address books could not be made");
     }
 

@@ -120,10 +120,7 @@ private slots:
 
     void signingInKeepsThePasswordInTheKeyringAlone()
     {
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-        CardDavClient client(transport);
-        const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
+        const Result<AddressBookInfo> book = m_server.makeAddressBook(u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));
 
         TestStore store;
@@ -160,7 +157,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!sync.syncing(), kWaitMs);
             QCOMPARE(sync.status().kind, SyncStatus::Kind::Idle);
         }
-        const Result<QList<CardVersion>> cards = client.cardVersions(book->url);
+        DavTransport transport(
+            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        const Result<QList<CardVersion>> cards = CardDavClient(transport).cardVersions(book->url);
         QVERIFY2(cards.ok(), qPrintable(cards.error()));
         QCOMPARE(cards->size(), 2);
 

@@ -100,10 +100,7 @@ private slots:
     // Each test has an address book of its own and two new devices on it.
     void init()
     {
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-        CardDavClient client(transport);
-        const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
+        const Result<AddressBookInfo> book = m_server.makeAddressBook(u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));
         m_book = book->url;
         m_a = std::make_unique<Device>(m_book, m_now);
