@@ -299,6 +299,11 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
     return {};
 }
 
+Result<> ObjectContext::readBeside(const std::function<Result<>(SqliteDatabase &)> &reader)
+{
+    return m_store.readBeside(reader);
+}
+
 QString ObjectContext::storePath() const
 {
     return m_store.path();

@@ -69,6 +69,8 @@ public:
     // friends join), as the sync saves what it changed while a form's unsaved edits of
     // other records stay pending.
     Result<> save(const QSet<ManagedObject *> &records, const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
+    // Reads what a save's `alsoWrite` wrote, over the store's own connection.
+    Result<> readBeside(const std::function<Result<>(SqliteDatabase &)> &reader);
     // Whether `object` has changes not yet saved (new, changed or deleted).
     bool hasPendingChanges(const ManagedObject *object) const;
     // The records deleted but not yet saved, which fetches no longer return.

@@ -99,15 +99,19 @@ def focused(root):
     return found
 
 
-def tab_to(root, name):
-    """Tabs until `name` has the focus, as a keyboard user would."""
+def tab_until(root, what, matches):
+    """Tabs until the control with the focus `matches`, as a keyboard user would."""
     for _ in range(30):
         node = focused(root)
-        if node is not None and node.name == name:
+        if node is not None and matches(node):
             return node
         key(0xFF09)  # Tab
         time.sleep(0.05)
-    raise Fault("Tab never reached '%s'" % name)
+    raise Fault("Tab never reached " + what)
+
+
+def tab_to(root, name):
+    return tab_until(root, "'%s'" % name, lambda node: node.name == name)
 
 
 def activate(window):
@@ -150,15 +154,39 @@ def listen_to_window_changes(window):
     pyatspi.Registry.registerEventListener(heard, "object:children-changed")
 
 
-def main():
-    global WINDOW
+def app_window():
+    """Kithbook's window on the bus, once it is there, with the keyboard."""
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the app on the bus", lambda: next((a for a in desktop if a and a.name == "Kithbook"), None))
     # Read afresh every time: what the bus shows now is what is checked.
     app.set_cache_mask(Atspi.Cache.NONE)
     window = wait_for("its window", lambda: app[0] if app.childCount else None)
-    WINDOW = window
     activate(window)
+    return window
+
+
+def save_group(window, sheet, name):
+    """Names the group in the open "Add Group" sheet and saves it."""
+    tab_to(sheet, "Group name")
+    type_text(name)
+    press(sheet, "Save")
+    wait_for("the sheet to go", lambda: find(window, "Add Group", pyatspi.ROLE_DIALOG) is None)
+
+
+def add_friend(window, name):
+    """Adds a friend named `name` to the open group."""
+    press(window, "Add Friend")
+    editor = named(window, "Add Friend", pyatspi.ROLE_DIALOG)
+    tab_to(editor, "Full Name")
+    type_text(name)
+    press(editor, "Done")
+    wait_for("the editor to go", lambda: find(window, "Add Friend", pyatspi.ROLE_DIALOG) is None)
+
+
+def main():
+    global WINDOW
+    window = app_window()
+    WINDOW = window
 
     step("walkthrough")
     for label in ("Continue", "Continue", "Get Started"):
@@ -174,21 +202,11 @@ def main():
     # Under the sheet the group list is not on the bus.
     if find(window, "Menu") is not None:
         raise Fault("the group list's 'Menu' stays on the bus under the sheet")
-    tab_to(sheet, "Group name")
-    type_text("Family")
-    press(sheet, "Save")
-    wait_for("the sheet to go", lambda: find(window, "Add Group", pyatspi.ROLE_DIALOG) is None)
+    save_group(window, sheet, "Family")
 
-    step("open the group")
+    step("open the group, add a friend")
     press(window, "Family")
-    press(window, "Add Friend")
-
-    step("add a friend")
-    editor = named(window, "Add Friend", pyatspi.ROLE_DIALOG)
-    tab_to(editor, "Full Name")
-    type_text("Anna Berg")
-    press(editor, "Done")
-    wait_for("the editor to go", lambda: find(window, "Add Friend", pyatspi.ROLE_DIALOG) is None)
+    add_friend(window, "Anna Berg")
 
     step("open the profile")
     press(window, "Anna Berg")

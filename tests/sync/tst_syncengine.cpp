@@ -81,16 +81,26 @@ private:
     std::unique_ptr<Device> m_a;
     std::unique_ptr<Device> m_b;
 
+    // Anna's phone changed on both devices, A's change synced first: B keeps its "from B"
+    // and "from A" beside it. B's report of that sync.
+    SyncEngine::Report phoneEditedOnBoth()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_a->sync();
+        return m_b->sync();
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
 
     // Each test has an address book of its own and two new devices on it.
     void init()
     {
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-        CardDavClient client(transport);
-        const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
+        const Result<AddressBookInfo> book = m_server.makeAddressBook(u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));
         m_book = book->url;
         m_a = std::make_unique<Device>(m_book, m_now);
@@ -148,13 +158,7 @@ private slots:
 
     void sameFieldEditedOnBothKeepsThisDevicesValueAndTheOtherBeside()
     {
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        const SyncEngine::Report report = m_b->sync();
+        const SyncEngine::Report report = phoneEditedOnBoth();
         QCOMPARE(report.conflicts.size(), 1);
         QCOMPARE(report.conflicts[0].first, m_b->named(u"Anna"_s)->id());
         QCOMPARE(report.conflicts[0].second, (FieldConflict{u"phone"_s, QVariant(u"from A"_s)}));
@@ -193,13 +197,7 @@ private slots:
         QFETCH(QString, onB);
         QFETCH(QString, phoneOnB);
         QFETCH(QString, kept);
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        m_b->sync();
+        QCOMPARE(phoneEditedOnBoth().conflicts.size(), 1);
         m_a->sync();
 
         // A took B's value with the last sync; a new value there is A's own edit.
@@ -230,10 +228,10 @@ private slots:
         m_a->sync();
         QCOMPARE(m_b->sync().conflicts.size(), 2);
 
-        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders);
+        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders, m_b->notifications.clock);
         QCOMPARE(anna.keptValueNotes().size(), 1);
         QVERIFY(anna.useKeptValue(u"phone"_s));
-        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders);
+        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders, m_b->notifications.clock);
         QVERIFY(ben.keepOwnValue(u"email"_s));
         QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from A"_s);
         QCOMPARE(m_b->named(u"Ben"_s)->email(), u"ben@b.example"_s);
