@@ -3,38 +3,23 @@
 // kind of file, a folder, a pipe) comes back at once as no picture and no error, which the
 // grid shows as a plain cell and Image doesn't warn of.
 #include "media/PictureFileProvider.h"
+#include "support/ProviderAnswer.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQuickTextureFactory>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 #include <sys/stat.h>
 
 using namespace testpictures;
 
 namespace {
 
-struct Answer
+ProviderAnswer ask(PictureFileProvider &provider, const QString &path, QSize size)
 {
-    bool came = false;
-    QImage image;
-    QString error;
-};
-
-Answer ask(PictureFileProvider &provider, const QString &path, QSize size)
-{
-    const QString id = PictureFileProvider::address(path).path().mid(1);
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, size));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    if (!finished.wait(3000))
-        return {};
-    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    return {true, texture ? texture->image() : QImage(), response->errorString()};
+    return askProvider(provider, PictureFileProvider::address(path), size);
 }
 
 bool write(const QString &path, const QByteArray &data)
@@ -69,7 +54,7 @@ private slots:
         const QString path = m_folder.filePath(name);
         QVERIFY(write(path, withOrientation(jpeg(storedForOrientation(quadrants(QSize(200, 400)), 6)), 6)));
         PictureFileProvider provider;
-        const Answer answer = ask(provider, path, QSize(50, 50));
+        const ProviderAnswer answer = ask(provider, path, QSize(50, 50));
         QVERIFY(answer.came);
         QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
         QVERIFY(answer.image.width() >= 50 && answer.image.height() >= 50);
@@ -102,7 +87,7 @@ private slots:
         QVERIFY(QFile::exists(QFile::decodeName(pipe)) || ::mkfifo(pipe.constData(), 0600) == 0);
 
         PictureFileProvider provider;
-        const Answer answer = ask(provider, path, QSize(50, 50));
+        const ProviderAnswer answer = ask(provider, path, QSize(50, 50));
         QVERIFY2(answer.came, "no answer");
         QVERIFY(answer.image.isNull());
         QCOMPARE(answer.error, QString());
