@@ -4,7 +4,7 @@
 
 Through the walkthrough, adds a group, opens it, adds a friend, opens the profile, goes back
 and searches for the friend, opens the profile from the search and goes back to the search,
-then opens the share sheet from the side menu.
+then opens the share sheet from the side menu, and an alert from it ("Rate this app" with no browser).
 At each step it also checks what the bus shows: the page under a sheet is not on it, a sheet
 is named after its title, the window says its children changed when a sheet comes, and a
 row that a search filtered out leaves the bus. Run by tst_screenreader, which starts the private session and the app, with
@@ -244,6 +244,18 @@ def main():
     press(window, "Share this app")
     share = named(window, "Share", pyatspi.ROLE_DIALOG)
     named(share, "Copy link")
+
+    step("an alert: named by its title, alone on the bus")
+    key(0xFF1B)  # Escape
+    wait_for("the share sheet to go", lambda: find(window, "Share", pyatspi.ROLE_DIALOG) is None)
+    # The side menu stays open under the share sheet; with no browser here, the row says so.
+    press(window, "Rate this app")
+    alert = named(window, "Not available", pyatspi.ROLE_DIALOG)
+    if find(window, "Settings") is not None:
+        raise Fault("the side menu under the alert stays on the bus")
+    named(alert, "No app on this device can open web pages.")
+    key(0xFF1B)  # Escape
+    wait_for("the alert to go", lambda: find(window, "Not available", pyatspi.ROLE_DIALOG) is None)
     step("done")
 
 

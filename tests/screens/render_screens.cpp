@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "media/CropGeometry.h"
 #include "platform/notifications/FreedesktopNotifications.h"
+#include "store/BackupService.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "shell/Kithbook_2App.h"
@@ -663,6 +664,37 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     settings.clearSyncAccount();
 }
 
+// The restore question over the settings' backups section, with the longest title it asks:
+// the notebook kept before an earlier restore, on a long weekday and month. The renderer goes
+// back to `after` at the end.
+void renderRestoreQuestion(Renderer &renderer, const QString &folder, AppEnvironment::Services services,
+                           AppEnvironment &after)
+{
+    const QDir backupsFolder(QDir(folder).filePath(QStringLiteral("backups")));
+    backupsFolder.mkpath(QStringLiteral("."));
+    for (const char *name : {"Kithbook_2-2026-09-30-143000.sqlite", "Kithbook_2-2026-09-23.sqlite"}) {
+        QFile file(backupsFolder.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(180 * 1024, '\0')) < 0)
+            std::fprintf(stderr, "the sample backups could not be written\n");
+    }
+    const QString asked = backupsFolder.filePath(QStringLiteral("Kithbook_2-2026-09-30-143000.sqlite"));
+    BackupService backups(QDir(folder).filePath(QStringLiteral("Kithbook_2.sqlite")));
+    services.backups = &backups;
+    AppEnvironment environment(services);
+    renderer.use(environment);
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)})
+        for (const bool dark : {false, true})
+            renderer.render(QStringLiteral("restore-question-%1").arg(size.width()), dark, "SettingsSectionWindow.qml",
+                            {{QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("section"), QStringLiteral("BackupSettingsSection")}},
+                            [&asked](QQuickWindow *window) {
+                                if (QObject *question = child(window, "confirmRestore"))
+                                    QMetaObject::invokeMethod(question, "ask", Q_ARG(QVariant, asked));
+                            });
+    renderer.use(after);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -794,13 +826,16 @@ int main(int argc, char *argv[])
     const People people = addSamplePeople(peopleStore);
     RecordingUrlHandOff noApps; // nothing on this machine takes a message
     HandOffs handOffs(noApps);
-    MapFixture drawnMaps, failedMaps, slowMaps(std::chrono::milliseconds(8000));
+    MapFixture drawnMaps, failedMaps, offlineMaps, slowMaps(std::chrono::milliseconds(8000));
     failedMaps.geocoderFault = MapFixture::Fault::NoPlace;
+    offlineMaps.pointAt(TestHttpServer::closedPort()); // nothing answers, as with no network
     slowMaps.tileDelay = std::chrono::milliseconds(6000);
     AppEnvironment peopleEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, drawnMaps.services.get(), &handOffs});
     AppEnvironment failedMapEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, failedMaps.services.get(), &handOffs});
+    AppEnvironment offlineMapEnvironment(
+        {peopleStore.viewContext(), &settings, &center, &app, offlineMaps.services.get(), &handOffs});
     AppEnvironment slowMapEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, slowMaps.services.get(), &handOffs});
     const auto page = [](const char *kind, QObject *record, const char *property, QSize size) {
@@ -875,6 +910,9 @@ int main(int argc, char *argv[])
                             {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
             renderer.use(failedMapEnvironment);
             renderer.render(QStringLiteral("profile-map-failed") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.use(offlineMapEnvironment);
+            renderer.render(QStringLiteral("profile-map-offline") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.use(slowMapEnvironment);
             renderer.render(QStringLiteral("profile-map-loading") + suffix, dark, "PageWindow.qml",
@@ -956,6 +994,9 @@ int main(int argc, char *argv[])
     }
     renderContactPicker(renderer, settings, home.filePath(QStringLiteral("addressbooks")), setAuthorization);
     renderSyncSection(renderer, sample, reminders, home.path(), sampleEnvironment);
+    renderRestoreQuestion(renderer, home.filePath(QStringLiteral("restore")),
+                          {.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders},
+                          sampleEnvironment);
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);
@@ -988,6 +1029,9 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::WriteOnly))
             file.write(testpictures::jpeg(i % 3 == 1 ? testpictures::quadrants(size) : testpictures::scene(size), 80));
     }
+    // One that doesn't decode, shown as a plain cell with its name.
+    if (QFile damaged(pictures.filePath(QStringLiteral("IMG_2040.jpg"))); damaged.open(QIODevice::WriteOnly))
+        damaged.write("not a picture");
     for (const bool dark : {false, true})
         for (const QSize size : {QSize(390, 844), QSize(320, 568)})
             renderer.render(QStringLiteral("picker-grid") + (size.width() == 320 ? QStringLiteral("-320") : QString()),
