@@ -287,7 +287,10 @@ struct SqliteDatabase::BackgroundCheckpoint : std::enable_shared_from_this<Backg
     {
         sqlite3 *db = nullptr;
         // Passive: it copies what no reader still needs and never waits for anyone.
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        // A new connection learns that the file has a log only once it reads: until then a
+        // checkpoint finds nothing to copy.
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close(db);
         running = false;
