@@ -194,13 +194,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
         return removed.failure();
 
     QStringList retry;
-    for (qsizetype start = 0; start < toFetch.size(); start += CardDavClient::kMultigetBatch) {
-        Result<QList<FetchedCard>> fetched = m_client.fetch(m_book, toFetch.mid(start, CardDavClient::kMultigetBatch));
-        if (!fetched.ok())
-            return fetched.failure();
-        if (Result<> received = receive(*fetched, local, retry, report); !received.ok())
-            return received.failure();
-    }
+    Result<> fetched = m_client.fetchEach(
+        m_book, toFetch, [&](const QList<FetchedCard> &cards) { return receive(cards, local, retry, report); });
+    if (!fetched.ok())
+        return fetched.failure();
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
