@@ -84,7 +84,8 @@ public:
     // `updated` are rewritten, `deleted` removed, then `alsoWrite` runs. On failure nothing
     // is written.
     Result<> write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                   const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite = {});
+                   const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite = {},
+                   SqliteDatabase::Durability durability = SqliteDatabase::Durability::OnDisk);
 
     // What the last failure was: the file is damaged, or it will not pass by trying again
     // (damage, a full disk, a file that can't be written).

@@ -134,6 +134,43 @@ private slots:
         QCOMPARE(m_b->friendCount(), 1);
     }
 
+    // Cards are merged several to a step and saved together: each keeps its own outcome.
+    void cardsMergedTogetherEachKeepTheirOutcome()
+    {
+        constexpr int kFriends = 40;
+        for (int i = 0; i < kFriends; ++i)
+            m_a->add(u"Friend %1"_s.arg(i))->setPhone(QString::number(i));
+        m_a->sync();
+        QCOMPARE(m_b->sync().received, kFriends);
+        for (int i = 0; i < kFriends; ++i)
+            m_a->named(u"Friend %1"_s.arg(i))->setPhone(u"new %1"_s.arg(i));
+        // Changed on both: the merge goes up from the middle of the others.
+        m_a->named(u"Friend 7"_s)->setEmail(u"seven@example.org"_s);
+        m_b->named(u"Friend 7"_s)->setNickname(u"Seven"_s);
+        m_a->sync();
+
+        const int before = m_b->transport.requestCount();
+        const SyncEngine::Report report = m_b->sync();
+        QCOMPARE(report.received, kFriends);
+        QCOMPARE(report.sent, 1);
+        // The listing, one multiget and the merged card: none written again over a stale version.
+        QCOMPARE(m_b->transport.requestCount() - before, 3);
+        QVERIFY(report.conflicts.isEmpty());
+        m_a->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            for (int i = 0; i < kFriends; ++i)
+                QCOMPARE(device->named(u"Friend %1"_s.arg(i))->phone(), u"new %1"_s.arg(i));
+            QCOMPARE(device->named(u"Friend 7"_s)->email(), u"seven@example.org"_s);
+            QCOMPARE(device->named(u"Friend 7"_s)->nickname(), u"Seven"_s);
+        }
+        // Every record was kept: nothing is fetched or sent again, and nothing doubles.
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const SyncEngine::Report again = device->sync();
+            QCOMPARE(again.sent + again.received, 0);
+            QCOMPARE(device->friendCount(), kFriends);
+        }
+    }
+
     void editsOfDifferentFieldsOnBothDevicesBothStay()
     {
         m_a->add(u"Anna"_s)->setPhone(u"1"_s);
