@@ -100,8 +100,10 @@ Result<> CardSyncWrites::operator()(SqliteDatabase &db) const
                 return done;
         }
     }
-    for (const auto &[contact, card] : m_synced) {
-        const qint64 owner = contact->rowId();
+    for (const auto &synced : m_synced) {
+        // Named, not a structured binding: the statements' lambdas take it, which clang refuses.
+        const qint64 owner = synced.first->rowId();
+        const SyncedCard &card = synced.second;
         // The card may have been another friend's, or waiting for removal, before.
         Result<> done = run(db, "DELETE FROM card_sync WHERE href = ? AND owner != ?", [&](SqliteStatement &s) {
             s.bind(1, card.href);
