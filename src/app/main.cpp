@@ -21,6 +21,7 @@
 #include "store/StoreOwner.h"
 #include "sync/PasswordVault.h"
 #include "sync/SyncService.h"
+#include "ui/FirstFrameReport.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -134,6 +135,7 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 2;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    reportFirstFrameWhenAsked(*window);
 
     QObject::connect(&channel, &UrlOpenChannel::urlReceived, &appDelegate, &AppDelegate::openUrl);
     // `kithbook-notifier` starts the program for a tap it received; when the program already
