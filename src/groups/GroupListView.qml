@@ -50,7 +50,9 @@ Page {
             symbol: "plus"
             symbolSize: 20
             accessibleName: qsTr("Add Group")
-            onClicked: Navigation.presentSheet(addGroupView, {nextGroupOrder: viewModel.nextGroupOrder()})
+            // Its type loads when first wanted, not with the list.
+            onClicked: Navigation.presentSheet(Qt.createComponent("AddGroupView.qml"),
+                                               {nextGroupOrder: viewModel.nextGroupOrder()})
         }
     }
 
@@ -108,11 +110,6 @@ Page {
             id: pointer
             target: null
         }
-    }
-
-    Component {
-        id: addGroupView
-        AddGroupView { viewTitle: qsTr("Add Group") }
     }
 
     SaveErrorAlert { viewModel: viewModel }
