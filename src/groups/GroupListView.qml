@@ -192,7 +192,9 @@ Page {
         spacing: 16
         Image {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/pictures/lightbulb.svg"
+            // Read only while shown: loading a picture file the first time loads every
+            // picture format the system has.
+            source: page.isEmpty ? "qrc:/pictures/lightbulb.svg" : ""
             sourceSize: Qt.size(140, 140)
             Layout.preferredWidth: 70
             Layout.preferredHeight: 70

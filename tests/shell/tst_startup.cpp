@@ -42,8 +42,8 @@ class TestStartup : public QObject
 
 private slots:
     void initTestCase();
-    void firstFrameLeavesTheScreensBehindTheListUnloaded_data();
-    void firstFrameLeavesTheScreensBehindTheListUnloaded();
+    void firstFrameLoadsOnlyWhatTheListNeeds_data();
+    void firstFrameLoadsOnlyWhatTheListNeeds();
 };
 
 void TestStartup::initTestCase()
@@ -51,17 +51,19 @@ void TestStartup::initTestCase()
     QQuickStyle::setStyle(u"Material"_s);
 }
 
-void TestStartup::firstFrameLeavesTheScreensBehindTheListUnloaded_data()
+void TestStartup::firstFrameLoadsOnlyWhatTheListNeeds_data()
 {
-    // Libraries that only screens behind the list import. A library once loaded stays for the
+    // Libraries that only screens behind the list load. A library once loaded stays for the
     // life of the process, so the row that opens a screen comes last.
     QTest::addColumn<QByteArray>("library");
     QTest::addColumn<bool>("profileLoadsIt");
     QTest::newRow("camera") << QByteArray("libQt6Multimedia.so") << false;
+    // The first picture file read loads every picture format: the list has none to read.
+    QTest::newRow("picture formats") << QByteArray("imageformats/libqtiff.so") << false;
     QTest::newRow("file dialogs") << QByteArray("libQt6QuickDialogs2.so") << true;
 }
 
-void TestStartup::firstFrameLeavesTheScreensBehindTheListUnloaded()
+void TestStartup::firstFrameLoadsOnlyWhatTheListNeeds()
 {
     QFETCH(QByteArray, library);
     QFETCH(bool, profileLoadsIt);
