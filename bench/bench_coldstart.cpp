@@ -7,7 +7,7 @@
 // The notebook lives in a temporary home as a person's would on an ordinary day: the
 // walkthrough done, notifications allowed and every friend's reminders pending, today's backup
 // made. One start of each, not counted, warms the disk cache and the font and QML caches.
-// BM_ColdStartFirstOfTheDay removes today's backup before each start, so each makes one.
+// BM_ColdStartFirstOfTheDay removes today's backup before each start, so each finds it due.
 //
 // Counters: the median, fastest and slowest start of each program in milliseconds, and the
 // median of the pairwise ratios kithbook / minimal window.
