@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QStringList>
 #include <vector>
 
@@ -266,6 +268,20 @@ QImage portrait(QRandomGenerator &random)
 
 } // namespace
 
+QByteArray StoreDataGenerator::coverPicture(int seed)
+{
+    QImage image(400, 210, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 400, 210);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 230));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(80 + seed % 200, 90), 40, 40);
+    painter.end();
+    return jpeg(image, 60);
+}
+
 StoreDataGenerator::StoreDataGenerator(quint32 seed) : m_random(seed)
 {
     for (int i = 0; i < kPhotoCount; ++i) {
@@ -315,6 +331,8 @@ void StoreDataGenerator::fillGroup(GroupEntity &group, int index, int groupCount
     group.setOrder(groupCount - 1 - index);
     if (chance(m_random, 80))
         group.setGroupColor(pick(m_random, kColorNames).toString());
+    if (m_groupCovers)
+        group.setGroupImage(coverPicture(index));
 }
 
 void StoreDataGenerator::fillFriend(ContactEntity &contact, int index)

@@ -19,6 +19,14 @@ class StoreDataGenerator
 public:
     explicit StoreDataGenerator(quint32 seed = 1789);
 
+    // Whether groups get a cover picture (none do unless asked); the other records stay the
+    // same either way.
+    void setGroupCovers(bool covers) { m_groupCovers = covers; }
+
+    // A cover as the group editor stores it: 400 points on the longer side, JPEG quality 60.
+    // The same seed gives the same picture.
+    static QByteArray coverPicture(int seed);
+
     // Inserts `groupCount` groups and `friendCount` friends, each in a group picked at
     // random, into `context` without saving.
     void populate(ObjectContext &context, int groupCount, int friendCount);
@@ -33,6 +41,7 @@ private:
     QUuid uuid();
 
     QRandomGenerator m_random;
+    bool m_groupCovers = false;
     QList<QByteArray> m_photos;     // JPEG, 200 x 200, about 15 KB each
     QList<QByteArray> m_thumbnails; // the same pictures at 50 x 50
 };

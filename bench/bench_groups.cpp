@@ -1,6 +1,7 @@
 // Benchmarks of the home screen: ordering and rearranging 1,000 groups, and the first
 // frame of the group list with 100 covers, drawn offscreen. Runs with no arguments.
 
+#include "StoreDataGenerator.h"
 #include "common/Clock.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "store/GroupEntity.h"
@@ -9,15 +10,12 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "reminders/NotificationDelegate.h"
 #include "store/PersistenceController.h"
-#include "media/PictureOps.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
 #include "shell/AppEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -30,21 +28,6 @@
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 namespace {
-
-// A cover as the group editor stores it: 400 points on the longer side, quality 0.6.
-QByteArray coverPicture(int seed)
-{
-    QImage image(400, 210, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 400, 210);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 37 % 360, 160, 230));
-    gradient.setColorAt(1, QColor::fromHsv(seed * 53 % 360, 200, 120));
-    painter.fillRect(image.rect(), gradient);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(80 + seed % 200, 90), 40, 40);
-    painter.end();
-    return jpegData(image, 0.6);
-}
 
 // A store with `count` groups in a temporary folder, its settings and the view model.
 struct Home
@@ -60,7 +43,7 @@ struct Home
             group->setOrder(i);
             group->setId(QUuid::createUuid());
             if (covers)
-                group->setGroupImage(coverPicture(i));
+                group->setGroupImage(StoreDataGenerator::coverPicture(i));
         }
         if (!persistence.save().ok())
             qFatal("The benchmark's groups could not be saved");

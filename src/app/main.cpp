@@ -13,6 +13,7 @@
 #include "reminders/NotificationService.h"
 #include "reminders/RescheduleReminders.h"
 #include "shell/AccessibleWindow.h"
+#include "shell/AfterFirstFrame.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppEnvironment.h"
 #include "shell/ControlActivation.h"
@@ -21,6 +22,7 @@
 #include "store/StoreOwner.h"
 #include "sync/PasswordVault.h"
 #include "sync/SyncService.h"
+#include "ui/FirstFrameReport.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -114,7 +116,6 @@ int main(int argc, char *argv[])
     // each friend's are scheduled again from the restored store.
     if (persistence.restoredBackup())
         notificationCenter.forgetPendingAndReschedule();
-    persistence.backups()->keepDailyBackups();
 
     UserDefaults defaults;
     Settings settings(defaults);
@@ -134,6 +135,13 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 2;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    reportFirstFrameWhenAsked(*window);
+    // Both read the whole store on threads of their own: begun before the first frame, they
+    // would hold it back, most on a phone's few cores.
+    afterFirstFrame(*window, [&persistence] {
+        persistence.checkForDamage();
+        persistence.backups()->keepDailyBackups();
+    });
 
     QObject::connect(&channel, &UrlOpenChannel::urlReceived, &appDelegate, &AppDelegate::openUrl);
     // `kithbook-notifier` starts the program for a tap it received; when the program already

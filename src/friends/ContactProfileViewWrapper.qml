@@ -25,16 +25,25 @@ Page {
     }
     StackView.onActivated: viewModel.loadContact()
 
+    // Made from its file once there is a friend to show: named here as a type, the profile
+    // and the modules it imports would load with the window at every start.
     Loader {
+        id: profile
         objectName: "wrappedProfile"
         anchors.fill: parent
-        active: viewModel.contact !== null
-        sourceComponent: ContactProfileView {
-            contact: wrapper.viewModel.contact
-            leadingButtonText: qsTr("Done")
-            onLeadingButtonClicked: wrapper.dismissed()
-            onDeleted: wrapper.dismissed()
+
+        readonly property ContactEntity contact: wrapper.viewModel.contact
+        onContactChanged: {
+            if (contact)
+                setSource("ContactProfileView.qml", {contact: contact, leadingButtonText: qsTr("Done")})
+            else
+                source = ""
         }
+    }
+    Connections {
+        target: profile.item
+        function onLeadingButtonClicked() { wrapper.dismissed() }
+        function onDeleted() { wrapper.dismissed() }
     }
 
     ColumnLayout {

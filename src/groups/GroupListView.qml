@@ -50,7 +50,9 @@ Page {
             symbol: "plus"
             symbolSize: 20
             accessibleName: qsTr("Add Group")
-            onClicked: Navigation.presentSheet(addGroupView, {nextGroupOrder: viewModel.nextGroupOrder()})
+            // Its type loads when first wanted, not with the list.
+            onClicked: Navigation.presentSheet(Qt.createComponent("AddGroupView.qml"),
+                                               {nextGroupOrder: viewModel.nextGroupOrder()})
         }
     }
 
@@ -108,11 +110,6 @@ Page {
             id: pointer
             target: null
         }
-    }
-
-    Component {
-        id: addGroupView
-        AddGroupView { viewTitle: qsTr("Add Group") }
     }
 
     SaveErrorAlert { viewModel: viewModel }
@@ -195,7 +192,9 @@ Page {
         spacing: 16
         Image {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/pictures/lightbulb.svg"
+            // Read only while shown: loading a picture file the first time loads every
+            // picture format the system has.
+            source: page.isEmpty ? "qrc:/pictures/lightbulb.svg" : ""
             sourceSize: Qt.size(140, 140)
             Layout.preferredWidth: 70
             Layout.preferredHeight: 70

@@ -35,52 +35,50 @@ Item {
             Navigation.returnToSheet()
     }
 
+    // The screens behind the group list are made from their files the first time they open:
+    // named here as types, each of them and every module it imports would be loaded before
+    // the first frame.
+    function pushScreen(file, properties) {
+        const component = Qt.createComponent(file)
+        const page = navigation.push(component, properties)
+        if (!page)
+            console.warn("The page could not be made:", component.errorString())
+        return page
+    }
+
     Connections {
         target: Navigation
         // The group page, the friend's profile and editor, the settings page and the search
         // and birthday sheets answer these as their screens are built.
-        function onGroupRequested(group) { navigation.push(groupDetailView, {group: group}) }
+        function onGroupRequested(group) {
+            const page = root.pushScreen("GroupDetailView.qml", {group: group})
+            if (page)
+                page.dismissed.connect(() => navigation.pop())
+        }
         function onFriendRequested(contact, fromSheet) {
-            navigation.push(contactProfileView, {contact: contact, backToSheet: fromSheet})
-        }
-        function onAddFriendRequested(group) { Navigation.presentSheet(friendEditor, { group: group }) }
-        function onEditFriendRequested(contact) { Navigation.presentSheet(friendEditor, { contact: contact }) }
-        function onSettingsRequested() { navigation.push(settingsPage) }
-        function onSearchRequested() { Navigation.presentSheet(searchView) }
-        function onUpcomingBirthdaysRequested() { Navigation.presentSheet(upcomingBirthdaysView) }
-    }
-
-    Component {
-        id: searchView
-        SearchView {}
-    }
-    Component {
-        id: upcomingBirthdaysView
-        UpcomingBirthdaysView {}
-    }
-
-    Component {
-        id: groupDetailView
-        GroupDetailView { onDismissed: navigation.pop() }
-    }
-    Component {
-        id: contactProfileView
-        ContactProfileView {
+            const page = root.pushScreen("ContactProfileView.qml", {contact: contact})
+            if (!page)
+                return
             // Opened from a sheet's list: leaving goes back to that list, not to the groups.
-            property bool backToSheet: false
-            onLeadingButtonClicked: root.leaveProfile(backToSheet)
+            page.leadingButtonClicked.connect(() => root.leaveProfile(fromSheet))
             // Deleted here: back to where it was opened from (without the friend now).
-            onDeleted: root.leaveProfile(backToSheet)
+            page.deleted.connect(() => root.leaveProfile(fromSheet))
         }
-    }
-
-    Component {
-        id: friendEditor
-        CreateNewMemberView {}
-    }
-    Component {
-        id: settingsPage
-        SettingsView { onDismissed: navigation.pop() }
+        function onAddFriendRequested(group) {
+            Navigation.presentSheet(Qt.createComponent("CreateNewMemberView.qml"), {group: group})
+        }
+        function onEditFriendRequested(contact) {
+            Navigation.presentSheet(Qt.createComponent("CreateNewMemberView.qml"), {contact: contact})
+        }
+        function onSettingsRequested() {
+            const page = root.pushScreen("SettingsView.qml", {})
+            if (page)
+                page.dismissed.connect(() => navigation.pop())
+        }
+        function onSearchRequested() { Navigation.presentSheet(Qt.createComponent("SearchView.qml")) }
+        function onUpcomingBirthdaysRequested() {
+            Navigation.presentSheet(Qt.createComponent("UpcomingBirthdaysView.qml"))
+        }
     }
 
     // Layer 1: the navigation stack with the group list.

@@ -28,10 +28,14 @@ PersistenceController::PersistenceController(const QString &folder, QObject *par
     }
     const Result<> loaded = m_container.loadPersistentStores();
     m_loadError = loaded.error();
-    if (!loaded.ok()) {
+    if (!loaded.ok())
         logLine(QStringLiteral("Error loading persistent stores: ") + m_loadError);
+}
+
+void PersistenceController::checkForDamage()
+{
+    if (!isLoaded() || m_damageCheck.isValid())
         return;
-    }
     auto *watcher = new QFutureWatcher<Result<>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();

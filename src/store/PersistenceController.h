@@ -42,9 +42,14 @@ public:
     // and names the rest (see ObjectContext::save).
     Result<> save();
 
+    // Starts SQLite's quick check of the opened store, on a thread of its own with a read-only
+    // connection (`damageChecked` when it ends). Once per controller; the program asks for it
+    // after its first frame, as it reads the whole file.
+    void checkForDamage();
+
     // What is known to be wrong with the opened store, in words for the person, with the
-    // file's path; empty while nothing is. Found by SQLite's quick check, run on a thread of
-    // its own after opening, or by a save that met a damaged page.
+    // file's path; empty while nothing is. Found by the quick check or by a save that met a
+    // damaged page.
     const QString &damage() const { return m_damage; }
 
     // The daily backups beside the store. A backup chosen for restoring took the store's
@@ -69,6 +74,7 @@ private:
     QString m_damage;
     bool m_restoredBackup = false;
     QString m_restoreError;
-    // The damage check's run on a worker thread, with its own read-only connection.
+    // The damage check's run on a worker thread, with its own read-only connection; not
+    // valid until it starts.
     QFuture<Result<>> m_damageCheck;
 };

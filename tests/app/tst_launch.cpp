@@ -13,6 +13,7 @@ private slots:
     void init();
     void cleanup();
     void opensWithAnEmptyStore();
+    void startMakesTheDaysBackup();
     void damagedStoreShowsTheProblemAndKeepsTheFile();
     void secondLaunchHandsItsUrlToTheRunningInstance();
     void secondSessionWaitsUntilTheFirstIsGone();
@@ -89,6 +90,17 @@ void TestLaunch::opensWithAnEmptyStore()
     QVERIFY(app->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_home->filePath(QStringLiteral("data/Kithbook/Kithbook_2.sqlite"))), 10000);
     QTest::qWait(300);
+    QCOMPARE(app->state(), QProcess::Running);
+}
+
+// The day's backup waits for the window to show, and is made then.
+void TestLaunch::startMakesTheDaysBackup()
+{
+    QProcess *app = start();
+    QVERIFY(app->waitForStarted());
+    const QDir backups(m_home->filePath(QStringLiteral("data/Kithbook/backups")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !backups.entryList({QStringLiteral("Kithbook_2-\?\?\?\?-\?\?-\?\?.sqlite")}, QDir::Files).isEmpty(), 15000);
     QCOMPARE(app->state(), QProcess::Running);
 }
 

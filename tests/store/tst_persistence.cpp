@@ -601,6 +601,7 @@ void TestPersistence::damagedPageIsReportedAndHoldsNoOtherChangeHostage()
     store.reopen();
     QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
     QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    store.controller().checkForDamage();
     QVERIFY(checked.wait(10000));
     QVERIFY2(store.controller().damage().contains(path), qPrintable(store.controller().damage()));
     QVERIFY(store.controller().damage().contains(u"damaged"_s));
@@ -632,8 +633,13 @@ void TestPersistence::intactStoreReportsNoDamage()
     QVERIFY(store.controller().save().ok());
     store.reopen();
     QSignalSpy checked(&store.controller(), &PersistenceController::damageChecked);
+    store.controller().checkForDamage();
     QVERIFY(checked.wait(10000));
     QVERIFY(store.controller().damage().isEmpty());
+    // Asked again, it does not read the whole file again.
+    store.controller().checkForDamage();
+    QTest::qWait(200);
+    QCOMPARE(checked.size(), 1);
 }
 
 // Damage met only while the records are read, with saves still in the log: the file and its
