@@ -346,23 +346,22 @@ void BM_StoreReadPictures(benchmark::State &state)
         state.SkipWithError("the store didn't open");
         return;
     }
-    const int which = int(state.range(0));
-    state.SetLabel(which == 0 ? "both" : which == 1 ? "photo" : "thumbnail");
+    const auto parts = PictureParts(state.range(0));
+    state.SetLabel(parts == PictureParts::Both ? "both" : parts == PictureParts::Large ? "photo" : "thumbnail");
     for (auto _ : state)
         for (qint64 row = 1; row <= kThumbnails; ++row) {
-            qsizetype bytes = 0;
-            if (which == 0) {
-                const Result<SqliteStore::Pictures> read = store.readPictures(contactSchema(), row);
-                bytes = read.ok() ? read->large.size() + read->thumbnail.size() : 0;
-            } else {
-                const Result<QByteArray> read = store.readPicture(contactSchema(), row, which == 1);
-                bytes = read.ok() ? read->size() : 0;
-            }
-            if (bytes == 0)
+            const Result<StoredPictureBytes> read = store.readPictures(contactSchema(), row, parts);
+            const bool missing = !read.ok() || (parts != PictureParts::Thumbnail && read->large.isEmpty())
+                || (parts != PictureParts::Large && read->thumbnail.isEmpty());
+            if (missing)
                 state.SkipWithError("a picture is missing");
         }
 }
-BENCHMARK(BM_StoreReadPictures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadPictures)
+    ->Arg(int(PictureParts::Both))
+    ->Arg(int(PictureParts::Large))
+    ->Arg(int(PictureParts::Thumbnail))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
