@@ -23,11 +23,8 @@ PictureProvider::Source StoredPictureProvider::source(const QString &id) const
         const auto fit = query.queryItemValue(QStringLiteral("fit")) == QLatin1String("fill") ? StoredPictures::Fill
                                                                                               : StoredPictures::Stretch;
         const qreal radius = qMax(0.0, query.queryItemValue(QStringLiteral("radius")).toDouble());
-        const auto corners = query.queryItemValue(QStringLiteral("corners")) == QLatin1String("top")
-            ? StoredPictures::TopCorners
-            : StoredPictures::AllCorners;
-        source.shape = [fit, radius, corners](const QImage &decoded, QSize size) {
-            return StoredPictures::frame(decoded, size, radius, fit, corners);
+        source.shape = [fit, radius](const QImage &decoded, QSize size) {
+            return StoredPictures::frame(decoded, size, radius, fit);
         };
     }
     return source;
