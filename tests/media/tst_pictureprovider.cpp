@@ -2,12 +2,10 @@
 // worker, upright and reduced to cover the requested size, then shaped; what is not a picture
 // becomes an error answer, which QML shows as its placeholder.
 #include "media/PictureProvider.h"
+#include "support/ProviderAnswer.h"
 #include "support/TestPictures.h"
 
 #include <QGuiApplication>
-#include <QQuickImageResponse>
-#include <QQuickTextureFactory>
-#include <QSignalSpy>
 #include <QTest>
 #include <map>
 
@@ -44,20 +42,10 @@ protected:
     }
 };
 
-struct Answer
+// How an Image names the picture `id` of this provider.
+QUrl address(const QString &id)
 {
-    QImage image;
-    QString error;
-};
-
-Answer ask(PictureProvider &provider, const QString &id, QSize size)
-{
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, size));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    if (!finished.wait(5000))
-        return {{}, QStringLiteral("no answer")};
-    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    return {texture ? texture->image() : QImage(), response->errorString()};
+    return QUrl(QStringLiteral("image://named/") + id);
 }
 
 } // namespace
@@ -97,7 +85,7 @@ private slots:
             {QStringLiteral("empty"), QByteArray()},
             {QStringLiteral("damaged"), QByteArray("not a picture at all")},
         };
-        const Answer answer = ask(provider, id, requested);
+        const ProviderAnswer answer = askProvider(provider, address(id), requested);
         QVERIFY(answer.error != QLatin1String("no answer"));
         if (expected.isEmpty()) {
             QVERIFY(answer.image.isNull());
@@ -117,7 +105,7 @@ private slots:
         provider.pictures = {{QStringLiteral("large"), jpeg(quadrants(QSize(1200, 1200)))}};
         for (int i = 0; i < 200; ++i)
             delete provider.requestImageResponse(QStringLiteral("large"), QSize(60, 60));
-        QCOMPARE(ask(provider, QStringLiteral("large"), QSize(60, 60)).image.size(), QSize(60, 60));
+        QCOMPARE(askProvider(provider, address(QStringLiteral("large")), QSize(60, 60)).image.size(), QSize(60, 60));
     }
 };
 
