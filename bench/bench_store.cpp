@@ -11,7 +11,9 @@
 // does, through the thread's kept connection; BM_ReadThumbnailsOpeningEach opens the store
 // for each one instead, for comparison. BM_ReadKeptValues reads the values kept beside a
 // friend as the profile does after each save, over the store's own connection;
-// BM_ReadKeptValuesOpeningEach over a connection opened for the read.
+// BM_ReadKeptValuesOpeningEach over a connection opened for the read. BM_StoreReadPictures reads 1,000 friends' pictures
+// through the store's own connection, as a record does on first access (both) and an
+// export does (the photo alone), and the thumbnails alone for comparison.
 
 #include "StoreDataGenerator.h"
 
@@ -21,6 +23,7 @@
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
 #include "store/PersistenceController.h"
+#include "store/SqliteStore.h"
 #include "store/StoredPictureAddress.h"
 #include "store/StoredPictureReader.h"
 #include "sync/KeptValues.h"
@@ -335,6 +338,30 @@ void BM_ReadKeptValuesOpeningEach(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadKeptValuesOpeningEach)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreReadPictures(benchmark::State &state)
+{
+    SqliteStore store(g_notebook->storePath());
+    if (!store.open().ok()) {
+        state.SkipWithError("the store didn't open");
+        return;
+    }
+    const auto parts = PictureParts(state.range(0));
+    state.SetLabel(parts == PictureParts::Both ? "both" : parts == PictureParts::Large ? "photo" : "thumbnail");
+    for (auto _ : state)
+        for (qint64 row = 1; row <= kThumbnails; ++row) {
+            const Result<StoredPictureBytes> read = store.readPictures(contactSchema(), row, parts);
+            const bool missing = !read.ok() || (parts != PictureParts::Thumbnail && read->large.isEmpty())
+                || (parts != PictureParts::Large && read->thumbnail.isEmpty());
+            if (missing)
+                state.SkipWithError("a picture is missing");
+        }
+}
+BENCHMARK(BM_StoreReadPictures)
+    ->Arg(int(PictureParts::Both))
+    ->Arg(int(PictureParts::Large))
+    ->Arg(int(PictureParts::Thumbnail))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,23 +1,16 @@
 #include "friends/AddressBookPhotoProvider.h"
 
-#include "media/PictureResponse.h"
 #include "media/StoredPhoto.h"
 #include "platform/addressbook/AddressBookPhotos.h"
 
-AddressBookPhotoProvider::AddressBookPhotoProvider()
+PictureProvider::Source AddressBookPhotoProvider::source(const QString &id) const
 {
-    // Two decoders keep a scrolling list fed without taking every core from the GUI thread.
-    m_workers.setMaxThreadCount(2);
-}
-
-QQuickImageResponse *AddressBookPhotoProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
-{
-    return pictureResponse(m_workers, [photo = addressBookPhotos::find(id), requestedSize]() -> DecodedPicture {
+    Source source;
+    source.open = [photo = addressBookPhotos::find(id)]() -> Result<std::unique_ptr<QIODevice>> {
         if (photo.isNull())
-            return {{}, QStringLiteral("No photo")};
-        DecodedPicture decoded = decodeCovering(photo.data(), requestedSize);
-        if (decoded.image.isNull() || requestedSize.isEmpty())
-            return decoded;
-        return {storedphoto::circle(decoded.image, requestedSize), {}};
-    });
+            return Failure{QStringLiteral("No photo")};
+        return bytes(photo.data());
+    };
+    source.shape = &storedphoto::circle;
+    return source;
 }

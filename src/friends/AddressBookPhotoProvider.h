@@ -1,19 +1,12 @@
 #pragma once
 
-#include <QQuickAsyncImageProvider>
-#include <QThreadPool>
+#include "media/PictureProvider.h"
 
-// Shows the photos of address-book entries (addressBookPhotos) without holding up the GUI
-// thread: each is read from its vCard file and decoded on a worker, reduced in the decoder
-// to what covers the Image's `sourceSize`, and cut to a circle of that size. An entry without
-// a photo, or a photo that doesn't decode, is an error response, so QML shows its placeholder.
-class AddressBookPhotoProvider : public QQuickAsyncImageProvider
+// Shows the photos of address-book entries (addressBookPhotos): each is read from its vCard
+// file on a worker, only for the rows on screen, and cut to a circle of the Image's
+// `sourceSize`. An entry without a photo is an error response, so QML shows its placeholder.
+class AddressBookPhotoProvider : public PictureProvider
 {
-public:
-    AddressBookPhotoProvider();
-
-    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
-
-private:
-    QThreadPool m_workers;
+protected:
+    Source source(const QString &id) const override;
 };

@@ -113,10 +113,9 @@ void CreateNewMemberViewModel::ready()
     m_noteEditorVisible = !m_notes.text().isEmpty();
     m_birthday = contact.birthday();
     m_frequency = ReminderFrequencies::fromRawValue(contact.reminderFrequency()).value_or(ReminderFrequency::never);
-    // An undecodable photo shows the placeholder and stays stored as it is.
-    const QByteArray photo = contact.profileImageData();
-    if (!photo.isEmpty())
-        m_photoPreview = circlePreview(decodeUpright(photo, kPreviewPoints, displayScale()).image);
+    // Only the header is read here. A photo whose header doesn't read shows the placeholder
+    // and stays stored as it is.
+    m_showsStoredPhoto = !uprightSize(contact.profileImageData()).isEmpty();
     emit notesChanged();
     emit noteEditorVisibleChanged();
     emit birthdayChanged();
@@ -153,6 +152,7 @@ void CreateNewMemberViewModel::setPickedImage(const QImage &image)
     m_pickedImage = image;
     m_pickedJpeg.clear();
     m_photoPreview = circlePreview(downscaledImage(image, kPreviewPoints));
+    m_showsStoredPhoto = false;
     emit photoChanged();
 }
 
@@ -189,6 +189,7 @@ void CreateNewMemberViewModel::applyImport(const ImportedContact &imported)
             m_pickedImage = photo;
             m_pickedJpeg = isKeptAsItIs(*imported.imageData, photo) ? *imported.imageData : QByteArray();
             m_photoPreview = circlePreview(downscaledImage(photo, kPreviewPoints));
+            m_showsStoredPhoto = false;
             emit photoChanged();
         }
     }

@@ -39,8 +39,11 @@ class CreateNewMemberViewModel : public ViewModel
     Q_PROPERTY(bool hasNoteText READ hasNoteText NOTIFY notesChanged)
     Q_PROPERTY(
         bool isNoteEditorVisible READ isNoteEditorVisible WRITE setNoteEditorVisible NOTIFY noteEditorVisibleChanged)
-    // The photo as the form shows it (at most 120 points), or a null picture.
+    // The photo picked while the form is open as the form shows it (at most 120 points), or
+    // a null picture. Until one is picked, a stored photo is shown by the image provider,
+    // off the GUI thread (`showsStoredPhoto`).
     Q_PROPERTY(QImage photoPreview READ photoPreview NOTIFY photoChanged)
+    Q_PROPERTY(bool showsStoredPhoto READ showsStoredPhoto NOTIFY photoChanged)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY photoChanged)
     Q_PROPERTY(QDateTime birthday READ birthday NOTIFY birthdayChanged)
     Q_PROPERTY(QString birthdayText READ birthdayText NOTIFY birthdayChanged)
@@ -77,7 +80,8 @@ public:
     void setNoteEditorVisible(bool visible);
 
     QImage photoPreview() const { return m_photoPreview; }
-    bool hasPhoto() const { return !m_photoPreview.isNull(); }
+    bool showsStoredPhoto() const { return m_showsStoredPhoto; }
+    bool hasPhoto() const { return m_showsStoredPhoto || !m_photoPreview.isNull(); }
 
     QDateTime birthday() const { return m_birthday; }
     QString birthdayText() const;
@@ -161,6 +165,7 @@ private:
     // The imported photo's own bytes when they need no reducing (see isKeptAsItIs).
     QByteArray m_pickedJpeg;
     QImage m_photoPreview;
+    bool m_showsStoredPhoto = false;
     QDateTime m_birthday;
     bool m_datePickerVisible = false;
     int m_monthIndex = 0;

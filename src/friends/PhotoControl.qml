@@ -17,9 +17,20 @@ ItemDelegate {
     background: null
 
     contentItem: Item {
+        FriendPhoto {
+            objectName: "storedPhotoPreview"
+            visible: control.viewModel.showsStoredPhoto
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 8
+            width: 120
+            height: 120
+            contact: control.viewModel.contact
+            thumbnail: false
+            photoAbsent: !control.viewModel.showsStoredPhoto
+        }
         PictureItem {
             objectName: "photoPreview"
-            visible: control.viewModel.hasPhoto
+            visible: control.viewModel.hasPhoto && !control.viewModel.showsStoredPhoto
             anchors.horizontalCenter: parent.horizontalCenter
             y: 8
             width: 120

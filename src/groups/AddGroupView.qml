@@ -94,16 +94,19 @@ Page {
                     PictureItem {
                         anchors.fill: parent
                         visible: viewModel.storedCoverAddress.toString() === ""
-                        image: StoredPictures.roundedTop(viewModel.selectedImage, Qt.size(width, height), 10)
+                        image: viewModel.selectedImage
                     }
                     Image {
                         objectName: "storedCoverPreview"
                         anchors.fill: parent
                         visible: viewModel.storedCoverAddress.toString() !== ""
-                        source: StoredPictures.framedAddress(viewModel.storedCoverAddress, StoredPictures.Stretch,
-                                                             10 * Screen.devicePixelRatio, StoredPictures.TopCorners)
+                        source: viewModel.storedCoverAddress
                         sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
                         asynchronous: true
+                    }
+                    RoundedTopCorners {
+                        radius: 10
+                        color: editor.background.color
                     }
                 }
                 FormButton {

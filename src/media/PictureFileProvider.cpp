@@ -1,7 +1,6 @@
 #include "media/PictureFileProvider.h"
 
 #include "media/PhotoLibrary.h"
-#include "media/PictureResponse.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,25 +11,22 @@ namespace {
 constexpr auto kEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 } // namespace
 
-PictureFileProvider::PictureFileProvider()
-{
-    // Two decoders keep a scrolling grid fed without taking every core from the GUI thread.
-    m_workers.setMaxThreadCount(2);
-}
-
 QUrl PictureFileProvider::address(const QString &path)
 {
     return QUrl(QStringLiteral("image://picturefile/") + QString::fromLatin1(path.toUtf8().toBase64(kEncoding)));
 }
 
-QQuickImageResponse *PictureFileProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+PictureProvider::Source PictureFileProvider::source(const QString &id) const
 {
-    return pictureResponse(m_workers, [id, requestedSize]() -> DecodedPicture {
+    Source source;
+    source.open = [id]() -> Result<std::unique_ptr<QIODevice>> {
         const auto path = QString::fromUtf8(QByteArray::fromBase64(id.toLatin1(), kEncoding));
         const QFileInfo info(path);
-        QFile file(path);
-        if (!info.isFile() || !PhotoLibrary::isPictureName(info.fileName()) || !file.open(QIODevice::ReadOnly))
-            return {};
-        return {decodeCovering(&file, requestedSize).image, {}};
-    });
+        auto file = std::make_unique<QFile>(path);
+        if (!info.isFile() || !PhotoLibrary::isPictureName(info.fileName()) || !file->open(QIODevice::ReadOnly))
+            return Failure{QStringLiteral("%1 is no picture file that can be read").arg(path)};
+        return std::unique_ptr<QIODevice>(std::move(file));
+    };
+    source.quietFailures = true;
+    return source;
 }

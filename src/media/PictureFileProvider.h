@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QQuickAsyncImageProvider>
-#include <QThreadPool>
+#include "media/PictureProvider.h"
+
 #include <QUrl>
 
 // The picture grid's thumbnails: `image://picturefile/...` (address()) is a picture file,
@@ -12,16 +12,12 @@
 // picture that doesn't decode, is answered with no picture and no error, as an error would
 // have Image print a warning for every such cell: the Image is then Ready with an implicit
 // size of 0, and the grid shows its placeholder.
-class PictureFileProvider : public QQuickAsyncImageProvider
+class PictureFileProvider : public PictureProvider
 {
 public:
-    PictureFileProvider();
-
     // The address of the file at `path`, which any character may be part of.
     static QUrl address(const QString &path);
 
-    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
-
-private:
-    QThreadPool m_workers;
+protected:
+    Source source(const QString &id) const override;
 };

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QQuickAsyncImageProvider>
-#include <QThreadPool>
+#include "media/PictureProvider.h"
 
-// Shows stored pictures in QML without blocking the GUI thread: `image://stored/...`
-// (StoredPictureAddress) is read from the store file over a read-only connection of its own
-// and decoded on a worker thread, reduced in the decoder to the Image's `sourceSize` (enough
-// to cover it). A record without that picture, or a picture that doesn't decode, is an error
-// response: the Image's status tells QML to show its placeholder.
-class StoredPictureProvider : public QQuickAsyncImageProvider
+// Shows stored pictures in QML: `image://stored/...` (StoredPictureAddress) is read from the
+// store file over the worker's own read-only connection. An address framed by
+// StoredPictures::framedAddress is drawn into exactly the Image's `sourceSize`.
+class StoredPictureProvider : public PictureProvider
 {
 public:
-    explicit StoredPictureProvider(QString storePath);
+    explicit StoredPictureProvider(QString storePath) : m_storePath(std::move(storePath)) {}
 
-    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+protected:
+    Source source(const QString &id) const override;
 
 private:
     QString m_storePath;
-    QThreadPool m_workers;
 };

@@ -1,22 +1,10 @@
 #include "media/StoredPictures.h"
 
-#include "media/PictureOps.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrlQuery>
 
-QImage StoredPictures::roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const
-{
-    if (picture.isNull() || frame.isEmpty())
-        return {};
-    const qreal scale = displayScale();
-    QImage result = StoredPictures::frame(picture, (frame * scale).toSize(), cornerRadius * scale, Stretch, TopCorners);
-    result.setDevicePixelRatio(scale);
-    return result;
-}
-
-QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRadius, Corners corners) const
+QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const
 {
     if (address.isEmpty())
         return address;
@@ -24,13 +12,11 @@ QUrl StoredPictures::framedAddress(const QUrl &address, Fit fit, qreal cornerRad
     QUrlQuery query(address);
     query.addQueryItem(QStringLiteral("fit"), fit == Fill ? QStringLiteral("fill") : QStringLiteral("stretch"));
     query.addQueryItem(QStringLiteral("radius"), QString::number(cornerRadius));
-    if (corners == TopCorners)
-        query.addQueryItem(QStringLiteral("corners"), QStringLiteral("top"));
     framed.setQuery(query);
     return framed;
 }
 
-QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit, Corners rounded)
+QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit)
 {
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
@@ -39,11 +25,6 @@ QImage StoredPictures::frame(const QImage &picture, QSize pixels, qreal cornerRa
     const QRectF target(QPointF(0, 0), QSizeF(result.size()));
     QPainterPath clip;
     clip.addRoundedRect(target, cornerRadius, cornerRadius);
-    if (rounded == TopCorners) {
-        // The lower half squared off again.
-        clip.addRect(target.adjusted(0, target.height() / 2, 0, 0));
-        clip.setFillRule(Qt::WindingFill);
-    }
     painter.setClipPath(clip);
     QRectF source(QPointF(0, 0), QSizeF(picture.size()));
     if (fit == Fill) {

@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QObject>
-#include <QSizeF>
+#include <QSize>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,23 +16,15 @@ class StoredPictures : public QObject
 public:
     enum Fit { Stretch, Fill };
     Q_ENUM(Fit)
-    enum Corners { AllCorners, TopCorners };
-    Q_ENUM(Corners)
 
     using QObject::QObject;
 
     // A stored picture's address (record.pictureAddress) asking the image provider for the
     // upright picture drawn into the Image's sourceSize — stretched, or filling it and cut
-    // to it — with corners (all, or the top two) rounded by `cornerRadius` pixels. Empty
-    // stays empty.
-    Q_INVOKABLE QUrl framedAddress(const QUrl &address, Fit fit, qreal cornerRadius,
-                                   Corners corners = AllCorners) const;
-
-    // `picture` stretched over `frame` points with its top corners rounded by `cornerRadius`:
-    // a picture at the top of a rounded form section.
-    Q_INVOKABLE QImage roundedTop(const QImage &picture, QSizeF frame, qreal cornerRadius) const;
+    // to it — with its corners rounded by `cornerRadius` pixels. Empty stays empty.
+    Q_INVOKABLE QUrl framedAddress(const QUrl &address, Fit fit, qreal cornerRadius) const;
 
     // `picture` drawn into `pixels`, stretched or filling it and cut to it, with its corners
-    // (all, or the top two) rounded by `cornerRadius` pixels.
-    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit, Corners rounded = AllCorners);
+    // rounded by `cornerRadius` pixels.
+    static QImage frame(const QImage &picture, QSize pixels, qreal cornerRadius, Fit fit);
 };

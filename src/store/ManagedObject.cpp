@@ -180,7 +180,11 @@ QByteArray ManagedObject::pictureOnce(Picture which) const
 {
     if (m_picturesLoaded)
         return m_pictures[which];
-    return m_context->loadPicture(*this, which == Large);
+    std::optional<StoredPictureBytes> read =
+        m_context->readPictures(*this, which == Large ? PictureParts::Large : PictureParts::Thumbnail);
+    if (!read)
+        return {};
+    return std::move(which == Large ? read->large : read->thumbnail);
 }
 
 void ManagedObject::setPicture(Picture which, const QByteArray &data)
@@ -198,7 +202,12 @@ void ManagedObject::ensurePicturesLoaded() const
 {
     if (m_picturesLoaded)
         return;
-    m_picturesLoaded = m_context->loadPictures(*this, m_pictures[Large], m_pictures[Thumbnail]);
+    std::optional<StoredPictureBytes> read = m_context->readPictures(*this, PictureParts::Both);
+    if (!read)
+        return;
+    m_pictures[Large] = std::move(read->large);
+    m_pictures[Thumbnail] = std::move(read->thumbnail);
+    m_picturesLoaded = true;
 }
 
 void ManagedObject::replaceWithStored(StoredValues &&values)

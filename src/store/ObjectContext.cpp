@@ -367,31 +367,19 @@ void ObjectContext::noteChanged(ManagedObject *object)
     scheduleChangeNotice();
 }
 
-bool ObjectContext::loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail)
+std::optional<StoredPictureBytes> ObjectContext::readPictures(const ManagedObject &object, PictureParts parts)
 {
-    Result<SqliteStore::Pictures> pictures = m_store.readPictures(object.schema(), object.rowId());
+    Result<StoredPictureBytes> pictures = m_store.readPictures(object.schema(), object.rowId(), parts);
     if (!pictures.ok()) {
         logLine(QStringLiteral("Couldn't read a picture: ") + pictures.error());
-        return false;
+        return std::nullopt;
     }
-    large = std::move(pictures->large);
-    thumbnail = std::move(pictures->thumbnail);
-    return true;
+    return std::move(pictures).value();
 }
 
 void ObjectContext::readTogether(const std::function<void()> &work)
 {
     m_store.readTogether(work);
-}
-
-QByteArray ObjectContext::loadPicture(const ManagedObject &object, bool large)
-{
-    Result<QByteArray> picture = m_store.readPicture(object.schema(), object.rowId(), large);
-    if (!picture.ok()) {
-        logLine(QStringLiteral("Couldn't read a picture: ") + picture.error());
-        return {};
-    }
-    return std::move(picture).value();
 }
 
 std::optional<QVariant> ObjectContext::readStoredValue(const ManagedObject &object, int attribute)

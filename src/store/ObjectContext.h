@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "common/SqliteDatabase.h"
 #include "store/FetchRequest.h"
+#include "store/PictureParts.h"
 #include "store/StoredValues.h"
 
 #include <QList>
@@ -99,8 +100,8 @@ private:
                    bool announce, SqliteDatabase::Durability durability = SqliteDatabase::Durability::OnDisk);
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                            const std::vector<ManagedObject *> &deleted, const Failure &failure);
-    bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);
-    QByteArray loadPicture(const ManagedObject &object, bool large);
+    // None when they can't be read (the reason is logged).
+    std::optional<StoredPictureBytes> readPictures(const ManagedObject &object, PictureParts parts);
     std::optional<QVariant> readStoredValue(const ManagedObject &object, int attribute);
     void scheduleChangeNotice();
     std::vector<ManagedObject *> &recordsOf(const EntitySchema &schema);

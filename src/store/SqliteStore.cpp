@@ -418,28 +418,34 @@ Result<QVariant> SqliteStore::readValue(const EntitySchema &schema, qint64 row, 
     return QVariant(found.value() ? found.value()->bytes(0) : QByteArray());
 }
 
-Result<SqliteStore::Pictures> SqliteStore::readPictures(const EntitySchema &schema, qint64 row)
+Result<StoredPictureBytes> SqliteStore::readPictures(SqliteDatabase &db, const EntitySchema &schema, qint64 row,
+                                                     PictureParts parts)
 {
-    Result<std::optional<SqliteStatement>> found = firstRow(
-        m_db, QStringLiteral("SELECT large, thumbnail FROM %1 WHERE owner = ?").arg(QLatin1String(schema.pictureTable)),
-        row);
+    static constexpr const char *kColumns[] = {"large, thumbnail", "large", "thumbnail"};
+    Result<std::optional<SqliteStatement>> found =
+        firstRow(db,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
+                     .arg(QLatin1String(kColumns[int(parts)]), QLatin1String(schema.pictureTable)),
+                 row);
     if (!found.ok())
         return found.failure();
+    StoredPictureBytes pictures;
     if (!found.value())
-        return Pictures{};
-    return Pictures{found.value()->bytes(0), found.value()->bytes(1)};
-}
-
-Result<QByteArray> SqliteStore::readPicture(const EntitySchema &schema, qint64 row, bool large)
-{
-    Result<std::optional<SqliteStatement>> found = firstRow(
-        m_db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
-            .arg(large ? QLatin1String("large") : QLatin1String("thumbnail"), QLatin1String(schema.pictureTable)),
-        row);
-    if (!found.ok())
-        return found.failure();
-    return found.value() ? found.value()->bytes(0) : QByteArray();
+        return pictures;
+    const SqliteStatement &stored = *found.value();
+    switch (parts) {
+    case PictureParts::Both:
+        pictures.large = stored.bytes(0);
+        pictures.thumbnail = stored.bytes(1);
+        break;
+    case PictureParts::Large:
+        pictures.large = stored.bytes(0);
+        break;
+    case PictureParts::Thumbnail:
+        pictures.thumbnail = stored.bytes(0);
+        break;
+    }
+    return pictures;
 }
 
 Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "common/SqliteDatabase.h"
+#include "store/PictureParts.h"
 #include "store/StoredValues.h"
 
 #include <QByteArray>
@@ -62,14 +63,13 @@ public:
     // The stored value of an attribute that is read on first access (isReadOnFirstAccess);
     // absent when there is no such row.
     Result<QVariant> readValue(const EntitySchema &schema, qint64 row, int attribute);
-    struct Pictures
+    Result<StoredPictureBytes> readPictures(const EntitySchema &schema, qint64 row, PictureParts parts)
     {
-        QByteArray large;
-        QByteArray thumbnail;
-    };
-    Result<Pictures> readPictures(const EntitySchema &schema, qint64 row);
-    // One of them (`large` or not): an export reads thousands of photos and no thumbnails.
-    Result<QByteArray> readPicture(const EntitySchema &schema, qint64 row, bool large);
+        return readPictures(m_db, schema, row, parts);
+    }
+    // The same over another connection to a store file (a decoding thread's own).
+    static Result<StoredPictureBytes> readPictures(SqliteDatabase &db, const EntitySchema &schema, qint64 row,
+                                                   PictureParts parts);
     // Runs `work`, which only reads, with all its reads in one read transaction.
     void readTogether(const std::function<void()> &work) { m_db.readTogether(work); }
     // Runs `reader` over the store's own connection: for what others write beside the

@@ -2,6 +2,7 @@
 
 #include "common/SqliteDatabase.h"
 #include "store/EntitySchema.h"
+#include "store/SqliteStore.h"
 #include "store/StoredPictureAddress.h"
 
 #include <QFile>
@@ -47,15 +48,9 @@ Result<QByteArray> storedPictureReader::read(const QString &storePath, const Sto
     const Result<SqliteDatabase *> db = connectionTo(storePath);
     if (!db.ok())
         return db.failure();
-    Result<SqliteStatement> query =
-        db.value()->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?")
-                                .arg(address.thumbnail ? QStringLiteral("thumbnail") : QStringLiteral("large"),
-                                     QLatin1String(address.schema->pictureTable)));
-    if (!query.ok())
-        return query.failure();
-    query->bind(1, address.row);
-    const Result<bool> found = query->step();
-    if (!found.ok())
-        return found.failure();
-    return found.value() ? query->bytes(0) : QByteArray();
+    const Result<StoredPictureBytes> read = SqliteStore::readPictures(
+        *db.value(), *address.schema, address.row, address.thumbnail ? PictureParts::Thumbnail : PictureParts::Large);
+    if (!read.ok())
+        return read.failure();
+    return address.thumbnail ? read->thumbnail : read->large;
 }

@@ -54,6 +54,7 @@ private slots:
     void photoIsStoredReduced();
     void cancelAfterPickingAPhotoKeepsTheStoredOne();
     void unchangedPhotoIsNotEncodedAgain();
+    void storedPhotoIsShownByTheImageProviderUntilAnotherIsPicked();
     void undecodablePhotoShowsThePlaceholderAndStaysStored();
     void failedSaveKeepsTheFormAndSchedulesNothing();
     void deleteRemovesTheFriendAndItsReminders();
@@ -358,6 +359,21 @@ void TestCreateNewMember::unchangedPhotoIsNotEncodedAgain()
     QCOMPARE(anna->thumbnailImageData(), thumbnail);
 }
 
+void TestCreateNewMember::storedPhotoIsShownByTheImageProviderUntilAnotherIsPicked()
+{
+    FriendEditorFixture f;
+    ContactEntity *anna =
+        f.savedFriend([](ContactEntity &c) { c.setProfileImageData(jpegData(testPicture(200, 200), 0.7)); });
+    auto editor = f.editor(anna);
+    QVERIFY(editor->hasPhoto());
+    QVERIFY(editor->showsStoredPhoto());
+    QVERIFY(editor->photoPreview().isNull()); // nothing decoded on the GUI thread
+    editor->setPickedImage(testPicture(300, 300));
+    QVERIFY(editor->hasPhoto());
+    QVERIFY(!editor->showsStoredPhoto());
+    QVERIFY(!editor->photoPreview().isNull());
+}
+
 void TestCreateNewMember::undecodablePhotoShowsThePlaceholderAndStaysStored()
 {
     FriendEditorFixture f;
@@ -365,6 +381,7 @@ void TestCreateNewMember::undecodablePhotoShowsThePlaceholderAndStaysStored()
     ContactEntity *anna = f.savedFriend([&](ContactEntity &c) { c.setProfileImageData(damaged); });
     auto editor = f.editor(anna);
     QVERIFY(!editor->hasPhoto());
+    QVERIFY(!editor->showsStoredPhoto());
     QVERIFY(editor->done());
     f.store.reopen();
     QCOMPARE(f.friends().value(0)->profileImageData(), damaged);

@@ -226,6 +226,11 @@ Item {
             tryVerify(() => findChild(editor, "noteTextArea") !== null)
             compare(child(editor, "noteTextArea").text, "likes jazz")
             verify(editor.viewModel.hasPhoto)
+            // The stored photo, drawn by the image provider.
+            const storedPhoto = child(editor, "storedPhotoPreview")
+            verify(storedPhoto.visible)
+            tryCompare(storedPhoto, "status", Image.Ready)
+            verify(!child(editor, "photoPreview").visible)
             compare(child(editor, "frequencyPicker").currentText, "Monthly")
             compare(child(editor, "birthdayText").text, editor.viewModel.birthdayText)
 

@@ -17,6 +17,7 @@ ApplicationWindow {
     Material.accent: Theme.accent
 
     AddGroupView {
+        objectName: "groupEditor"
         anchors.fill: parent
         group: window.group
         viewTitle: qsTr("Edit Group")

@@ -760,8 +760,22 @@ int main(int argc, char *argv[])
             if (QObject *button = child(window, "addGroupButton"))
                 QMetaObject::invokeMethod(button, "clicked");
         });
-        renderer.render(QStringLiteral("group-editor-cover"), dark, "GroupEditorWindow.qml",
-                        {{QStringLiteral("group"), QVariant::fromValue(family)}});
+        // The stored cover, and a picture just picked in its place.
+        const QImage picked = QImage::fromData(samplePicture(QColor(240, 150, 90), QColor(120, 90, 70)));
+        for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
+            const QString suffix = size.width() == 320 ? QStringLiteral("-320") : QString();
+            const auto sized = [size](QQuickWindow *window) { window->resize(size); };
+            renderer.render(QStringLiteral("group-editor-cover") + suffix, dark, "GroupEditorWindow.qml",
+                            {{QStringLiteral("group"), QVariant::fromValue(family)}}, sized);
+            renderer.render(
+                QStringLiteral("group-editor-picked") + suffix, dark, "GroupEditorWindow.qml",
+                {{QStringLiteral("group"), QVariant::fromValue(family)}}, [sized, &picked](QQuickWindow *window) {
+                    sized(window);
+                    QObject *editor = child(window, "groupEditor");
+                    if (auto *viewModel = editor ? editor->property("viewModel").value<QObject *>() : nullptr)
+                        QMetaObject::invokeMethod(viewModel, "setPickedImage", Q_ARG(QImage, picked));
+                });
+        }
         // Where the keyboard is: the ring on a row of the list, and on a sheet's button.
         renderer.render(QStringLiteral("keyboard-focus-row"), dark, "Main.qml", {}, [](QQuickWindow *window) {
             window->requestActivate();

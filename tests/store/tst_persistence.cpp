@@ -1,6 +1,9 @@
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
+#include "store/EntitySchema.h"
 #include "store/StoreMigrations.h"
+#include "store/StoredPictureAddress.h"
+#include "store/StoredPictureReader.h"
 #include "support/Crashes.h"
 #include "support/FullDisk.h"
 #include "support/TestStore.h"
@@ -46,6 +49,8 @@ private slots:
     void textSurvivesUnchanged_data();
     void textSurvivesUnchanged();
     void picturesAreReadOnFirstAccessAndKeptWhenUntouched();
+    void eachReadGetsThePictureAskedFor_data();
+    void eachReadGetsThePictureAskedFor();
     void notesAreReadOnFirstAccessAndKeptWhenUntouched();
     void saveWithoutChangesWritesNothing();
     void failedSaveKeepsChangesForTheNextSave();
@@ -227,6 +232,43 @@ void TestPersistence::picturesAreReadOnFirstAccessAndKeptWhenUntouched()
     loadedGroup = static_cast<GroupEntity *>(store.context().fetch(FetchRequest::all<GroupEntity>()).first());
     QVERIFY(loadedGroup->groupImage().isNull());
     QVERIFY(loadedGroup->groupThumbnailImage().isNull());
+}
+
+// A stored friend's photo and thumbnail read one at a time (an export, the picture
+// provider's worker) and both together (first access), each through the same read.
+void TestPersistence::eachReadGetsThePictureAskedFor_data()
+{
+    QTest::addColumn<QByteArray>("photo");
+    QTest::addColumn<QByteArray>("thumbnail");
+    // A photo over many of the file's pages, with the thumbnail stored after it.
+    QByteArray large(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 251);
+    QTest::newRow("both") << QByteArray(15000, '\xAB') << QByteArray(900, '\x01');
+    QTest::newRow("photo only") << QByteArray(15000, '\xAB') << QByteArray();
+    QTest::newRow("thumbnail only") << QByteArray() << QByteArray(900, '\x01');
+    QTest::newRow("none") << QByteArray() << QByteArray();
+    QTest::newRow("bytes that are no picture") << QByteArray("not a picture") << QByteArray("\0\xff\0", 3);
+    QTest::newRow("large photo") << large << QByteArray(900, '\x01');
+}
+
+void TestPersistence::eachReadGetsThePictureAskedFor()
+{
+    QFETCH(QByteArray, photo);
+    QFETCH(QByteArray, thumbnail);
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setProfileImageData(photo);
+    anna->setThumbnailImageData(thumbnail);
+    QVERIFY(store.controller().save().ok());
+    const qint64 row = anna->rowId();
+
+    store.reopen();
+    QCOMPARE(onlyFriend(store)->profileImageDataOnce(), photo);
+    QCOMPARE(storedPictureReader::read(store.storePath(), {&contactSchema(), row, false}).value(), photo);
+    QCOMPARE(storedPictureReader::read(store.storePath(), {&contactSchema(), row, true}).value(), thumbnail);
+    QCOMPARE(onlyFriend(store)->profileImageData(), photo);
+    QCOMPARE(onlyFriend(store)->thumbnailImageData(), thumbnail);
 }
 
 void TestPersistence::notesAreReadOnFirstAccessAndKeptWhenUntouched()

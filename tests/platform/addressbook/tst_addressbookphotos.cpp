@@ -6,10 +6,9 @@
 #include "friends/AddressBookFilterModel.h"
 #include "friends/AddressBookPhotoProvider.h"
 #include "platform/addressbook/AddressBookPhotos.h"
+#include "support/ProviderAnswer.h"
 #include "support/TestPictures.h"
 
-#include <QQuickTextureFactory>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -31,14 +30,8 @@ QString idOf(const QUrl &address)
 // The provider's answer for `address` at `size`: the picture, or the error text.
 std::pair<QImage, QString> requestPhoto(AddressBookPhotoProvider &provider, const QUrl &address, QSize size)
 {
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(idOf(address), size));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    if (!finished.wait(5000))
-        return {{}, u"no answer"_s};
-    if (!response->errorString().isEmpty())
-        return {{}, response->errorString()};
-    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    return {texture ? texture->image() : QImage(), {}};
+    const ProviderAnswer answer = askProvider(provider, address, size);
+    return {answer.error.isEmpty() ? answer.image : QImage(), answer.error};
 }
 
 } // namespace
