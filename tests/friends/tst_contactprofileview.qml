@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Kithbook
+import Kithbook as Kithbook
 
 Item {
     id: host
@@ -72,11 +73,11 @@ Item {
         // Two cards share a row; the star sign is read whole beside or under the date.
         function test_birthdayCardShowsTheWholeSign_data() {
             return [
-                {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius"},
-                {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn"},
-                {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius"},
-                {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius"},
-                {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo"},
+                {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius", pointSize: 12},
+                {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn", pointSize: 12},
+                {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius", pointSize: 16},
+                {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius", pointSize: 12},
+                {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo", pointSize: 16},
             ]
         }
 
@@ -87,6 +88,8 @@ Item {
             const page = createTemporaryObject(profileComponent, host)
             const sign = findChild(page, "cardSign")
             tryCompare(sign, "text", data.sign)
+            // The long names start smaller, every sign may shrink further to fit.
+            compare(sign.font.pointSize, data.pointSize)
             verify(sign.visible)
             verify(!sign.truncated)
             verify(sign.contentWidth <= sign.width + 0.5, `${sign.contentWidth} > ${sign.width}`)
@@ -95,6 +98,43 @@ Item {
             // Inside the card: the flow it sits in is as wide as the card's content.
             verify(sign.x + sign.width <= sign.parent.width + 0.5)
             verify(value.x + value.width <= value.parent.width + 0.5)
+        }
+
+        // Each family line, card and action is drawn with its own symbol and colour.
+        function test_eachLineAndCardHasItsSymbol() {
+            host.contact.pets = "Rex"
+            host.contact.spouse = "Sam"
+            host.contact.kids = "Mia"
+            host.contact.parents = "Jo"
+            host.contact.occupation = "Baker"
+            host.contact.dietaryRestrictions = "Vegan"
+            host.contact.email = "bob@x.org"
+            const page = createTemporaryObject(profileComponent, host)
+            const family = [
+                ["spouse", "heart.fill", Kithbook.Palette.paletteRed, 18, 16],
+                ["kids", "figure.and.child.holdinghands", Kithbook.Palette.paletteYellow, 18, 19],
+                ["parents", "person.2.fill", Kithbook.Palette.paletteGreen, 22, 15],
+                ["pets", "pawprint.fill", Kithbook.Palette.paletteBlue, 19, 17],
+            ]
+            for (const [member, symbol, tint, width, height] of family) {
+                const icon = findChild(page, "familyIcon_" + member)
+                verify(icon, member)
+                compare(icon.name, symbol)
+                verify(Qt.colorEqual(icon.color, tint), member)
+                compare(icon.width, width)
+                compare(icon.height, height)
+            }
+            const grid = findChild(page, "cardGrid")
+            const cards = []
+            for (let i = 0; i < grid.children.length; ++i)
+                if (grid.children[i].kind !== undefined)
+                    cards.push(grid.children[i])
+            compare(cards.map(card => findChild(card, "cardIcon").name),
+                    ["briefcase.fill", "takeoutbag.and.cup.and.straw.fill"])
+            verify(Qt.colorEqual(findChild(cards[1], "cardIcon").color, Kithbook.Palette.palettePurple))
+            const email = findChild(findChild(page, "action_email"), "actionIcon")
+            compare(email.name, "envelope.circle.fill")
+            verify(Qt.colorEqual(email.color, "#007AFF"))
         }
 
         // A word too wide for a card's line at full size is drawn smaller, never broken.
