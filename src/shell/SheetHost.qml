@@ -79,6 +79,13 @@ Item {
 
     Component { id: layerComponent; Layer {} }
 
+    // Closes the top sheet of those not already sliding away.
+    function closeTop() {
+        const staying = layers.filter(layer => !layer.leaving)
+        if (staying.length > 0)
+            staying[staying.length - 1].close()
+    }
+
     // Closes every sheet, top first.
     function closeAll() {
         for (const layer of layers.slice().reverse())
@@ -90,11 +97,7 @@ Item {
         function onSheetRequested(component, properties) {
             layerComponent.createObject(host).make(component, properties)
         }
-        function onSheetDismissed() {
-            const staying = host.layers.filter(layer => !layer.leaving)
-            if (staying.length > 0)
-                staying[staying.length - 1].close()
-        }
+        function onSheetDismissed() { host.closeTop() }
         function onFriendRequested(contact, fromSheet) {
             if (!fromSheet || !host.topSheet)
                 return

@@ -246,26 +246,30 @@ public:
             return;
         }
         std::printf("%s\n", qPrintable(path));
-        const QSet<QString> shown = showntypes::typesUnder(window);
+        m_made += showntypes::typesUnder(window, showntypes::Made::Any);
+        const QSet<QString> shown = showntypes::typesUnder(window, showntypes::Made::Shown);
         m_shown += shown;
         if (window->width() <= 320)
             m_shownNarrow += shown;
     }
     bool ok() const { return m_ok; }
 
-    // After a whole run: every QML file of the app was in some picture, and every screen in
-    // one on the narrowest phone. Says which were not.
+    // After a whole run: every QML file of the app was made in some scene, and every screen
+    // shown in one at 390 and in one at 320 wide. Says which were not.
     bool showedEverything() const
     {
         if (!m_only.isEmpty())
             return true;
-        const QStringList unshown = showntypes::missing(showntypes::moduleTypes(), m_shown);
+        const QStringList unmade = showntypes::missing(showntypes::moduleTypes(), m_made);
+        const QStringList unshown = showntypes::missing(showntypes::screenTypes(), m_shown);
         const QStringList narrow = showntypes::missing(showntypes::screenTypes(), m_shownNarrow);
+        for (const QString &type : unmade)
+            std::fprintf(stderr, "%s.qml is in no scene: add one that uses it\n", qPrintable(type));
         for (const QString &type : unshown)
-            std::fprintf(stderr, "%s.qml is in no scene: add one that shows it\n", qPrintable(type));
+            std::fprintf(stderr, "%s.qml is shown in no scene: add one\n", qPrintable(type));
         for (const QString &type : narrow)
-            std::fprintf(stderr, "%s.qml has no scene at 320 wide: add one\n", qPrintable(type));
-        return unshown.isEmpty() && narrow.isEmpty();
+            std::fprintf(stderr, "%s.qml is shown in no scene at 320 wide: add one\n", qPrintable(type));
+        return unmade.isEmpty() && unshown.isEmpty() && narrow.isEmpty();
     }
 
 private:
@@ -273,6 +277,7 @@ private:
     QString m_only;
     AppEnvironment *m_environment = nullptr;
     bool m_ok = true;
+    QSet<QString> m_made;
     QSet<QString> m_shown;
     QSet<QString> m_shownNarrow;
 };

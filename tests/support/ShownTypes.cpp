@@ -17,9 +17,13 @@ QString qmlTypeName(const QMetaObject *meta)
     return cut > 0 ? name.left(cut) : QString();
 }
 
-void collect(const QObject *object, QSet<const QObject *> &seen, QSet<QString> &types)
+void collect(const QObject *object, showntypes::Made made, QSet<const QObject *> &seen, QSet<QString> &types)
 {
     if (!object || seen.contains(object))
+        return;
+    // Items and popups alike say by `visible` whether they are shown.
+    const QVariant visible = object->property("visible");
+    if (made == showntypes::Made::Shown && visible.isValid() && !visible.toBool())
         return;
     seen.insert(object);
     for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
@@ -28,11 +32,11 @@ void collect(const QObject *object, QSet<const QObject *> &seen, QSet<QString> &
             types.insert(name);
     }
     for (const QObject *child : object->children())
-        collect(child, seen, types);
+        collect(child, made, seen, types);
     // An item shown somewhere else than under its owner (a popup's, or one given a parent).
     if (const auto *item = qobject_cast<const QQuickItem *>(object))
         for (const QQuickItem *child : item->childItems())
-            collect(child, seen, types);
+            collect(child, made, seen, types);
 }
 } // namespace
 
@@ -53,11 +57,11 @@ QStringList screenTypes()
     return moduleTypes().filter(screen);
 }
 
-QSet<QString> typesUnder(const QObject *root)
+QSet<QString> typesUnder(const QObject *root, Made made)
 {
     QSet<const QObject *> seen;
     QSet<QString> types;
-    collect(root, seen, types);
+    collect(root, made, seen, types);
     return types;
 }
 

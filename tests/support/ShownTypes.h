@@ -15,9 +15,11 @@ QStringList moduleTypes();
 // The module's screens: the files named as pages, sheets and windows are (…View, …Sheet,
 // …Window, …Picker).
 QStringList screenTypes();
-// The QML types made from `root` on: every object under it, its items and their popups,
-// with the QML types each derives from ("SettingsView", "Sheet", ...).
-QSet<QString> typesUnder(const QObject *root);
+// The QML types made from `root` on (every object under it, its items and their popups),
+// or only those shown (hidden ones and all under them left out), with the QML types each
+// derives from ("SettingsView", "Sheet", ...).
+enum class Made { Any, Shown };
+QSet<QString> typesUnder(const QObject *root, Made made);
 // Those of `wanted` not in `shown`.
 QStringList missing(const QStringList &wanted, const QSet<QString> &shown);
 } // namespace showntypes
