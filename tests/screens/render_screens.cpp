@@ -903,6 +903,20 @@ int main(int argc, char *argv[])
                             if (auto *prompt = editor->property("prompt").value<QObject *>())
                                 QMetaObject::invokeMethod(prompt, "accept");
                         });
+        // The prompt's way to the settings: they go over the editor.
+        renderer.render(QStringLiteral("friend-editor-settings") + suffix, true, "FriendEditorWindow.qml", with({}),
+                        [](QQuickWindow *w) {
+                            QObject *editor = friendEditor(w);
+                            if (!editor)
+                                return;
+                            QMetaObject::invokeMethod(editor, "confirmBirthday");
+                            settle(w);
+                            if (auto *prompt = editor->property("prompt").value<QObject *>())
+                                QMetaObject::invokeMethod(prompt, "accept");
+                            settle(w);
+                            if (QObject *button = child(w, "promptSettings"))
+                                QMetaObject::invokeMethod(button, "clicked");
+                        });
         setAuthorization("notDetermined");
     }
     renderContactPicker(renderer, settings, home.filePath(QStringLiteral("addressbooks")), setAuthorization);
