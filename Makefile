@@ -73,6 +73,8 @@ install: build
 clean:
 	rm -rf $(BUILD)
 
+# C++ only. Qt 6.4's qmlformat is no use on our QML: it turns `const [view, menu] = openMenu()`
+# into code that does not parse, joins lines past any width and drops blank comment lines.
 FORMATTED = git ls-files -z '*.cpp' '*.h'
 
 format: deps

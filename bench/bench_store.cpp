@@ -9,7 +9,9 @@
 //
 // BM_ReadThumbnails reads the thumbnails of 1,000 friends as the picture provider's worker
 // does, through the thread's kept connection; BM_ReadThumbnailsOpeningEach opens the store
-// for each one instead, for comparison.
+// for each one instead, for comparison. BM_ReadKeptValues reads the values kept beside a
+// friend as the profile does after each save, over the store's own connection;
+// BM_ReadKeptValuesOpeningEach over a connection opened for the read.
 
 #include "StoreDataGenerator.h"
 
@@ -21,6 +23,7 @@
 #include "store/PersistenceController.h"
 #include "store/StoredPictureAddress.h"
 #include "store/StoredPictureReader.h"
+#include "sync/KeptValues.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -295,6 +298,43 @@ void BM_ReadThumbnailsOpeningEach(benchmark::State &state)
         }
 }
 BENCHMARK(BM_ReadThumbnailsOpeningEach)->Unit(benchmark::kMillisecond);
+
+// The first friend, with a value another device gave her phone kept beside her.
+ContactEntity *friendWithKeptValue()
+{
+    ObjectContext &context = g_notebook->context();
+    ContactEntity *first = context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    MergedCard merged;
+    merged.conflicts = {{QStringLiteral("phone"), QVariant(QStringLiteral("+49 30 1234"))}};
+    KeptValueWrites keep;
+    keep.merged(first, merged, FriendCard());
+    if (!context.save(keep).ok())
+        qFatal("The kept value could not be saved");
+    return first;
+}
+
+void BM_ReadKeptValues(benchmark::State &state)
+{
+    ContactEntity *anna = friendWithKeptValue();
+    for (auto _ : state)
+        if (keptValues::read(g_notebook->context(), anna->rowId()).value().size() != 1)
+            state.SkipWithError("the kept value is missing");
+}
+BENCHMARK(BM_ReadKeptValues)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadKeptValuesOpeningEach(benchmark::State &state)
+{
+    ContactEntity *anna = friendWithKeptValue();
+    const QString path = g_notebook->storePath();
+    for (auto _ : state) {
+        SqliteDatabase db([](int, const QString &detail) { return detail; });
+        if (!db.open(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000).ok())
+            state.SkipWithError("the store did not open");
+        if (keptValues::read(db, anna->rowId()).value().size() != 1)
+            state.SkipWithError("the kept value is missing");
+    }
+}
+BENCHMARK(BM_ReadKeptValuesOpeningEach)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,7 +4,11 @@
 // BM_FirstUpload syncs the whole notebook into an empty address book; BM_FirstDownload
 // syncs it into a second, empty notebook. BM_OneChangedFriend changes one friend's phone
 // number and syncs, again and again (the target: under 300 ms and at most three
-// requests). Each reports `requests`, the requests one sync sent. BM_GuiThreadDuringDownload
+// requests). Each reports `requests`, the requests one sync sent. BM_RawUpload and
+// BM_RawDownload are their baseline: the same requests sent straight over HTTP (the same
+// cards PUT one by one into an empty address book; the same sync-collection and multiget
+// REPORTs, their answers read but not parsed), the server's and the connection's share of
+// a first sync. BM_GuiThreadDuringDownload
 // runs a first download as the program does, the engine on a thread of its own and its
 // steps on the GUI thread (thumbnails made as the program makes them), and reports
 // `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
@@ -13,13 +17,17 @@
 // upload of 10,000 takes Radicale several minutes.
 
 #include "BenchmarkRun.h"
+#include "RawHttp.h"
 #include "StoreDataGenerator.h"
 #include "media/StoredPhoto.h"
+#include "platform/addressbook/FriendCards.h"
+#include "platform/addressbook/VCardWriter.h"
 #include "reminders/NotificationService.h"
 #include "store/ContactEntity.h"
 #include "store/PersistenceController.h"
 #include "support/CenterFixture.h"
 #include "support/RadicaleServer.h"
+#include "sync/DavXml.h"
 #include "sync/SyncEngine.h"
 
 #include <QElapsedTimer>
@@ -35,19 +43,25 @@
 namespace {
 
 int g_friends = 10000;
+QUrl g_home;
 QUrl g_book;
 QString g_fullStore;
 QString g_emptyStore;
+const QDateTime g_now(QDate(2026, 3, 1), QTime(12, 0));
+
+DavTransport::Credentials credentials()
+{
+    return {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)};
+}
 
 // One device over the store in `folder`.
 struct Device
 {
     explicit Device(const QString &folder)
-        : store(folder), notifications(folder, QDateTime(QDate(2026, 3, 1), QTime(12, 0))),
-          reminders(notifications.clock, notifications.center),
-          transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}),
-          client(transport), engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
-                                    [](const QByteArray &photo) { return photo.left(16); })
+        : store(folder), notifications(folder, g_now), reminders(notifications.clock, notifications.center),
+          transport(credentials()), client(transport),
+          engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
+                 [](const QByteArray &photo) { return photo.left(16); })
     {
     }
 
@@ -81,6 +95,36 @@ void BM_FirstUpload(benchmark::State &state)
 }
 BENCHMARK(BM_FirstUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The requests of a first upload: each friend's new card, as the engine writes it, PUT into
+// an address book of its own.
+void BM_RawUpload(benchmark::State &state)
+{
+    PersistenceController store(g_fullStore);
+    DavTransport transport(credentials());
+    CardDavClient client(transport);
+    const Result<AddressBookInfo> book = client.makeAddressBook(g_home, QStringLiteral("Raw"));
+    if (!book.ok()) {
+        state.SkipWithError(qPrintable(book.error()));
+        return;
+    }
+    QList<RawHttp::Request> puts;
+    for (const ContactEntity *contact :
+         store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
+        const QString href = CardDavClient::newCardHref(book->url, contact->id().toString(QUuid::WithoutBraces));
+        puts.append({"PUT",
+                     CardDavClient::cardUrl(book->url, href),
+                     VCardWriter::card(friendCards::friendCard(*contact, g_now), VCardVersion::V30),
+                     {{"Content-Type", "text/vcard; charset=utf-8"}, {"If-None-Match", "*"}}});
+    }
+    RawHttp http(credentials().user, credentials().password);
+    for (auto _ : state) {
+        if (!http.sendAll(puts))
+            state.SkipWithError(qPrintable(http.error()));
+    }
+    state.counters["requests"] = double(puts.size());
+}
+BENCHMARK(BM_RawUpload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_FirstDownload(benchmark::State &state)
 {
     Device device(g_emptyStore);
@@ -90,19 +134,48 @@ void BM_FirstDownload(benchmark::State &state)
 }
 BENCHMARK(BM_FirstDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The requests of a first download: the listing of every card, then its cards by multiget
+// in the engine's batches.
+void BM_RawDownload(benchmark::State &state)
+{
+    DavTransport transport(credentials());
+    CardDavClient client(transport);
+    const Result<QList<CardVersion>> versions = client.cardVersions(g_book);
+    if (!versions.ok()) {
+        state.SkipWithError(qPrintable(versions.error()));
+        return;
+    }
+    const QList<std::pair<QByteArray, QByteArray>> depth{{"Depth", "1"},
+                                                         {"Content-Type", "application/xml; charset=utf-8"}};
+    QList<RawHttp::Request> reports{{"REPORT", g_book, DavXml::syncCollectionRequest({}), {{"Depth", "0"}, depth[1]}}};
+    for (qsizetype start = 0; start < versions->size(); start += CardDavClient::kMultigetBatch) {
+        QStringList hrefs;
+        for (const CardVersion &version : versions->mid(start, CardDavClient::kMultigetBatch))
+            hrefs.append(version.href);
+        reports.append({"REPORT", g_book, DavXml::multigetRequest(hrefs), depth});
+    }
+    RawHttp http(credentials().user, credentials().password);
+    for (auto _ : state) {
+        if (!http.sendAll(reports))
+            state.SkipWithError(qPrintable(http.error()));
+    }
+    state.counters["requests"] = double(reports.size());
+    state.counters["cards"] = double(versions->size());
+}
+BENCHMARK(BM_RawDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_GuiThreadDuringDownload(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
         PersistenceController store(folder.path());
-        CenterFixture notifications(folder.path(), QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        CenterFixture notifications(folder.path(), g_now);
         NotificationService reminders(notifications.clock, notifications.center);
         std::atomic_bool finished = false;
         QString error;
         std::unique_ptr<QThread> sync(QThread::create([&] {
-            DavTransport transport(
-                {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+            DavTransport transport(credentials());
             CardDavClient client(transport);
             SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
                               storedphoto::friendThumbnail);
@@ -168,10 +241,10 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
+        DavTransport transport(credentials());
         CardDavClient client(transport);
-        const Result<AddressBookInfo> book = client.makeAddressBook(server.home(), QStringLiteral("Kithbook"));
+        g_home = server.home();
+        const Result<AddressBookInfo> book = client.makeAddressBook(g_home, QStringLiteral("Kithbook"));
         if (!book.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(book.error()));
             return 1;

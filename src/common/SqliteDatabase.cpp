@@ -4,8 +4,11 @@
 #include <QThreadPool>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 SqliteStatement::SqliteStatement(sqlite3_stmt *statement, const SqliteDatabase *database)
     : m_statement(statement), m_database(database)
@@ -166,17 +169,44 @@ Result<> SqliteDatabase::exec(const char *sql)
     return {};
 }
 
-Result<> SqliteDatabase::inTransaction(const std::function<Result<>()> &work)
+Result<> SqliteDatabase::inTransaction(const std::function<Result<>()> &work, Durability durability)
 {
+    // In write-ahead-log mode, NORMAL leaves out the commit's sync of the log.
+    std::optional<qint64> synchronous;
+    if (durability == Durability::InLog) {
+        const Result<qint64> setting = integerOf("PRAGMA synchronous");
+        if (!setting.ok())
+            return setting.failure();
+        if (*setting > 1) {
+            if (Result<> normal = exec("PRAGMA synchronous=NORMAL"); !normal.ok())
+                return normal;
+            synchronous = *setting;
+        }
+    }
     Result<> result = exec("BEGIN IMMEDIATE");
-    if (!result.ok())
-        return result;
-    result = work();
-    if (result.ok())
-        result = exec("COMMIT");
-    if (!result.ok())
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (result.ok()) {
+        result = work();
+        if (result.ok())
+            result = exec("COMMIT");
+        if (!result.ok())
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // The commit stands whatever this answers.
+    if (synchronous)
+        static_cast<void>(exec(QByteArray("PRAGMA synchronous=" + QByteArray::number(*synchronous)).constData()));
     return result;
+}
+
+Result<> SqliteDatabase::syncLog(const QString &path)
+{
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.exists())
+        return {}; // folded into the database and removed: on the disk already
+    if (!log.open(QIODevice::ReadOnly))
+        return Failure{log.errorString()};
+    if (::fdatasync(log.handle()) != 0)
+        return Failure{QString::fromLocal8Bit(std::strerror(errno))};
+    return {};
 }
 
 void SqliteDatabase::readTogether(const std::function<void()> &work)
@@ -257,7 +287,10 @@ struct SqliteDatabase::BackgroundCheckpoint : std::enable_shared_from_this<Backg
     {
         sqlite3 *db = nullptr;
         // Passive: it copies what no reader still needs and never waits for anyone.
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        // A new connection learns that the file has a log only once it reads: until then a
+        // checkpoint finds nothing to copy.
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         sqlite3_close(db);
         running = false;

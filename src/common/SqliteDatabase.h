@@ -97,8 +97,18 @@ public:
     // Runs one or more statements that take no values.
     Result<> exec(const char *sql);
     Result<> exec(const QString &sql) { return exec(sql.toUtf8().constData()); }
+    // How a commit meets the disk. OnDisk returns once the change is on the disk, as the
+    // connection's `synchronous` setting has it. InLog returns once it is written to the
+    // write-ahead log: a crash of the program cannot lose it, a power cut may, until the log
+    // reaches the disk with the next OnDisk commit, a checkpoint or syncLog().
+    enum class Durability { OnDisk, InLog };
+
     // Runs `work` in one write transaction: all of it, or on failure none of it.
-    Result<> inTransaction(const std::function<Result<>()> &work);
+    Result<> inTransaction(const std::function<Result<>()> &work, Durability durability = Durability::OnDisk);
+    // Brings what InLog commits wrote to the write-ahead log of the database at `path` onto
+    // the disk. Any thread may call it, as it uses no connection: the waiting can be done
+    // off the thread that committed.
+    static Result<> syncLog(const QString &path);
     // Runs `work`, which only reads, in one read transaction: one view of the file, its lock
     // taken once rather than for every statement, as reading thousands of rows one by one
     // wants. Within a transaction already begun, `work` simply runs in it.

@@ -27,9 +27,10 @@ Rectangle {
     implicitHeight: Math.min(150, column.implicitHeight + 32)
     radius: 10
     color: Theme.dark ? Kithbook.Palette.colorFromHex("1C1C1E") : "white"
-    // Read as one: "Birthday, June 14, Gemini"; its labels are not read again one by one.
+    // Read as one: "Birthday, Jun 14, Gemini"; its labels are not read again one by one.
+    // Named through `card`: here the labels' ids hide the properties of the same names.
     Accessible.role: Accessible.StaticText
-    Accessible.name: [title, value, sign].filter(part => part !== "").join(", ")
+    Accessible.name: [card.title, card.value, card.sign].filter(part => part !== "").join(", ")
 
     // The widest word of the value at its full size.
     readonly property real longestWordWidth: Math.max(1, ...card.value.split(/\s+/).map(word => fullSize.advanceWidth(word)))

@@ -16,6 +16,8 @@
 #include <QLocale>
 
 namespace {
+const SystemClock kSystemClock;
+
 QVariantMap action(const char *kind, const QString &label)
 {
     return {{QStringLiteral("action"), QLatin1String(kind)}, {QStringLiteral("label"), label}};
@@ -30,13 +32,13 @@ QVariantMap card(const char *kind, const QString &title, const QString &value, c
 }
 } // namespace
 
-ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent)
+ContactProfileViewModel::ContactProfileViewModel(QObject *parent) : ViewModel(parent), m_clock(&kSystemClock)
 {
 }
 
 ContactProfileViewModel::ContactProfileViewModel(ObjectContext &context, ContactEntity *contact,
-                                                 NotificationService *reminders, QObject *parent)
-    : ViewModel(context, parent), m_reminders(reminders)
+                                                 NotificationService *reminders, const Clock &clock, QObject *parent)
+    : ViewModel(context, parent), m_reminders(reminders), m_clock(&clock)
 {
     setContact(contact);
     ready();
@@ -68,11 +70,11 @@ void ContactProfileViewModel::readKeptValues()
 {
     QList<FieldConflict> kept;
     if (m_contact && m_contact->hasPermanentIdentity() && !m_contact->isDeleted()) {
-        const Result<QList<FieldConflict>> read = keptValues::read(m_context->storePath(), m_contact->rowId());
+        const Result<QList<FieldConflict>> read = keptValues::read(*m_context, m_contact->rowId());
         if (read.ok())
             kept = *read;
         else
-            logLine(read.error());
+            logLine(QStringLiteral("Couldn't read the values changed on another device: ") + read.error());
     }
     if (kept == m_kept)
         return;
@@ -107,10 +109,9 @@ bool ContactProfileViewModel::useKeptValue(const QString &field)
     if (!m_contact || kept == m_kept.cend())
         return true;
     // Set as the sync sets a card's fields: the group found by its name, the photo with its thumbnail.
-    static const SystemClock clock;
     FriendCard card = friendCards::friendCard(*m_contact, {});
     setFieldValue(card, field, kept->theirs);
-    applyFriendCard(*m_contact, card, *m_context, storedphoto::friendThumbnail, clock.now());
+    applyFriendCard(*m_contact, card, *m_context, storedphoto::friendThumbnail, m_clock->now());
     return dropKeptValue(field);
 }
 
@@ -250,8 +251,7 @@ bool ContactProfileViewModel::shareTo(const QUrl &file)
         setShareStatus(tr("Kithbook can only save the card to a file on this device."), true);
         return false;
     }
-    static const SystemClock clock;
-    const Result<> written = friendCards::writeCard(*m_contact, file.toLocalFile(), clock.now());
+    const Result<> written = friendCards::writeCard(*m_contact, file.toLocalFile(), m_clock->now());
     if (!written.ok()) {
         setShareStatus(tr("%1 can't be written (%2).").arg(name, written.error()), true);
         return false;

@@ -11,6 +11,8 @@
 
 #include "reminders/NotificationService.h"
 
+class Clock;
+
 // A friend's profile as the page draws it: photo, name, family, the actions that can be
 // handed off, the detail cards, the address and the note. Nothing is copied: every
 // property reads the friend as it is now, and `profileChanged` follows every change of it.
@@ -42,8 +44,9 @@ class ContactProfileViewModel : public ViewModel
 
 public:
     explicit ContactProfileViewModel(QObject *parent = nullptr);
+    // "Now" (for a shared card's revision, a group "Use This" makes) comes from `clock`.
     ContactProfileViewModel(ObjectContext &context, ContactEntity *contact, NotificationService *reminders,
-                            QObject *parent = nullptr);
+                            const Clock &clock, QObject *parent = nullptr);
 
     ContactEntity *contact() const { return m_contact; }
     void setContact(ContactEntity *contact);
@@ -112,4 +115,5 @@ private:
     bool m_shareFailed = false;
     QPointer<ContactEntity> m_contact;
     NotificationService *m_reminders = nullptr;
+    const Clock *m_clock = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QSet>
 #include <QStandardPaths>
 
 QUrl PhotoLibrary::folder()
@@ -23,4 +24,17 @@ QStringList PhotoLibrary::picturePatterns()
     patterns << unreadableFormatPatterns();
     patterns.removeDuplicates();
     return patterns;
+}
+
+bool PhotoLibrary::isPictureName(const QString &name)
+{
+    // Made once, as the grid asks for each file of a folder and the thumbnails' workers for each cell.
+    static const QSet<QString> suffixes = [] {
+        QSet<QString> lowered;
+        for (const QString &pattern : picturePatterns())
+            lowered.insert(pattern.mid(2).toLower()); // past "*."
+        return lowered;
+    }();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && suffixes.contains(name.mid(dot + 1).toLower());
 }

@@ -22,4 +22,6 @@ public:
     // often write "IMG_0001.JPG", and those of the photo formats that can't be decoded yet,
     // so that picking one says so.
     static QStringList picturePatterns();
+    // Whether a file named `name` is one of those pictures, by its suffix in any case.
+    static bool isPictureName(const QString &name);
 };

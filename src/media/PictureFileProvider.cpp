@@ -1,8 +1,10 @@
 #include "media/PictureFileProvider.h"
 
+#include "media/PhotoLibrary.h"
 #include "media/PictureResponse.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 // The path travels as base64url, so that no character of a file name is read as part of
@@ -25,9 +27,10 @@ QQuickImageResponse *PictureFileProvider::requestImageResponse(const QString &id
 {
     return pictureResponse(m_workers, [id, requestedSize]() -> DecodedPicture {
         const auto path = QString::fromUtf8(QByteArray::fromBase64(id.toLatin1(), kEncoding));
+        const QFileInfo info(path);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {{}, QStringLiteral("%1 can't be read").arg(path)};
-        return decodeCovering(file.readAll(), requestedSize);
+        if (!info.isFile() || !PhotoLibrary::isPictureName(info.fileName()) || !file.open(QIODevice::ReadOnly))
+            return {};
+        return {decodeCovering(&file, requestedSize).image, {}};
     });
 }

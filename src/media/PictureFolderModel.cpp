@@ -4,7 +4,10 @@
 #include "media/PictureFileProvider.h"
 
 #include <QDir>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <filesystem>
 
 PictureFolderModel::PictureFolderModel(QObject *parent) : QAbstractListModel(parent)
 {
@@ -82,22 +85,80 @@ int PictureFolderModel::rowNamed(const QString &name) const
     return -1;
 }
 
+PictureFolderModel::Listing PictureFolderModel::read(const QString &path)
+{
+    struct Picture
+    {
+        QString name;
+        std::filesystem::file_time_type modified;
+    };
+    QList<Entry> folders;
+    QList<Picture> pictures;
+    // One read of the folder and a stat per entry; no file is opened. Times stay as the file
+    // system gives them: the sort compares each many times, and a conversion to local time
+    // for each comparison cost several times the whole read. A folder that can't be read
+    // lists as empty; an entry that can't be looked at is left out.
+    std::error_code failed;
+    std::filesystem::directory_iterator entries(QFile::encodeName(path).constData(), failed);
+    for (; !failed && entries != std::filesystem::directory_iterator(); entries.increment(failed)) {
+        const std::filesystem::directory_entry &entry = *entries;
+        const QString name = QFile::decodeName(entry.path().filename().c_str());
+        std::error_code unseen;
+        if (name.startsWith(QLatin1Char('.'))) // hidden, as a file manager hides them
+            continue;
+        if (entry.is_directory(unseen))
+            folders.append({name, true});
+        else if (entry.is_regular_file(unseen) && PhotoLibrary::isPictureName(name))
+            pictures.append({name, entry.last_write_time(unseen)});
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const Entry &a, const Entry &b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    // Newest first; pictures of the same moment (a burst, a copied folder) by name.
+    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.name < b.name;
+    });
+
+    Listing listing;
+    listing.entries = std::move(folders);
+    listing.folderCount = int(listing.entries.size());
+    listing.entries.reserve(listing.entries.size() + pictures.size());
+    for (Picture &picture : pictures)
+        listing.entries.append({std::move(picture.name), false});
+    return listing;
+}
+
 void PictureFolderModel::list(const QString &path)
 {
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater(); // the read finishes on its own; its rows are dropped
+        m_watcher = nullptr;
+    }
+    if (path != m_path) {
+        // Another folder shows nothing of the last one while it is read.
+        beginResetModel();
+        m_path = path;
+        m_entries.clear();
+        m_folderCount = 0;
+        endResetModel();
+        emit folderChanged();
+    }
+    auto *watcher = new QFutureWatcher<Listing>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_watcher = nullptr;
+        show(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&PictureFolderModel::read, path));
+    m_watcher = watcher;
+    emit listingChanged();
+}
+
+void PictureFolderModel::show(Listing listing)
+{
     beginResetModel();
-    m_path = path;
-    m_entries.clear();
-    const QDir dir(path);
-    // Names and dates come from one directory read and a stat per file; no file is opened.
-    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        m_entries.append({name, true});
-    m_folderCount = int(m_entries.size());
-    QFileInfoList pictures = dir.entryInfoList(PhotoLibrary::picturePatterns(), QDir::Files, QDir::Name);
-    // Newest first; pictures of the same moment (a burst, a copied folder) by name.
-    std::stable_sort(pictures.begin(), pictures.end(),
-                     [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
-    for (const QFileInfo &picture : std::as_const(pictures))
-        m_entries.append({picture.fileName(), false});
+    m_entries = std::move(listing.entries);
+    m_folderCount = listing.folderCount;
     endResetModel();
-    emit folderChanged();
+    emit listingChanged();
 }

@@ -113,6 +113,11 @@ FocusScope {
 
                 Image {
                     id: thumb
+                    objectName: "cellPicture"
+                    // A file that isn't a picture comes back as no picture (no warning for it).
+                    readonly property bool shown: status === Image.Ready && implicitWidth > 0
+                    readonly property bool failed: status === Image.Error
+                                                   || (status === Image.Ready && implicitWidth === 0)
                     anchors.fill: parent
                     visible: !cell.isFolder
                     source: cell.thumbnail
@@ -126,7 +131,7 @@ FocusScope {
                 Column {
                     anchors.centerIn: parent
                     width: parent.width - 12
-                    visible: thumb.status !== Image.Ready
+                    visible: !thumb.shown
                     spacing: 4
 
                     SymbolIcon {
@@ -137,10 +142,11 @@ FocusScope {
                         color: cell.isFolder ? Theme.accent : Theme.secondaryText
                     }
                     Label {
+                        objectName: "cellName"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         // Folders by their names; a picture's name only where it shows no picture.
-                        visible: cell.isFolder || thumb.status === Image.Error
+                        visible: cell.isFolder || thumb.failed
                         text: cell.name
                         elide: Text.ElideMiddle
                         color: cell.isFolder ? Theme.text : Theme.secondaryText
@@ -167,10 +173,19 @@ FocusScope {
         }
     }
 
+    BusyIndicator {
+        objectName: "folderListing"
+        anchors { horizontalCenter: parent.horizontalCenter; top: bar.bottom; topMargin: 80 }
+        // While a folder is read; reading one again keeps its cells meanwhile.
+        running: pictures.listing && pictures.count === 0
+        visible: running
+        Accessible.name: qsTr("Reading the folder")
+    }
+
     Label {
         objectName: "emptyFolderText"
         anchors { left: parent.left; right: parent.right; top: bar.bottom; margins: 32; topMargin: 80 }
-        visible: pictures.count === 0
+        visible: pictures.count === 0 && !pictures.listing
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: qsTr("There are no pictures or folders in this folder.")

@@ -13,14 +13,13 @@
 namespace {
 
 // The longer side to decode to so that the picture covers `size` whichever way it is turned.
-qreal coveringLongSide(const QByteArray &data, const QSize &size)
+qreal coveringLongSide(QIODevice *device, const QSize &size)
 {
     if (size.isEmpty())
         return 0;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize stored = QImageReader(&buffer).size();
+    const qint64 start = device->pos();
+    const QSize stored = QImageReader(device).size();
+    device->seek(start);
     if (stored.isEmpty())
         return qMax(size.width(), size.height());
     const qreal longSide = qMax(stored.width(), stored.height());
@@ -73,8 +72,16 @@ DecodedPicture decodeCovering(const QByteArray &data, const QSize &size)
 {
     if (data.isEmpty())
         return {{}, QStringLiteral("No picture")};
-    const qreal limit = coveringLongSide(data, size);
-    PictureDecoding decoded = limit > 0 ? decodeUpright(data, limit, 1.0) : decodeUpright(data);
+    QByteArray shared = data; // QBuffer wants a modifiable array; reading doesn't copy it
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeCovering(&buffer, size);
+}
+
+DecodedPicture decodeCovering(QIODevice *device, const QSize &size)
+{
+    const qreal limit = coveringLongSide(device, size);
+    PictureDecoding decoded = limit > 0 ? decodeUpright(device, limit, 1.0) : decodeUpright(device);
     if (decoded.image.isNull())
         return {{}, decoded.problem.isEmpty() ? QStringLiteral("The picture can't be read") : decoded.problem};
     return {std::move(decoded.image), {}};

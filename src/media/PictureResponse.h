@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QThreadPool;
 
 // A picture decoded for an image provider, or why there is none.
@@ -19,6 +20,8 @@ struct DecodedPicture
 // `size` whichever way it is turned (not reduced when `size` is empty); the error says why
 // when `data` is no picture.
 DecodedPicture decodeCovering(const QByteArray &data, const QSize &size);
+// The same, read from `device` as far as the decoder needs.
+DecodedPicture decodeCovering(QIODevice *device, const QSize &size);
 
 // An image provider's answer that `decode` makes on one of `workers`. The engine may drop
 // the response (a row scrolled away) while its worker waits or runs: a worker that has not

@@ -72,6 +72,12 @@ ApplicationWindow {
             text: qsTr("Quit")
             highlighted: true
             focus: true
+            // The window's only control: Tab never brings the focus here, so no ring would
+            // show where the keyboard is. It shows as if Tab had.
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    focusReason = Qt.TabFocusReason
+            }
             font.capitalization: Font.MixedCase
             Layout.fillWidth: true
             onClicked: window.close()

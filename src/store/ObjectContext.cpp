@@ -226,7 +226,8 @@ Result<> ObjectContext::save(const std::function<Result<>(SqliteDatabase &)> &al
 }
 
 Result<> ObjectContext::save(const QSet<ManagedObject *> &records,
-                             const std::function<Result<>(SqliteDatabase &)> &alsoWrite)
+                             const std::function<Result<>(SqliteDatabase &)> &alsoWrite,
+                             SqliteDatabase::Durability durability)
 {
     // A new friend's new group goes with it: the friend's row points at the group's.
     QSet<ManagedObject *> scope = records;
@@ -245,7 +246,7 @@ Result<> ObjectContext::save(const QSet<ManagedObject *> &records,
     std::vector<ManagedObject *> deleted = inScope(m_deleted);
     if (inserted.empty() && updated.empty() && deleted.empty() && !alsoWrite)
         return {};
-    return write(std::move(inserted), std::move(updated), std::move(deleted), alsoWrite, false);
+    return write(std::move(inserted), std::move(updated), std::move(deleted), alsoWrite, false, durability);
 }
 
 bool ObjectContext::hasPendingChanges(const ManagedObject *object) const
@@ -258,7 +259,8 @@ bool ObjectContext::hasPendingChanges(const ManagedObject *object) const
 
 Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector<ManagedObject *> updated,
                               std::vector<ManagedObject *> deleted,
-                              const std::function<Result<>(SqliteDatabase &)> &alsoWrite, bool announce)
+                              const std::function<Result<>(SqliteDatabase &)> &alsoWrite, bool announce,
+                              SqliteDatabase::Durability durability)
 {
     const bool recordsChanged = announce && (!inserted.empty() || !updated.empty() || !deleted.empty());
     // Groups go in before friends so that a new friend can point at a new group.
@@ -267,7 +269,7 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
     std::sort(updated.begin(), updated.end(),
               [](const ManagedObject *a, const ManagedObject *b) { return a->sequence() < b->sequence(); });
 
-    const Result<> written = m_store.write(inserted, updated, deleted, alsoWrite);
+    const Result<> written = m_store.write(inserted, updated, deleted, alsoWrite, durability);
     if (!written.ok()) {
         for (ManagedObject *object : inserted)
             object->m_rowId = 0; // the rolled-back rows do not exist
@@ -297,6 +299,11 @@ Result<> ObjectContext::write(std::vector<ManagedObject *> inserted, std::vector
         emit didSave();
     emit didWrite();
     return {};
+}
+
+Result<> ObjectContext::readBeside(const std::function<Result<>(SqliteDatabase &)> &reader)
+{
+    return m_store.readBeside(reader);
 }
 
 QString ObjectContext::storePath() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "common/SqliteDatabase.h"
 #include "store/FetchRequest.h"
 #include "store/StoredValues.h"
 
@@ -15,7 +16,6 @@
 class ContactEntity;
 class GroupEntity;
 class ManagedObject;
-class SqliteDatabase;
 class SqliteStore;
 struct EntitySchema;
 
@@ -67,8 +67,12 @@ public:
     Result<> save(const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
     // The same for the pending changes of `records` alone (and of the new groups their
     // friends join), as the sync saves what it changed while a form's unsaved edits of
-    // other records stay pending.
-    Result<> save(const QSet<ManagedObject *> &records, const std::function<Result<>(SqliteDatabase &)> &alsoWrite);
+    // other records stay pending. The sync saves InLog, its many small saves not waiting for
+    // the disk on this thread, and brings them onto it with SqliteDatabase::syncLog on its own.
+    Result<> save(const QSet<ManagedObject *> &records, const std::function<Result<>(SqliteDatabase &)> &alsoWrite,
+                  SqliteDatabase::Durability durability = SqliteDatabase::Durability::OnDisk);
+    // Reads what a save's `alsoWrite` wrote, over the store's own connection.
+    Result<> readBeside(const std::function<Result<>(SqliteDatabase &)> &reader);
     // Whether `object` has changes not yet saved (new, changed or deleted).
     bool hasPendingChanges(const ManagedObject *object) const;
     // The records deleted but not yet saved, which fetches no longer return.
@@ -92,7 +96,7 @@ private:
     void noteChanged(ManagedObject *object);
     Result<> write(std::vector<ManagedObject *> inserted, std::vector<ManagedObject *> updated,
                    std::vector<ManagedObject *> deleted, const std::function<Result<>(SqliteDatabase &)> &alsoWrite,
-                   bool announce);
+                   bool announce, SqliteDatabase::Durability durability = SqliteDatabase::Durability::OnDisk);
     Result<> saveEachAlone(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
                            const std::vector<ManagedObject *> &deleted, const Failure &failure);
     bool loadPictures(const ManagedObject &object, QByteArray &large, QByteArray &thumbnail);

@@ -18,6 +18,8 @@ namespace {
 // "Kthk": marks a file as a Kithbook store so that another program's database is refused.
 constexpr int kApplicationId = 0x4B74686B;
 const char *const kPictureColumns[2] = {"large", "thumbnail"};
+// The size of write-ahead log at which it is copied back into the file (SQLite's own).
+constexpr int kCheckpointPages = 1000;
 
 QString quoted(const char *name)
 {
@@ -189,6 +191,10 @@ Result<> SqliteStore::open()
                                     "PRAGMA mmap_size=268435456"})
             if (Result<> set = m_db.exec(setting); !set.ok())
                 return set;
+        // Copying the log back into the file (SQLite does it within the commit that grows the
+        // log past its size) takes far longer than a frame when a sync or an import wrote
+        // thousands of photos: it is done aside.
+        m_db.checkpointInBackground(kCheckpointPages);
         if (Result<> migrated = migrate(int(version.value())); !migrated.ok())
             return migrated;
         if (Result<> layout = checkLayout(); !layout.ok())
@@ -437,26 +443,29 @@ Result<QByteArray> SqliteStore::readPicture(const EntitySchema &schema, qint64 r
 }
 
 Result<> SqliteStore::write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                            const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite)
+                            const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite,
+                            SqliteDatabase::Durability durability)
 {
-    return m_db.inTransaction([&]() -> Result<> {
-        for (ManagedObject *object : inserted) {
-            if (Result<> written = insertRow(*object); !written.ok())
-                return written;
-            if (Result<> written = writePictures(*object); !written.ok())
-                return written;
-        }
-        for (ManagedObject *object : updated) {
-            if (Result<> written = updateRow(*object); !written.ok())
-                return written;
-            if (Result<> written = writePictures(*object); !written.ok())
-                return written;
-        }
-        for (ManagedObject *object : deleted)
-            if (Result<> written = deleteRow(*object); !written.ok())
-                return written;
-        return alsoWrite ? alsoWrite(m_db) : Result<>();
-    });
+    return m_db.inTransaction(
+        [&]() -> Result<> {
+            for (ManagedObject *object : inserted) {
+                if (Result<> written = insertRow(*object); !written.ok())
+                    return written;
+                if (Result<> written = writePictures(*object); !written.ok())
+                    return written;
+            }
+            for (ManagedObject *object : updated) {
+                if (Result<> written = updateRow(*object); !written.ok())
+                    return written;
+                if (Result<> written = writePictures(*object); !written.ok())
+                    return written;
+            }
+            for (ManagedObject *object : deleted)
+                if (Result<> written = deleteRow(*object); !written.ok())
+                    return written;
+            return alsoWrite ? alsoWrite(m_db) : Result<>();
+        },
+        durability);
 }
 
 namespace {

@@ -72,6 +72,9 @@ public:
     Result<QByteArray> readPicture(const EntitySchema &schema, qint64 row, bool large);
     // Runs `work`, which only reads, with all its reads in one read transaction.
     void readTogether(const std::function<void()> &work) { m_db.readTogether(work); }
+    // Runs `reader` over the store's own connection: for what others write beside the
+    // records with a save's `alsoWrite` (the sync's kept values), read where they are.
+    Result<> readBeside(const std::function<Result<>(SqliteDatabase &)> &reader) { return reader(m_db); }
 
     // What else a save writes in its transaction, after the records (so new ones have their
     // row numbers): the sync's record of the change it applies.
@@ -81,7 +84,8 @@ public:
     // `updated` are rewritten, `deleted` removed, then `alsoWrite` runs. On failure nothing
     // is written.
     Result<> write(const std::vector<ManagedObject *> &inserted, const std::vector<ManagedObject *> &updated,
-                   const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite = {});
+                   const std::vector<ManagedObject *> &deleted, const AlsoWrite &alsoWrite = {},
+                   SqliteDatabase::Durability durability = SqliteDatabase::Durability::OnDisk);
 
     // What the last failure was: the file is damaged, or it will not pass by trying again
     // (damage, a full disk, a file that can't be written).

@@ -44,23 +44,32 @@ QString strongEtag(const QString &etag)
 
 } // namespace
 
-Result<DavResponse> CardDavClient::request(const QByteArray &method, QUrl url, const QByteArray &body,
+Result<DavResponse> CardDavClient::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                            const QList<DavTransport::Header> &headers)
 {
+    return redirected(m_transport.send(method, url, body, headers), method, body, headers);
+}
+
+Result<DavResponse> CardDavClient::redirected(Result<DavResponse> response, const QByteArray &method,
+                                              const QByteArray &body, const QList<DavTransport::Header> &headers)
+{
     for (int hop = 0;; ++hop) {
-        Result<DavResponse> response = m_transport.send(method, url, body, headers);
         if (!response.ok() || !isRedirect(response->status) || !response->location.isValid())
             return response;
         if (hop == kMaxRedirects)
             return Failure{u"The server sends its address book round in circles."_s};
-        url = response->location;
+        response = m_transport.send(method, response->location, body, headers);
     }
 }
 
 Result<DavXml::Multistatus> CardDavClient::multistatus(const QByteArray &method, const QUrl &url,
                                                        const QByteArray &body, const QByteArray &depth)
 {
-    Result<DavResponse> response = request(method, url, body, {{"Depth", depth}});
+    return multistatusOf(request(method, url, body, {{"Depth", depth}}));
+}
+
+Result<DavXml::Multistatus> CardDavClient::multistatusOf(const Result<DavResponse> &response)
+{
     if (!response.ok())
         return response.failure();
     m_lastStatus = response->status;
@@ -206,17 +215,42 @@ Result<QList<FetchedCard>> CardDavClient::fetch(const QUrl &book, const QStringL
 {
     QList<FetchedCard> cards;
     cards.reserve(hrefs.size());
+    Result<> fetched = fetchEach(book, hrefs, [&](const QList<FetchedCard> &batch) -> Result<> {
+        cards.append(batch);
+        return {};
+    });
+    if (!fetched.ok())
+        return fetched.failure();
+    return cards;
+}
+
+Result<> CardDavClient::fetchEach(const QUrl &book, const QStringList &hrefs, const ReceiveCards &receive)
+{
+    const QList<DavTransport::Header> headers{{"Depth", "1"}};
+    QByteArray body;
+    DavTransport::Pending pending;
+    const auto send = [&](qsizetype start) {
+        body = DavXml::multigetRequest(hrefs.mid(start, kMultigetBatch));
+        pending = m_transport.start("REPORT", book, body, headers);
+    };
+    if (!hrefs.isEmpty())
+        send(0);
     for (qsizetype start = 0; start < hrefs.size(); start += kMultigetBatch) {
         Result<DavXml::Multistatus> answer =
-            multistatus("REPORT", book, DavXml::multigetRequest(hrefs.mid(start, kMultigetBatch)), "1");
+            multistatusOf(redirected(m_transport.finish(pending), "REPORT", body, headers));
         if (!answer.ok())
             return answer.failure();
+        if (start + kMultigetBatch < hrefs.size())
+            send(start + kMultigetBatch);
+        QList<FetchedCard> cards;
         for (DavXml::Resource &resource : answer->resources) {
             if (resource.status < 300 && !resource.addressData.isEmpty())
                 cards.append({hrefPath(book, resource.href), resource.etag, std::move(resource.addressData)});
         }
+        if (Result<> received = receive(cards); !received.ok())
+            return received;
     }
-    return cards;
+    return {};
 }
 
 Result<WriteOutcome> CardDavClient::put(const QUrl &book, const QString &href, const QByteArray &card,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // An address book on the server, as the sign-in lists them.
 struct AddressBookInfo
@@ -85,6 +86,10 @@ public:
     // The cards at `hrefs`, fetched in batches of kMultigetBatch; cards gone meanwhile are
     // left out.
     Result<QList<FetchedCard>> fetch(const QUrl &book, const QStringList &hrefs);
+    // The same, each batch handed to `receive` as it arrives while the next one travels; the
+    // first failure, of either, ends it.
+    using ReceiveCards = std::function<Result<>(const QList<FetchedCard> &cards)>;
+    Result<> fetchEach(const QUrl &book, const QStringList &hrefs, const ReceiveCards &receive);
 
     // Writes a card: a new one (empty `etag`, never over one that exists) or over the
     // version `etag`.
@@ -99,10 +104,14 @@ public:
 
 private:
     // Sends the request, following redirects to addresses the transport allows.
-    Result<DavResponse> request(const QByteArray &method, QUrl url, const QByteArray &body,
+    Result<DavResponse> request(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                 const QList<DavTransport::Header> &headers = {});
+    // Follows the redirects `response` starts, sending the request again to each address.
+    Result<DavResponse> redirected(Result<DavResponse> response, const QByteArray &method, const QByteArray &body,
+                                   const QList<DavTransport::Header> &headers);
     Result<DavXml::Multistatus> multistatus(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                             const QByteArray &depth);
+    Result<DavXml::Multistatus> multistatusOf(const Result<DavResponse> &response);
     Result<QUrl> principalOf(const QUrl &url);
 
     DavTransport &m_transport;

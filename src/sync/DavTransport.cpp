@@ -26,12 +26,40 @@ Failure DavTransport::fail(Problem problem, QString message)
     return Failure{std::move(message)};
 }
 
+// What one request's certificate check found, and its reply.
+struct DavTransport::Pending::State
+{
+    QUrl url;
+    QNetworkReply *reply = nullptr;
+    bool insecure = false;
+    Problem problem = Problem::None;
+    QByteArray refusedFingerprint;
+
+    ~State()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
 Result<DavResponse> DavTransport::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                        const QList<Header> &headers)
 {
-    m_problem = Problem::None;
-    if (!ServerAddress::isAllowed(url))
-        return fail(Problem::InsecureAddress, u"This address is not secure: use one that starts with https://."_s);
+    Pending pending = start(method, url, body, headers);
+    return finish(pending);
+}
+
+DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                          const QList<Header> &headers)
+{
+    Pending pending;
+    pending.m_state = std::make_shared<Pending::State>();
+    Pending::State &state = *pending.m_state;
+    state.url = url;
+    if (!ServerAddress::isAllowed(url)) {
+        state.insecure = true;
+        return pending;
+    }
 
     QNetworkRequest request(url);
     // Redirects are followed by the sync itself, which checks each address first.
@@ -45,7 +73,12 @@ Result<DavResponse> DavTransport::send(const QByteArray &method, const QUrl &url
 
     ++m_requestCount;
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [this, reply](const QList<QSslError> &errors) {
+    state.reply = reply;
+    std::weak_ptr<Pending::State> checked = pending.m_state;
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [this, reply, checked](const QList<QSslError> &errors) {
+        const std::shared_ptr<Pending::State> state = checked.lock();
+        if (!state)
+            return;
         QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
         if (certificate.isNull() && !errors.isEmpty())
             certificate = errors.first().certificate();
@@ -54,15 +87,40 @@ Result<DavResponse> DavTransport::send(const QByteArray &method, const QUrl &url
             reply->ignoreSslErrors(errors);
             return;
         }
-        m_refusedFingerprint = fingerprint;
-        m_problem = m_trustedFingerprint.isEmpty() ? Problem::UntrustedCertificate : Problem::CertificateChanged;
+        state->refusedFingerprint = fingerprint;
+        state->problem = m_trustedFingerprint.isEmpty() ? Problem::UntrustedCertificate : Problem::CertificateChanged;
     });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    // The request's body is handed to the network's thread through this thread's event
+    // loop: once it is all sent, the answer comes while this thread does other work.
+    if (!body.isEmpty()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&loop](qint64 sent, qint64 total) {
+            if (sent >= total)
+                loop.quit();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reply->deleteLater();
+    }
+    return pending;
+}
 
+Result<DavResponse> DavTransport::finish(Pending &pending)
+{
+    const std::shared_ptr<Pending::State> state = std::exchange(pending.m_state, {});
+    m_problem = Problem::None;
+    if (state->insecure)
+        return fail(Problem::InsecureAddress, u"This address is not secure: use one that starts with https://."_s);
+    QNetworkReply *reply = state->reply;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    if (state->problem != Problem::None) {
+        m_problem = state->problem;
+        m_refusedFingerprint = state->refusedFingerprint;
+    }
     if (m_problem == Problem::UntrustedCertificate)
         return Failure{u"This server's certificate is not trusted by this device."_s};
     if (m_problem == Problem::CertificateChanged)
@@ -79,6 +137,6 @@ Result<DavResponse> DavTransport::send(const QByteArray &method, const QUrl &url
     response.etag = QString::fromUtf8(reply->rawHeader("ETag"));
     const QByteArray location = reply->rawHeader("Location");
     if (!location.isEmpty())
-        response.location = url.resolved(QUrl::fromEncoded(location));
+        response.location = state->url.resolved(QUrl::fromEncoded(location));
     return response;
 }

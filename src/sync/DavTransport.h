@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 // An answer of the server: any HTTP status, with what the sync reads of it.
@@ -22,7 +23,7 @@ struct DavResponse
     bool isSuccess() const { return status >= 200 && status < 300; }
 };
 
-// Sends WebDAV requests one at a time and waits for each answer, for the sync, which runs
+// Sends WebDAV requests and waits for their answers, for the sync, which runs
 // on a thread of its own (tests call it on theirs). Every request carries the user's
 // name and password (HTTP Basic, only ever over HTTPS or to this machine), goes only to an
 // address ServerAddress allows, and is abandoned when nothing arrives for `timeout`.
@@ -56,10 +57,27 @@ public:
     DavTransport(const DavTransport &) = delete;
     DavTransport &operator=(const DavTransport &) = delete;
 
+    // A request on its way, whose answer finish() waits for.
+    class Pending
+    {
+    public:
+        Pending() = default;
+
+    private:
+        friend class DavTransport;
+        struct State;
+        std::shared_ptr<State> m_state;
+    };
+
     // Sends one request and waits for its answer. Any HTTP status but 401 is an answer;
     // failures carry a message in words and set problem().
     Result<DavResponse> send(const QByteArray &method, const QUrl &url, const QByteArray &body = {},
                              const QList<Header> &headers = {});
+    // The same in two halves, so that the next request travels while the last answer is
+    // handled. The answer arrives as this thread waits in finish().
+    Pending start(const QByteArray &method, const QUrl &url, const QByteArray &body = {},
+                  const QList<Header> &headers = {});
+    Result<DavResponse> finish(Pending &pending);
 
     Problem problem() const { return m_problem; }
     // The SHA-256 fingerprint of the certificate last refused (UntrustedCertificate or

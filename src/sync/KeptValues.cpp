@@ -2,14 +2,12 @@
 
 #include "common/SqliteDatabase.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectContext.h"
 
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
 #include <algorithm>
-#include <sqlite3.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -34,13 +32,8 @@ QVariant unarchived(const QByteArray &bytes)
 
 } // namespace
 
-Result<QList<FieldConflict>> keptValues::read(const QString &storePath, qint64 owner)
+Result<QList<FieldConflict>> keptValues::read(SqliteDatabase &db, qint64 owner)
 {
-    SqliteDatabase db([](int, const QString &detail) {
-        return u"The values changed on another device can't be read (%1)."_s.arg(detail);
-    });
-    if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
-        return opened.failure();
     Result<SqliteStatement> query = db.prepare("SELECT field, theirs FROM kept_value WHERE owner = ?");
     if (!query.ok())
         return query.failure();
@@ -54,6 +47,21 @@ Result<QList<FieldConflict>> keptValues::read(const QString &storePath, qint64 o
             ordered.append({field, *found});
     }
     return ordered;
+}
+
+Result<QList<FieldConflict>> keptValues::read(ObjectContext &context, qint64 owner)
+{
+    QList<FieldConflict> kept;
+    const Result<> read = context.readBeside([&](SqliteDatabase &db) -> Result<> {
+        Result<QList<FieldConflict>> values = keptValues::read(db, owner);
+        if (!values.ok())
+            return values.failure();
+        kept = std::move(values).value();
+        return {};
+    });
+    if (!read.ok())
+        return read.failure();
+    return kept;
 }
 
 void KeptValueWrites::merged(const ManagedObject *contact, const MergedCard &merged, const FriendCard &remote)

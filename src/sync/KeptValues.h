@@ -9,12 +9,15 @@
 #include <vector>
 
 class ManagedObject;
+class ObjectContext;
 class SqliteDatabase;
 
 namespace keptValues {
 // The values another device gave fields of the friend at row `owner` while this device
-// changed them too, in the order of mergedFields(). Read over a connection of its own.
-Result<QList<FieldConflict>> read(const QString &storePath, qint64 owner);
+// changed them too, in the order of mergedFields().
+Result<QList<FieldConflict>> read(SqliteDatabase &db, qint64 owner);
+// The same over the store's own connection, as the screens read them.
+Result<QList<FieldConflict>> read(ObjectContext &context, qint64 owner);
 } // namespace keptValues
 
 // Changes of the kept values, written in the same transaction as the change of the friend

@@ -11,6 +11,7 @@
 #include "store/ObjectContext.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,9 @@ bool isMassDeletion(qsizetype count, qsizetype total)
 
 // Friends whose cards one step reads and hashes: small enough that the screens do not stall.
 constexpr qsizetype kFriendsPerStep = 25;
+// How long one step goes on taking fetched cards to merge (it finishes the card it is on):
+// with its save, well within a frame.
+constexpr qint64 kStepMs = 6;
 
 } // namespace
 
@@ -57,11 +61,21 @@ bool SyncEngine::isBeingEdited(const ContactEntity *contact) const
 Result<> SyncEngine::save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes,
                           const KeptValueWrites &kept)
 {
-    return m_context.save(records, [&](SqliteDatabase &db) -> Result<> {
-        if (Result<> written = writes(db); !written.ok())
-            return written;
-        return kept(db);
-    });
+    return m_context.save(
+        records,
+        [&](SqliteDatabase &db) -> Result<> {
+            if (Result<> written = writes(db); !written.ok())
+                return written;
+            return kept(db);
+        },
+        SqliteDatabase::Durability::InLog);
+}
+
+Result<> SyncEngine::syncToDisk()
+{
+    if (Result<> synced = SqliteDatabase::syncLog(m_storePath); !synced.ok())
+        return Failure{u"The sync's changes could not be written to the disk: %1"_s.arg(synced.error())};
+    return {};
 }
 
 Result<> SyncEngine::onContext(const std::function<Result<>()> &step)
@@ -180,13 +194,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
         return removed.failure();
 
     QStringList retry;
-    for (qsizetype start = 0; start < toFetch.size(); start += CardDavClient::kMultigetBatch) {
-        Result<QList<FetchedCard>> fetched = m_client.fetch(m_book, toFetch.mid(start, CardDavClient::kMultigetBatch));
-        if (!fetched.ok())
-            return fetched.failure();
-        if (Result<> received = receive(*fetched, local, retry, report); !received.ok())
-            return received.failure();
-    }
+    Result<> fetched = m_client.fetchEach(
+        m_book, toFetch, [&](const QList<FetchedCard> &cards) { return receive(cards, local, retry, report); });
+    if (!fetched.ok())
+        return fetched.failure();
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
@@ -211,100 +222,129 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     });
     if (!finished.ok())
         return finished.failure();
+    if (Result<> synced = syncToDisk(); !synced.ok())
+        return synced.failure();
     return report;
 }
 
 Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report)
 {
+    // Read here, on the sync's thread, so that the steps only merge and save.
+    QList<Incoming> incoming;
+    incoming.reserve(cards.size());
     for (const FetchedCard &fetched : cards) {
-        if (Result<> received = receiveOne(fetched, local, retry, report); !received.ok())
-            return received;
-        progress();
+        std::optional<FriendCard> remote = friendCardFromText(fetched.data);
+        if (!remote)
+            continue; // not a card Kithbook can read; it stays on the server as it is
+        const auto known = local.byHref.constFind(fetched.href);
+        std::optional<FriendCard> base;
+        if (known != local.byHref.cend())
+            base = friendCardFromText(known->card);
+        incoming.append({&fetched, std::move(*remote), std::move(base)});
     }
-    return {};
+    for (qsizetype next = 0; next < incoming.size();) {
+        const qsizetype first = next;
+        QList<GoingUp> goingUp;
+        Result<> merged = onContext([&]() -> Result<> {
+            Received received;
+            QElapsedTimer spent;
+            spent.start();
+            do
+                mergeOne(incoming.at(next++), local, received, goingUp, report);
+            while (next < incoming.size() && spent.elapsed() < kStepMs);
+            return keepReceived(received, local);
+        });
+        if (!merged.ok())
+            return merged;
+        for (const GoingUp &card : goingUp) {
+            if (Result<> sent = sendMerged(card, local, retry, report); !sent.ok())
+                return sent;
+        }
+        for (qsizetype i = first; i < next; ++i)
+            progress();
+    }
+    for (qsizetype i = incoming.size(); i < cards.size(); ++i)
+        progress();
+    return syncToDisk();
 }
 
-Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report)
+void SyncEngine::stage(ContactEntity *contact, const std::optional<FriendCard> &card, SyncedCard record,
+                       Received &received)
 {
-    const std::optional<FriendCard> remote = friendCardFromText(fetched.data);
-    if (!remote)
-        return {}; // not a card Kithbook can read; it stays on the server as it is
-    const auto known = local.byHref.constFind(fetched.href);
-    const bool isKnown = known != local.byHref.cend();
-    std::optional<FriendCard> base;
-    if (isKnown)
-        base = friendCardFromText(known->card);
+    if (card)
+        applyFriendCard(*contact, *card, m_context, m_thumbnailOf, m_clock.now());
+    // The friend as it now is here is what was synced.
+    record.hash = hashOf(friendCards::friendCard(*contact, {}));
+    received.writes.synced(contact, record);
+    received.records.insert(contact);
+    received.synced.append({contact, std::move(record), card.has_value()});
+}
 
-    // Applies `card` (when given) to the friend, and saves it with the record that it is
-    // in step with `record`, the server's card, and with the server's values it keeps.
-    const auto keep = [&](ContactEntity *contact, const std::optional<FriendCard> &card, SyncedCard record,
-                          const KeptValueWrites &kept) -> Result<> {
-        if (card)
-            applyFriendCard(*contact, *card, m_context, m_thumbnailOf, m_clock.now());
-        // The friend as it now is here is what was synced.
-        record.hash = hashOf(friendCards::friendCard(*contact, {}));
-        CardSyncWrites writes;
-        writes.synced(contact, record);
-        if (Result<> saved = save({contact}, writes, kept); !saved.ok())
-            return saved;
+Result<> SyncEngine::keepReceived(Received &received, Local &local)
+{
+    if (received.records.isEmpty())
+        return {};
+    if (Result<> saved = save(received.records, received.writes, received.kept); !saved.ok())
+        return saved;
+    for (auto &[contact, record, applied] : received.synced) {
         // Reminders are built from the saved friend's identity, as the editor builds them.
-        if (card) {
+        if (applied) {
             m_reminders.scheduleBirthdayReminders(*contact);
             m_reminders.scheduleContactReminder(*contact);
         }
         record.owner = contact->rowId();
         local.friendsByRow.insert(record.owner, contact);
         local.friendsById.insert(contact->id(), contact);
-        local.byHref.insert(record.href, record);
         local.hrefByOwner.insert(record.owner, record.href);
-        return {};
-    };
+        local.byHref.insert(record.href, std::move(record));
+    }
+    return {};
+}
 
-    ContactEntity *contact = nullptr;
-    MergedCard merged;
-    KeptValueWrites kept;
-    QByteArray hashMergedWith;
-    bool deferred = false;
-    Result<> merging = onContext([&]() -> Result<> {
-        if (isKnown ? local.rowsDeletedUnsaved.contains(known->owner) : local.idsDeletedUnsaved.contains(remote->id)) {
-            deferred = true;
-            return {};
-        }
-        contact = isKnown ? local.friendsByRow.value(known->owner) : unsyncedFriendWithId(remote->id, local);
-        const SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
-        if (!contact) {
-            contact = m_context.insertContact();
-            contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
-            ++report.received;
-            return keep(contact, remote, record, {});
-        }
-        if (isBeingEdited(contact)) {
-            deferred = true;
-            return {};
-        }
-        const FriendCard here = friendCards::friendCard(*contact, {});
-        merged = mergeCards(base, here, *remote);
-        for (const FieldConflict &conflict : merged.conflicts)
-            report.conflicts.append({contact->id(), conflict});
-        if (merged.changesLocal)
-            ++report.received;
-        if (merged.changesRemote) {
-            hashMergedWith = hashOf(here);
-            return {};
-        }
-        kept.merged(contact, merged, *remote);
-        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt, record, kept);
-    });
-    if (!merging.ok())
-        return merging;
-    if (deferred)
+void SyncEngine::mergeOne(const Incoming &card, Local &local, Received &received, QList<GoingUp> &goingUp,
+                          Report &report)
+{
+    const FetchedCard &fetched = *card.fetched;
+    const FriendCard &remote = card.remote;
+    const auto known = local.byHref.constFind(fetched.href);
+    const bool isKnown = known != local.byHref.cend();
+    if (isKnown ? local.rowsDeletedUnsaved.contains(known->owner) : local.idsDeletedUnsaved.contains(remote.id)) {
+        m_tokenInvalid = true; // fetched again once the deletion is saved
+        return;
+    }
+    ContactEntity *contact = isKnown ? local.friendsByRow.value(known->owner) : unsyncedFriendWithId(remote.id, local);
+    const SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
+    if (!contact) {
+        contact = m_context.insertContact();
+        contact->setId(remote.id.isNull() ? QUuid::createUuid() : remote.id);
+        ++report.received;
+        stage(contact, remote, record, received);
+        return;
+    }
+    if (isBeingEdited(contact)) {
         m_tokenInvalid = true; // fetched again once the user's edit is saved
-    if (hashMergedWith.isEmpty())
-        return {};
+        return;
+    }
+    const FriendCard here = friendCards::friendCard(*contact, {});
+    MergedCard merged = mergeCards(card.base, here, remote);
+    for (const FieldConflict &conflict : merged.conflicts)
+        report.conflicts.append({contact->id(), conflict});
+    if (merged.changesLocal)
+        ++report.received;
+    if (merged.changesRemote) {
+        goingUp.append({&card, contact, std::move(merged), hashOf(here)});
+        return;
+    }
+    received.kept.merged(contact, merged, remote);
+    stage(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt, record, received);
+}
 
+Result<> SyncEngine::sendMerged(const GoingUp &up, Local &local, QStringList &retry, Report &report)
+{
     // Both sides changed: the merged card goes up first, and is kept here only if the
     // friend did not change meanwhile.
-    const QByteArray card = updatedCard(fetched.data, merged.card);
+    const FetchedCard &fetched = *up.card->fetched;
+    const QByteArray card = updatedCard(fetched.data, up.merged.card);
     Result<WriteOutcome> written = m_client.put(m_book, fetched.href, card, fetched.etag);
     if (!written.ok())
         return written.failure();
@@ -314,14 +354,16 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
     }
     ++report.sent;
     return onContext([&]() -> Result<> {
-        kept.merged(contact, merged, *remote);
-        if (isBeingEdited(contact) || hashOf(friendCards::friendCard(*contact, {})) != hashMergedWith) {
+        Received received;
+        received.kept.merged(up.contact, up.merged, up.card->remote);
+        if (isBeingEdited(up.contact) || hashOf(friendCards::friendCard(*up.contact, {})) != up.hashMergedWith) {
             m_tokenInvalid = true; // changed here meanwhile: merged again next time
             // The server now has this device's values: the other device's live on only here.
-            return contact->isDeleted() ? Result<>() : save({}, {}, kept);
+            return up.contact->isDeleted() ? Result<>() : save({}, {}, received.kept);
         }
-        return keep(contact, merged.changesLocal ? std::optional(merged.card) : std::nullopt,
-                    SyncedCard{0, fetched.href, written->etag, {}, card}, kept);
+        stage(up.contact, up.merged.changesLocal ? std::optional(up.merged.card) : std::nullopt,
+              SyncedCard{0, fetched.href, written->etag, {}, card}, received);
+        return keepReceived(received, local);
     });
 }
 
@@ -430,38 +472,48 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!read.ok())
             return read;
+        // What the server now has, recorded in one save for the step: cut off before it, the
+        // next sync meets the cards written as conflicts and merges them as the same.
+        QList<std::pair<const Outgoing *, QString>> written;
         for (const Outgoing &card : outgoing) {
             const QString etag = local.byHref.value(card.href).etag;
-            Result<WriteOutcome> written = m_client.put(m_book, card.target, card.text, etag);
-            if (!written.ok())
-                return written.failure();
-            if (written->conflict) {
+            Result<WriteOutcome> outcome = m_client.put(m_book, card.target, card.text, etag);
+            if (!outcome.ok())
+                return outcome.failure();
+            if (outcome->conflict) {
                 if (card.href.isEmpty())
                     m_tokenInvalid = true; // a card of that name appeared: the next full listing meets it
                 else
                     retry.append(card.href);
                 continue;
             }
-            // The record says what the server now has; a friend changed meanwhile differs
-            // from it and goes up with the next sync.
-            Result<> saved = onContext([&]() -> Result<> {
-                if (card.contact->isDeleted())
-                    return {};
-                const SyncedCard record{card.contact->rowId(), card.target, written->etag, card.hash, card.text};
-                CardSyncWrites writes;
-                writes.synced(card.contact, record);
-                if (Result<> stored = save({}, writes); !stored.ok())
-                    return stored;
-                local.byHref.insert(card.target, record);
-                local.hrefByOwner.insert(record.owner, card.target);
-                return {};
-            });
-            if (!saved.ok())
-                return saved;
+            written.append({&card, outcome->etag});
             ++report.sent;
         }
+        // A friend changed meanwhile differs from its record and goes up with the next sync.
+        Result<> saved = onContext([&]() -> Result<> {
+            CardSyncWrites writes;
+            QList<SyncedCard> records;
+            for (const auto &[card, etag] : written) {
+                if (card->contact->isDeleted())
+                    continue;
+                records.append({card->contact->rowId(), card->target, etag, card->hash, card->text});
+                writes.synced(card->contact, records.last());
+            }
+            if (records.isEmpty())
+                return {};
+            if (Result<> stored = save({}, writes); !stored.ok())
+                return stored;
+            for (const SyncedCard &record : records) {
+                local.byHref.insert(record.href, record);
+                local.hrefByOwner.insert(record.owner, record.href);
+            }
+            return {};
+        });
+        if (!saved.ok())
+            return saved;
         for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
             progress();
     }
-    return {};
+    return syncToDisk();
 }

@@ -15,6 +15,7 @@
 #include <QUuid>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class Clock;
 class ContactEntity;
@@ -94,13 +95,54 @@ private:
         QByteArray text;
     };
 
+    // A fetched card as read on the sync's thread, with the card last synced at its href.
+    struct Incoming
+    {
+        const FetchedCard *fetched;
+        FriendCard remote;
+        std::optional<FriendCard> base;
+    };
+
+    // What one step of receiving saves in one transaction, and what it learns once saved.
+    struct Received
+    {
+        struct Synced
+        {
+            ContactEntity *contact;
+            SyncedCard record;
+            bool applied; // the friend took the server's values: its reminders change
+        };
+        QSet<ManagedObject *> records;
+        CardSyncWrites writes;
+        KeptValueWrites kept;
+        QList<Synced> synced;
+    };
+
+    // A merge that changes the server's card too: it goes up before it is kept here.
+    struct GoingUp
+    {
+        const Incoming *card;
+        ContactEntity *contact;
+        MergedCard merged;
+        QByteArray hashMergedWith;
+    };
+
     static Local indexed(const CardSyncSnapshot &snapshot);
     Result<QList<ContactEntity *>> allFriends();
     // Of `friends`, those whose fields changed since they were last synced (on the
     // context's thread).
     QList<Outgoing> changedAmong(const QList<ContactEntity *> &friends, const Local &local) const;
+    // Merges `cards` a few to a step, each step's in one save.
     Result<> receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report);
-    Result<> receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report);
+    // Merges one card into `received`, or into `goingUp` when the server's card changes too
+    // (on the context's thread).
+    void mergeOne(const Incoming &card, Local &local, Received &received, QList<GoingUp> &goingUp, Report &report);
+    // Applies `card` (when given) to the friend, to be saved with the record that it is in
+    // step with `record`, the server's card.
+    void stage(ContactEntity *contact, const std::optional<FriendCard> &card, SyncedCard record, Received &received);
+    // Saves what a step received and indexes it.
+    Result<> keepReceived(Received &received, Local &local);
+    Result<> sendMerged(const GoingUp &up, Local &local, QStringList &retry, Report &report);
     Result<> sendChanged(Local &local, QStringList &retry, Report &report);
     Result<> sendRemovals(const QList<RemovedCard> &removed, Report &report);
     static ContactEntity *unsyncedFriendWithId(const QUuid &id, const Local &local);
@@ -109,8 +151,10 @@ private:
     bool isBeingEdited(const ContactEntity *contact) const;
     QByteArray hashOf(const FriendCard &card) const;
     // Saves the sync's changes of `records` with its record of them and the values it keeps
-    // beside them.
+    // beside them, without waiting for the disk on the context's thread: syncToDisk() waits
+    // for it on the sync's.
     Result<> save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes, const KeptValueWrites &kept = {});
+    Result<> syncToDisk();
     // Runs `step` on the context's thread; a failure when the run was cancelled.
     Result<> onContext(const std::function<Result<>()> &step);
     void progress();

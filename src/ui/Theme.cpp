@@ -73,7 +73,7 @@ QColor Theme::cardOutline() const
 
 QColor Theme::calloutFill() const
 {
-    return m_dark ? QColor(Qt::black) : QColor(Qt::white);
+    return m_dark ? QColor(0x3A, 0x3A, 0x3C) : QColor(Qt::white);
 }
 
 QColor Theme::calloutText() const

@@ -41,6 +41,8 @@ public:
     // Fill of a section of a form or list on `background`.
     QColor groupedBackground() const;
     QColor cardOutline() const;
+    // A callout's box, raised off `background`: its shadow can't show on a dark page, so
+    // there the fill itself is lighter than the page.
     QColor calloutFill() const;
     QColor calloutText() const;
     QColor destructive() const;

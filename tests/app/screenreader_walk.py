@@ -4,7 +4,7 @@
 
 Through the walkthrough, adds a group, opens it, adds a friend, opens the profile, goes back
 and searches for the friend, opens the profile from the search and goes back to the search,
-then opens the share sheet from the side menu.
+then opens the share sheet from the side menu, and an alert from it ("Rate this app" with no browser).
 At each step it also checks what the bus shows: the page under a sheet is not on it, a sheet
 is named after its title, the window says its children changed when a sheet comes, and a
 row that a search filtered out leaves the bus. Run by tst_screenreader, which starts the private session and the app, with
@@ -99,15 +99,19 @@ def focused(root):
     return found
 
 
-def tab_to(root, name):
-    """Tabs until `name` has the focus, as a keyboard user would."""
+def tab_until(root, what, matches):
+    """Tabs until the control with the focus `matches`, as a keyboard user would."""
     for _ in range(30):
         node = focused(root)
-        if node is not None and node.name == name:
+        if node is not None and matches(node):
             return node
         key(0xFF09)  # Tab
         time.sleep(0.05)
-    raise Fault("Tab never reached '%s'" % name)
+    raise Fault("Tab never reached " + what)
+
+
+def tab_to(root, name):
+    return tab_until(root, "'%s'" % name, lambda node: node.name == name)
 
 
 def activate(window):
@@ -150,15 +154,39 @@ def listen_to_window_changes(window):
     pyatspi.Registry.registerEventListener(heard, "object:children-changed")
 
 
-def main():
-    global WINDOW
+def app_window():
+    """Kithbook's window on the bus, once it is there, with the keyboard."""
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the app on the bus", lambda: next((a for a in desktop if a and a.name == "Kithbook"), None))
     # Read afresh every time: what the bus shows now is what is checked.
     app.set_cache_mask(Atspi.Cache.NONE)
     window = wait_for("its window", lambda: app[0] if app.childCount else None)
-    WINDOW = window
     activate(window)
+    return window
+
+
+def save_group(window, sheet, name):
+    """Names the group in the open "Add Group" sheet and saves it."""
+    tab_to(sheet, "Group name")
+    type_text(name)
+    press(sheet, "Save")
+    wait_for("the sheet to go", lambda: find(window, "Add Group", pyatspi.ROLE_DIALOG) is None)
+
+
+def add_friend(window, name):
+    """Adds a friend named `name` to the open group."""
+    press(window, "Add Friend")
+    editor = named(window, "Add Friend", pyatspi.ROLE_DIALOG)
+    tab_to(editor, "Full Name")
+    type_text(name)
+    press(editor, "Done")
+    wait_for("the editor to go", lambda: find(window, "Add Friend", pyatspi.ROLE_DIALOG) is None)
+
+
+def main():
+    global WINDOW
+    window = app_window()
+    WINDOW = window
 
     step("walkthrough")
     for label in ("Continue", "Continue", "Get Started"):
@@ -174,21 +202,11 @@ def main():
     # Under the sheet the group list is not on the bus.
     if find(window, "Menu") is not None:
         raise Fault("the group list's 'Menu' stays on the bus under the sheet")
-    tab_to(sheet, "Group name")
-    type_text("Family")
-    press(sheet, "Save")
-    wait_for("the sheet to go", lambda: find(window, "Add Group", pyatspi.ROLE_DIALOG) is None)
+    save_group(window, sheet, "Family")
 
-    step("open the group")
+    step("open the group, add a friend")
     press(window, "Family")
-    press(window, "Add Friend")
-
-    step("add a friend")
-    editor = named(window, "Add Friend", pyatspi.ROLE_DIALOG)
-    tab_to(editor, "Full Name")
-    type_text("Anna Berg")
-    press(editor, "Done")
-    wait_for("the editor to go", lambda: find(window, "Add Friend", pyatspi.ROLE_DIALOG) is None)
+    add_friend(window, "Anna Berg")
 
     step("open the profile")
     press(window, "Anna Berg")
@@ -226,6 +244,18 @@ def main():
     press(window, "Share this app")
     share = named(window, "Share", pyatspi.ROLE_DIALOG)
     named(share, "Copy link")
+
+    step("an alert: named by its title, alone on the bus")
+    key(0xFF1B)  # Escape
+    wait_for("the share sheet to go", lambda: find(window, "Share", pyatspi.ROLE_DIALOG) is None)
+    # The side menu stays open under the share sheet; with no browser here, the row says so.
+    press(window, "Rate this app")
+    alert = named(window, "Not available", pyatspi.ROLE_DIALOG)
+    if find(window, "Settings") is not None:
+        raise Fault("the side menu under the alert stays on the bus")
+    named(alert, "No app on this device can open web pages.")
+    key(0xFF1B)  # Escape
+    wait_for("the alert to go", lambda: find(window, "Not available", pyatspi.ROLE_DIALOG) is None)
     step("done")
 
 

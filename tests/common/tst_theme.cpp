@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QPalette paletteWithWindow(const QColor &window)
@@ -13,6 +15,20 @@ QPalette paletteWithWindow(const QColor &window)
     QPalette palette = QGuiApplication::palette();
     palette.setColor(QPalette::Window, window);
     return palette;
+}
+
+// WCAG's contrast ratio: 1 for the same colour, 21 for black on white.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 } // namespace
 
@@ -53,6 +69,23 @@ private slots:
         Theme theme;
         QGuiApplication::setPalette(paletteWithWindow(dark ? Qt::white : Qt::black));
         QCOMPARE(theme.dark(), dark);
+    }
+
+    // A callout is a box of its own on the page in either appearance, not just its words.
+    void theCalloutStandsOutFromThePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theCalloutStandsOutFromThePage()
+    {
+        QFETCH(bool, dark);
+        Theme theme;
+        theme.setDark(dark);
+        QVERIFY2(contrastRatio(theme.calloutFill(), theme.background()) >= 1.1,
+                 qPrintable(theme.calloutFill().name() + QLatin1String(" on ") + theme.background().name()));
+        QVERIFY(contrastRatio(theme.calloutText(), theme.calloutFill()) >= 4.5);
     }
 };
 

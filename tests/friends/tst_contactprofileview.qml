@@ -73,11 +73,18 @@ Item {
         // Two cards share a row; the star sign is read whole beside or under the date.
         function test_birthdayCardShowsTheWholeSign_data() {
             return [
-                {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius", pointSize: 12},
-                {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn", pointSize: 12},
-                {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius", pointSize: 16},
-                {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius", pointSize: 12},
-                {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo", pointSize: 16},
+                {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius",
+                 pointSize: 12, spoken: "Birthday, Dec 2, Sagittarius"},
+                {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn",
+                 pointSize: 12, spoken: "Birthday, Dec 30, Capricorn"},
+                {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius",
+                 pointSize: 16, spoken: "Birthday, Jan 20, Aquarius"},
+                {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius",
+                 pointSize: 12, spoken: "Birthday, Dec 2, Sagittarius"},
+                {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo",
+                 pointSize: 16, spoken: "Birthday, Jul 23, Leo"},
+                {tag: "Gemini, 390", width: 390, birthday: new Date(1990, 5, 14), sign: "Gemini",
+                 pointSize: 16, spoken: "Birthday, Jun 14, Gemini"},
             ]
         }
 
@@ -98,6 +105,12 @@ Item {
             // Inside the card: the flow it sits in is as wide as the card's content.
             verify(sign.x + sign.width <= sign.parent.width + 0.5)
             verify(value.x + value.width <= value.parent.width + 0.5)
+            // A screen reader reads the card as one, sign included.
+            let card = sign
+            while (card && card.Accessible.role !== Accessible.StaticText)
+                card = card.parent
+            verify(card, "the card around the sign")
+            compare(card.Accessible.name, data.spoken)
         }
 
         // Each family line, card and action is drawn with its own symbol and colour.

@@ -1,3 +1,4 @@
+#include "common/Clock.h"
 #include "common/Uuid.h"
 #include "friends/ContactProfileViewModel.h"
 #include "friends/ContactProfileViewWrapperModel.h"
@@ -11,11 +12,14 @@
 #include "support/StoreLock.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+const FixedClock kNow(QDateTime(QDate(2026, 5, 4), QTime(10, 30)));
+
 QStringList actionLabels(const ContactProfileViewModel &profile)
 {
     QStringList labels;
@@ -57,6 +61,7 @@ private slots:
     void familyInTableOrder();
     void deleteWithdrawsRemindersAndSaves();
     void failedDeleteSaysWhyAndStaysPending();
+    void shareWritesTheCardStampedWithTheClocksTime();
     void wrapperFindsTheFriendOrSaysItIsGone();
     void wrapperFollowsALaterTap();
     void keptValueNotes_data();
@@ -64,6 +69,7 @@ private slots:
     void everyMergedFieldHasAName();
     void useThisTakesTheValueAndSaves_data();
     void useThisTakesTheValueAndSaves();
+    void useThisMakesTheGroupAtTheClocksTime();
     void keepMineDropsTheNoteOnly();
     void failedUseThisSaysWhyAndLosesNothing();
     void notesFollowWhatTheSyncKeeps();
@@ -82,7 +88,7 @@ struct KeptFixture
         anna->setPhone(u"mine"_s);
         if (!store.context().save(keeping(anna, {conflict})).ok())
             qFatal("not saved");
-        profile = std::make_unique<ContactProfileViewModel>(store.context(), anna, nullptr);
+        profile = std::make_unique<ContactProfileViewModel>(store.context(), anna, nullptr, kNow);
     }
     QList<FieldConflict> kept() { return keptValuesFixture::keptAt(store.storePath(), anna->rowId()); }
 
@@ -186,7 +192,7 @@ void TestProfile::addresses()
     contact->setCountry(parts[5]);
     QCOMPARE(fullAddress(*contact), full);
     QCOMPARE(addressLines(*contact), lines);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QCOMPARE(profile.showsAddressCard(), !full.isEmpty());
 }
 
@@ -195,7 +201,7 @@ void TestProfile::onlyANameShowsNothingElse()
     TestStore store;
     ContactEntity *contact = store.context().insertContact();
     contact->setName(u"Robert"_s);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QCOMPARE(profile.name(), u"Robert"_s);
     QCOMPARE(profile.nickname(), QString());
     QVERIFY(!profile.hasPhoto());
@@ -231,7 +237,7 @@ void TestProfile::actionRow()
     ContactEntity *contact = store.context().insertContact();
     contact->setPhone(phone);
     contact->setEmail(email);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QCOMPARE(actionLabels(profile), labels);
     if (!phone.isEmpty())
         QCOMPARE(profile.messageRecipients(), QStringList{phone}); // unchanged, brackets and all
@@ -243,7 +249,7 @@ void TestProfile::whiteSpaceCountsAsPresent()
     ContactEntity *contact = store.context().insertContact();
     contact->setHobbies(u" "_s);
     contact->setSpouse(u" "_s);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QCOMPARE(cardTitled(profile, u"Hobbies"_s).value(u"value"_s).toString(), u" "_s);
     QCOMPARE(profile.familyLineList().size(), 1);
 }
@@ -269,7 +275,7 @@ void TestProfile::reminderCard()
     TestStore store;
     ContactEntity *contact = store.context().insertContact();
     contact->setReminderFrequency(frequency);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     const QVariantMap card = cardTitled(profile, u"Reminder"_s);
     QCOMPARE(!card.isEmpty(), shown);
     QCOMPARE(card.value(u"value"_s).toString(), value);
@@ -285,7 +291,7 @@ void TestProfile::birthdayCardHasNoYear()
     contact->setDietaryRestrictions(u"Vegan"_s);
     contact->setHobbies(u"Chess"_s);
     contact->setReminderFrequency(1);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QStringList titles;
     QStringList kinds;
     for (const QVariant &card : profile.cards()) {
@@ -306,7 +312,7 @@ void TestProfile::noteCountsWhenItHasText()
 {
     TestStore store;
     ContactEntity *contact = store.context().insertContact();
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     contact->setNotes(AttributedText());
     QVERIFY(!profile.hasNote());
     contact->setNotes(AttributedText(u" "_s));
@@ -320,7 +326,7 @@ void TestProfile::familyInTableOrder()
     contact->setPets(u"Rex"_s);
     contact->setSpouse(u"Sam"_s);
     contact->setParents(u"Jo & Al"_s);
-    ContactProfileViewModel profile(store.context(), contact, nullptr);
+    ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QStringList members;
     QStringList texts;
     for (const QVariant &line : profile.familyLineList()) {
@@ -339,7 +345,7 @@ void TestProfile::deleteWithdrawsRemindersAndSaves()
     QVERIFY(anna && ben);
     QCOMPARE(fixture.pendingFriendIds().size(), 6);
 
-    ContactProfileViewModel profile(fixture.store.context(), anna, &fixture.service);
+    ContactProfileViewModel profile(fixture.store.context(), anna, &fixture.service, fixture.centre.clock);
     QVERIFY(profile.deleteFriend());
     QVERIFY(profile.isDeleted());
     QCOMPARE(fixture.pendingFriendIds(), QStringList(3, ben->idText()));
@@ -353,7 +359,7 @@ void TestProfile::failedDeleteSaysWhyAndStaysPending()
     ContactEntity *anna = store.context().insertContact();
     anna->setName(u"Anna"_s);
     QVERIFY(store.context().save().ok());
-    ContactProfileViewModel profile(store.context(), anna, nullptr);
+    ContactProfileViewModel profile(store.context(), anna, nullptr, kNow);
     LogCapture log;
     {
         StoreLock lock(store.controller());
@@ -366,6 +372,25 @@ void TestProfile::failedDeleteSaysWhyAndStaysPending()
     QVERIFY(store.context().save().ok()); // the deletion was kept and is written now
     store.reopen();
     QVERIFY(store.context().fetch(FetchRequest::all<ContactEntity>()).isEmpty());
+}
+
+void TestProfile::shareWritesTheCardStampedWithTheClocksTime()
+{
+    TestStore store;
+    ContactEntity *anna = store.context().insertContact();
+    anna->setName(u"Anna"_s);
+    ContactProfileViewModel profile(store.context(), anna, nullptr, kNow);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Anna.vcf"_s);
+    QVERIFY(profile.shareTo(QUrl::fromLocalFile(path)));
+    QVERIFY(!profile.shareFailed());
+    QFile card(path);
+    QVERIFY(card.open(QIODevice::ReadOnly));
+    // 10:30 in Berlin's summer.
+    QVERIFY2(card.readAll().contains("\r\nREV:20260504T083000Z\r\n"), qPrintable(path));
+
+    QVERIFY(!profile.shareTo(QUrl(u"https://example.org/Anna.vcf"_s)));
+    QVERIFY(profile.shareFailed());
 }
 
 void TestProfile::wrapperFindsTheFriendOrSaysItIsGone()
@@ -484,6 +509,15 @@ void TestProfile::useThisTakesTheValueAndSaves()
     ContactEntity *anna = fixture.store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
     QCOMPARE(fieldValue(friendCards::friendCard(*anna, {}), field), theirs);
     QVERIFY(keptValuesFixture::keptAt(fixture.store.storePath(), anna->rowId()).isEmpty());
+}
+
+void TestProfile::useThisMakesTheGroupAtTheClocksTime()
+{
+    KeptFixture fixture({u"group"_s, QVariant(u"Work"_s)});
+    QVERIFY(fixture.profile->useKeptValue(u"group"_s));
+    QVERIFY(fixture.anna->group());
+    QCOMPARE(fixture.anna->group()->name(), u"Work"_s);
+    QCOMPARE(fixture.anna->group()->createdAt(), kNow.now());
 }
 
 void TestProfile::keepMineDropsTheNoteOnly()

@@ -75,6 +75,7 @@ Item {
             const cells = findChild(opener.picker, "pictureCells")
             verify(cells)
             tryCompare(cells, "visible", true)
+            tryCompare(cells.model, "listing", false)
             return cells
         }
 
@@ -303,6 +304,7 @@ Item {
             compare(cells.currentItem.Accessible.name, "Folder trip")
             keyClick(Qt.Key_Space)
             tryCompare(findChild(opener.picker, "folderTitle"), "text", "trip")
+            tryCompare(cells, "count", 2)
             // Newest first: second.jpg, then first.jpg.
             keyClick(Qt.Key_Right)
             compare(cells.currentItem.Accessible.name, "first.jpg")
@@ -315,12 +317,31 @@ Item {
             verifyCancelled(opener)
         }
 
+        // A file named as a picture that isn't one shows a plain cell with its name, quietly:
+        // no warning for it, however many there are.
+        function test_aPictureThatDoesNotDecodeShowsItsName() {
+            failOnWarning(/.*/)
+            testPictures.writeText("odd/damaged.jpg", "not a picture")
+            const opener = openedPicker(ImagePicker.PhotoLibrary, CropGeometry.Circle,
+                                        testPictures.writeJpeg("odd/fine.jpg", 300, 200, 1))
+            const cells = pictureCells(opener)
+            tryCompare(cells, "count", 2)
+            const damaged = findChild(cells, "cell:damaged.jpg")
+            const fine = findChild(cells, "cell:fine.jpg")
+            tryVerify(() => findChild(fine, "cellPicture").shown)
+            verify(!findChild(fine, "cellName").visible)
+            tryVerify(() => findChild(damaged, "cellPicture").failed)
+            verify(!findChild(damaged, "cellPicture").shown)
+            verify(findChild(damaged, "cellName").visible)
+            compare(findChild(damaged, "cellName").text, "damaged.jpg")
+        }
+
         function test_folderWithoutPicturesSaysSoAndLeadsUp() {
             const opener = openedPicker(ImagePicker.PhotoLibrary, CropGeometry.Circle,
                                         testPictures.writeText("bare/empty/notes.txt", "no pictures"))
             pictureCells(opener)
             const empty = findChild(opener.picker, "emptyFolderText")
-            verify(empty.visible)
+            tryCompare(empty, "visible", true)
             compare(empty.text, "There are no pictures or folders in this folder.")
             click(opener.picker.contentItem, "folderUpButton")
             tryCompare(empty, "visible", false)

@@ -43,6 +43,7 @@ Item {
 
             tryVerify(() => map.visible, 5000)
             verify(!status.visible)
+            compare(map.Accessible.name, "Map of Pariser Platz 1, 10117 Berlin")
             compare(testMaps.searchCount(), searches + 1) // coming on screen once asks once
             compare(view.implicitWidth, 90)
             // The credit under the map, whole and large enough to read.

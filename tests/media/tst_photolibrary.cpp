@@ -43,6 +43,24 @@ private slots:
         QVERIFY(!patterns.contains(QStringLiteral("*.txt")));
         QCOMPARE(patterns.count(QStringLiteral("*.webp")), 1);
     }
+
+    void tellsPictureNamesInAnyCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("camera's capitals") << QStringLiteral("IMG_0001.JPG") << true;
+        QTest::newRow("mixed case") << QStringLiteral("scan.Jpeg") << true;
+        QTest::newRow("not decodable yet") << QStringLiteral("photo.heic") << true;
+        QTest::newRow("two suffixes, the last counts") << QStringLiteral("photo.jpg.txt") << false;
+        QTest::newRow("text") << QStringLiteral("notes.txt") << false;
+        QTest::newRow("no suffix") << QStringLiteral("jpg") << false;
+        QTest::newRow("a suffix alone") << QStringLiteral(".png") << false;
+    }
+    void tellsPictureNamesInAnyCase()
+    {
+        QFETCH(QString, name);
+        QTEST(PhotoLibrary::isPictureName(name), "picture");
+    }
 };
 
 QTEST_MAIN(TestPhotoLibrary)

@@ -40,6 +40,12 @@ void make(const QString &folder, const QStringList &entries)
     }
 }
 
+// Waits for the model's rows: it reads a folder on a worker thread.
+bool listed(const PictureFolderModel &model)
+{
+    return QTest::qWaitFor([&model] { return !model.listing(); }, 5000);
+}
+
 QStringList names(const PictureFolderModel &model)
 {
     QStringList listed;
@@ -64,8 +70,8 @@ private slots:
         QTest::addColumn<int>("pictures");
 
         QTest::newRow("folders by name in any case, then pictures newest first")
-            << QStringList{"b.jpg@30", "a.png@10", "Zoo/", "alpha/", "c.JPG@20"}
-            << QStringList{"alpha", "Zoo", "a.png", "c.JPG", "b.jpg"} << 3;
+            << QStringList{"b.jpg@30", "a.png@10", "Zoo/", "alpha/", "c.JPG@20", "d.Jpeg@40"}
+            << QStringList{"alpha", "Zoo", "a.png", "c.JPG", "b.jpg", "d.Jpeg"} << 4;
         QTest::newRow("pictures changed at the same time by name")
             << QStringList{"b.png@5", "a.png@5", "c.png@5"} << QStringList{"a.png", "b.png", "c.png"} << 3;
         // Listing doesn't decode: a damaged picture is found out when it is shown or picked.
@@ -83,6 +89,7 @@ private slots:
         make(folder.path(), entries);
         PictureFolderModel model;
         model.setFolder(QUrl::fromLocalFile(folder.path()));
+        QVERIFY(listed(model));
         QTEST(names(model), "listed");
         QTEST(model.pictureCount(), "pictures");
     }
@@ -93,6 +100,7 @@ private slots:
         make(folder.path(), {"Holidays/", "home.png@1", "Holidays/sea.jpg@1", "Holidays/sand.png@2"});
         PictureFolderModel model;
         model.setFolder(QUrl::fromLocalFile(folder.path()));
+        QVERIFY(listed(model));
         QVERIFY(model.canGoUp());
 
         // A picture's row is no way in.
@@ -100,6 +108,7 @@ private slots:
         QCOMPARE(model.folder(), QUrl::fromLocalFile(folder.path()));
 
         model.enter(model.rowNamed(QStringLiteral("Holidays")));
+        QVERIFY(listed(model));
         QCOMPARE(model.folder(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holidays"))));
         QCOMPARE(model.folderName(), QStringLiteral("Holidays"));
         QCOMPARE(names(model), (QStringList{"sea.jpg", "sand.png"}));
@@ -107,6 +116,7 @@ private slots:
                  QUrl::fromLocalFile(folder.filePath(QStringLiteral("Holidays/sea.jpg"))));
 
         model.goUp();
+        QVERIFY(listed(model));
         QCOMPARE(model.folder(), QUrl::fromLocalFile(folder.path()));
         QCOMPARE(names(model), (QStringList{"Holidays", "home.png"}));
     }
@@ -129,10 +139,37 @@ private slots:
         make(folder.path(), {"old.png@10"});
         PictureFolderModel model;
         model.setFolder(QUrl::fromLocalFile(folder.path()));
+        QVERIFY(listed(model));
         make(folder.path(), {"new.png@1"});
         QCOMPARE(names(model), QStringList{"old.png"});
         model.refresh();
+        QVERIFY(model.listing());
+        QCOMPARE(names(model), QStringList{"old.png"}); // kept while the folder is read again
+        QVERIFY(listed(model));
         QCOMPARE(names(model), (QStringList{"new.png", "old.png"}));
+    }
+
+    // Going on to another folder before the last one is read: the grid shows nothing of the
+    // last one, neither at once nor when its read ends, whichever ends first.
+    void aFolderLeftWhileItIsReadShowsNothing()
+    {
+        QTemporaryDir large;
+        QStringList many;
+        for (int i = 0; i < 3000; ++i)
+            many << QStringLiteral("IMG_%1.png@%2").arg(i).arg(i % 50);
+        make(large.path(), many);
+        QTemporaryDir small;
+        make(small.path(), {"only.png@1"});
+        PictureFolderModel model;
+        model.setFolder(QUrl::fromLocalFile(large.path()));
+        QVERIFY(listed(model));
+        model.refresh();
+        model.setFolder(QUrl::fromLocalFile(small.path()));
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(listed(model));
+        QCOMPARE(names(model), QStringList{"only.png"});
+        QTest::qWait(300); // for the large folder's read, were it still to come
+        QCOMPARE(names(model), QStringList{"only.png"});
     }
 };
 

@@ -9,36 +9,15 @@
 #include "store/EntitySchema.h"
 #include "store/StoredPictureAddress.h"
 #include "store/StoredPictureReader.h"
+#include "support/ProviderAnswer.h"
 #include "support/TestPictures.h"
 #include "support/TestStore.h"
 
 #include <QGuiApplication>
-#include <QQuickTextureFactory>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace testpictures;
-
-namespace {
-
-struct Answer
-{
-    QImage image;
-    QString error;
-};
-
-Answer ask(StoredPictureProvider &provider, const QUrl &address, QSize size)
-{
-    const QString id = address.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, size));
-    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    if (!finished.wait(5000))
-        return {{}, QStringLiteral("no answer")};
-    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    return {texture ? texture->image() : QImage(), response->errorString()};
-}
-
-} // namespace
 
 class TestStoredPictureProvider : public QObject
 {
@@ -88,7 +67,7 @@ private slots:
         QVERIFY(store.context().save().ok());
 
         StoredPictureProvider provider(store.context().storePath());
-        const Answer answer = ask(provider, group->pictureAddress(), QSize(50, 50));
+        const ProviderAnswer answer = askProvider(provider, group->pictureAddress(), QSize(50, 50));
         QVERIFY2(answer.error.isEmpty(), qPrintable(answer.error));
         QVERIFY(answer.image.width() >= 50 && answer.image.height() >= 50);
         QVERIFY(answer.image.width() < 200); // reduced, not the whole picture
@@ -105,7 +84,7 @@ private slots:
         QVERIFY(store.context().save().ok());
         StoredPictureProvider provider(store.context().storePath());
         const QUrl framed = StoredPictures().framedAddress(group->pictureAddress(), StoredPictures::Stretch, 6);
-        const QImage image = ask(provider, framed, QSize(80, 80)).image;
+        const QImage image = askProvider(provider, framed, QSize(80, 80)).image;
         QCOMPARE(image.size(), QSize(80, 80));
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(40, 40)), 255);
@@ -119,7 +98,7 @@ private slots:
         friendRecord->setThumbnailImageData(png(quadrants(QSize(120, 80))));
         QVERIFY(store.context().save().ok());
         StoredPictureProvider provider(store.context().storePath());
-        QCOMPARE(ask(provider, friendRecord->thumbnailAddress(), QSize()).image.size(), QSize(120, 80));
+        QCOMPARE(askProvider(provider, friendRecord->thumbnailAddress(), QSize()).image.size(), QSize(120, 80));
     }
 
     // Each answer QML turns into its placeholder.
@@ -149,7 +128,7 @@ private slots:
         else if (id == QLatin1String("damaged"))
             address = damaged->pictureAddress();
         StoredPictureProvider provider(store.context().storePath());
-        const Answer answer = ask(provider, address, QSize(40, 40));
+        const ProviderAnswer answer = askProvider(provider, address, QSize(40, 40));
         QVERIFY(answer.image.isNull());
         QVERIFY(!answer.error.isEmpty());
         QVERIFY(answer.error != QLatin1String("no answer"));
@@ -192,7 +171,7 @@ private slots:
         const QString id = group->pictureAddress().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
         for (int i = 0; i < 200; ++i)
             delete provider.requestImageResponse(id, QSize(60, 60));
-        QCOMPARE(ask(provider, group->pictureAddress(), QSize(60, 60)).error, QString());
+        QCOMPARE(askProvider(provider, group->pictureAddress(), QSize(60, 60)).error, QString());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "media/CropGeometry.h"
 #include "platform/notifications/FreedesktopNotifications.h"
+#include "store/BackupService.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "shell/Kithbook_2App.h"
@@ -24,6 +25,9 @@
 #include "sync/KeptValues.h"
 #include "sync/PasswordVault.h"
 #include "sync/SyncService.h"
+#include "settings/SyncSettingsViewModel.h"
+#include "support/RadicaleServer.h"
+#include "support/TestHttpServer.h"
 #include "SampleAddressBook.h"
 
 #include <QDir>
@@ -209,13 +213,15 @@ public:
 
     // What the screens rendered next read as their environment.
     void use(AppEnvironment &environment) { m_environment = &environment; }
+    // Whether the screen `name` is among those to render.
+    bool wants(const QString &name) const { return name.contains(m_only); }
 
     // Loads `file` with `properties`, lets `prepare` set the scene up, and saves a picture
     // of the window as `name` (with "-dark" in dark appearance).
     void render(const QString &name, bool dark, const char *file, const QVariantMap &properties,
                 const std::function<void(QQuickWindow *)> &prepare = {})
     {
-        if (!name.contains(m_only))
+        if (!wants(name))
             return;
         qputenv("KITHBOOK_APPEARANCE", dark ? "dark" : "light");
         QQmlApplicationEngine engine;
@@ -551,9 +557,21 @@ void renderContactPicker(Renderer &renderer, Settings &settings, const QString &
     settings.setAddressBookSource(QString());
 }
 
-// The settings' sync section signed out, with a problem in what was entered, and signed in
-// and synced two minutes ago, over the sample notebook. No server is asked. The renderer
-// goes back to `after` at the end.
+// Runs the event loop until `done` holds, for up to ten seconds.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The settings' sync section signed out, with a problem in what was entered, signing in,
+// choosing one of the server's address books, signed in and synced two minutes ago, and
+// offline with three changes waiting. The servers asked are this machine's own: a local
+// Radicale with two address books, one that never answers, and a port nothing listens on.
+// The renderer goes back to `after` at the end.
 void renderSyncSection(Renderer &renderer, PersistenceController &sample, NotificationService &reminders,
                        const QString &folder, AppEnvironment &after)
 {
@@ -566,45 +584,148 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
                               QUrl(QStringLiteral("https://cloud.example.com/dav/anna/kithbook/")),
                               QStringLiteral("Kithbook"),
                               {}};
-    const auto enter = [](QQuickWindow *window) {
+    const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1/").arg(TestHttpServer::closedPort()));
+    const SyncAccount offlineAccount{nowhere,
+                                     QStringLiteral("anna"),
+                                     nowhere.resolved(QUrl(QStringLiteral("anna/kithbook/"))),
+                                     QStringLiteral("Kithbook"),
+                                     {}};
+
+    // Three friends never sent, for the offline scene.
+    PersistenceController unsent(QDir(folder).filePath(QStringLiteral("sync-unsent")));
+    for (const char *name : {"Anna Bergmann", "Bob Lindqvist", "Chen Wei"}) {
+        ContactEntity *contact = unsent.viewContext()->insertContact();
+        contact->setName(QString::fromLatin1(name));
+        contact->setId(QUuid::createUuid());
+    }
+    if (!unsent.save().ok())
+        qFatal("The friends to send could not be saved");
+
+    // A server that takes its time, so signing in is still busy when the picture is taken.
+    TestHttpServer slow([](const TestHttpServer::Request &) {
+        TestHttpServer::Response response = TestHttpServer::Response::withStatus(207);
+        response.delay = std::chrono::seconds(60);
+        return response;
+    });
+    RadicaleServer radicale;
+    const bool wantsServers =
+        renderer.wants(QStringLiteral("sync-signing-in")) || renderer.wants(QStringLiteral("sync-choosing-book"));
+    if (wantsServers) {
+        // Radicale's own port when it is free, so the address looks as a user would type it.
+        if (!slow.listen(5232) && !slow.listen())
+            qFatal("No port for the slow server");
+        if (!radicale.start())
+            qFatal("Radicale did not start: %s", qPrintable(radicale.error()));
+        for (const QString &book : {QStringLiteral("Contacts"), QStringLiteral("Family & Friends")})
+            if (!radicale.makeAddressBook(book).ok())
+                qFatal("Radicale's address books could not be made");
+    }
+
+    const auto viewModelIn = [](QQuickWindow *window) -> QObject * {
         QObject *section = child(window, "syncSettingsSection");
-        auto *viewModel = section ? section->property("viewModel").value<QObject *>() : nullptr;
-        if (!viewModel)
-            return;
-        viewModel->setProperty("server", QStringLiteral("http://cloud.example.com"));
-        viewModel->setProperty("user", QStringLiteral("anna"));
-        viewModel->setProperty("password", QStringLiteral("secret"));
-        QMetaObject::invokeMethod(viewModel, "signIn");
+        return section ? section->property("viewModel").value<QObject *>() : nullptr;
+    };
+    const auto signInTo = [viewModelIn](const QString &server, const char *password) {
+        return [=](QQuickWindow *window) {
+            QObject *viewModel = viewModelIn(window);
+            if (!viewModel)
+                return;
+            viewModel->setProperty("server", server);
+            viewModel->setProperty("user", QString::fromLatin1(RadicaleServer::kUser));
+            viewModel->setProperty("password", QString::fromLatin1(password));
+            QMetaObject::invokeMethod(viewModel, "signIn");
+        };
+    };
+    const auto choosing = [&](QQuickWindow *window) {
+        signInTo(radicale.root().toString(), RadicaleServer::kPassword)(window);
+        QObject *viewModel = viewModelIn(window);
+        if (viewModel && !waitFor([viewModel] {
+                return viewModel->property("stage").value<SyncSettingsViewModel::Stage>()
+                    == SyncSettingsViewModel::Stage::ChoosingBook;
+            }))
+            qFatal("Radicale's address books were not listed");
     };
     // The service reads the account as it starts, as the program's does.
-    const auto render = [&](const QString &name, bool dark, bool signedIn, const QVariantMap &window,
-                            const std::function<void(QQuickWindow *)> &action) {
+    const auto render = [&](const QString &name, bool dark, const SyncAccount *signedIn, ObjectContext &context,
+                            const QVariantMap &window,
+                            const std::function<void(QQuickWindow *, SyncService &)> &action) {
+        if (!renderer.wants(name))
+            return;
         if (signedIn) {
-            settings.setSyncAccount(account);
+            settings.setSyncAccount(*signedIn);
             settings.setLastSyncAt(clock.now().addSecs(-2 * 60));
         } else {
             settings.clearSyncAccount();
         }
-        SyncService sync(*sample.viewContext(), reminders, settings, vault, clock,
-                         [](const QByteArray &) { return QByteArray(); });
+        SyncService sync(context, reminders, settings, vault, clock, [](const QByteArray &) { return QByteArray(); });
         AppEnvironment environment(
-            {.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders, .sync = &sync});
+            {.viewContext = &context, .settings = &settings, .reminders = &reminders, .sync = &sync});
         renderer.use(environment);
-        renderer.render(name, dark, "SettingsSectionWindow.qml", window, action);
+        std::function<void(QQuickWindow *)> prepare;
+        if (action)
+            prepare = [&](QQuickWindow *w) { action(w, sync); };
+        renderer.render(name, dark, "SettingsSectionWindow.qml", window, prepare);
         renderer.use(after);
     };
+    const auto windowAction = [](const std::function<void(QQuickWindow *)> &action) {
+        return [action](QQuickWindow *window, SyncService &) { action(window); };
+    };
+    const auto offline = [&](QQuickWindow *, SyncService &sync) {
+        sync.syncWithPassword(QStringLiteral("the password entered"));
+        if (!waitFor([&] { return sync.status().kind == SyncStatus::Kind::Offline; }))
+            qFatal("The sync did not go offline");
+    };
+    ObjectContext &notebook = *sample.viewContext();
     for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
         const QString suffix = QStringLiteral("-%1").arg(size.width());
         const QVariantMap window{{QStringLiteral("width"), size.width()},
                                  {QStringLiteral("height"), size.height()},
                                  {QStringLiteral("section"), QStringLiteral("SyncSettingsSection")}};
         for (const bool dark : {false, true}) {
-            render(QStringLiteral("sync-signed-out") + suffix, dark, false, window, {});
-            render(QStringLiteral("sync-error") + suffix, dark, false, window, enter);
-            render(QStringLiteral("sync-synced") + suffix, dark, true, window, {});
+            render(QStringLiteral("sync-signed-out") + suffix, dark, nullptr, notebook, window, {});
+            render(QStringLiteral("sync-error") + suffix, dark, nullptr, notebook, window,
+                   windowAction(signInTo(QStringLiteral("http://cloud.example.com"), "secret")));
+            render(QStringLiteral("sync-signing-in") + suffix, dark, nullptr, notebook, window,
+                   windowAction(signInTo(slow.url().toString(), RadicaleServer::kPassword)));
+            render(QStringLiteral("sync-choosing-book") + suffix, dark, nullptr, notebook, window,
+                   windowAction(choosing));
+            render(QStringLiteral("sync-synced") + suffix, dark, &account, notebook, window, {});
+            render(QStringLiteral("sync-offline") + suffix, dark, &offlineAccount, *unsent.viewContext(), window,
+                   offline);
         }
     }
     settings.clearSyncAccount();
+}
+
+// The restore question over the settings' backups section, with the longest title it asks:
+// the notebook kept before an earlier restore, on a long weekday and month. The renderer goes
+// back to `after` at the end.
+void renderRestoreQuestion(Renderer &renderer, const QString &folder, AppEnvironment::Services services,
+                           AppEnvironment &after)
+{
+    const QDir backupsFolder(QDir(folder).filePath(QStringLiteral("backups")));
+    backupsFolder.mkpath(QStringLiteral("."));
+    for (const char *name : {"Kithbook_2-2026-09-30-143000.sqlite", "Kithbook_2-2026-09-23.sqlite"}) {
+        QFile file(backupsFolder.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(180 * 1024, '\0')) < 0)
+            std::fprintf(stderr, "the sample backups could not be written\n");
+    }
+    const QString asked = backupsFolder.filePath(QStringLiteral("Kithbook_2-2026-09-30-143000.sqlite"));
+    BackupService backups(QDir(folder).filePath(QStringLiteral("Kithbook_2.sqlite")));
+    services.backups = &backups;
+    AppEnvironment environment(services);
+    renderer.use(environment);
+    for (const QSize size : {QSize(390, 844), QSize(320, 568)})
+        for (const bool dark : {false, true})
+            renderer.render(QStringLiteral("restore-question-%1").arg(size.width()), dark, "SettingsSectionWindow.qml",
+                            {{QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("section"), QStringLiteral("BackupSettingsSection")}},
+                            [&asked](QQuickWindow *window) {
+                                if (QObject *question = child(window, "confirmRestore"))
+                                    QMetaObject::invokeMethod(question, "ask", Q_ARG(QVariant, asked));
+                            });
+    renderer.use(after);
 }
 
 } // namespace
@@ -743,13 +864,16 @@ int main(int argc, char *argv[])
     const People people = addSamplePeople(peopleStore);
     RecordingUrlHandOff noApps; // nothing on this machine takes a message
     HandOffs handOffs(noApps);
-    MapFixture drawnMaps, failedMaps, slowMaps(std::chrono::milliseconds(8000));
+    MapFixture drawnMaps, failedMaps, offlineMaps, slowMaps(std::chrono::milliseconds(8000));
     failedMaps.geocoderFault = MapFixture::Fault::NoPlace;
+    offlineMaps.pointAt(TestHttpServer::closedPort()); // nothing answers, as with no network
     slowMaps.tileDelay = std::chrono::milliseconds(6000);
     AppEnvironment peopleEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, drawnMaps.services.get(), &handOffs});
     AppEnvironment failedMapEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, failedMaps.services.get(), &handOffs});
+    AppEnvironment offlineMapEnvironment(
+        {peopleStore.viewContext(), &settings, &center, &app, offlineMaps.services.get(), &handOffs});
     AppEnvironment slowMapEnvironment(
         {peopleStore.viewContext(), &settings, &center, &app, slowMaps.services.get(), &handOffs});
     const auto page = [](const char *kind, QObject *record, const char *property, QSize size) {
@@ -826,6 +950,9 @@ int main(int argc, char *argv[])
                             {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}});
             renderer.use(failedMapEnvironment);
             renderer.render(QStringLiteral("profile-map-failed") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.full, "contact", size), scrollTo("addressCard"));
+            renderer.use(offlineMapEnvironment);
+            renderer.render(QStringLiteral("profile-map-offline") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), scrollTo("addressCard"));
             renderer.use(slowMapEnvironment);
             renderer.render(QStringLiteral("profile-map-loading") + suffix, dark, "PageWindow.qml",
@@ -921,6 +1048,9 @@ int main(int argc, char *argv[])
     }
     renderContactPicker(renderer, settings, home.filePath(QStringLiteral("addressbooks")), setAuthorization);
     renderSyncSection(renderer, sample, reminders, home.path(), sampleEnvironment);
+    renderRestoreQuestion(renderer, home.filePath(QStringLiteral("restore")),
+                          {.viewContext = sample.viewContext(), .settings = &settings, .reminders = &reminders},
+                          sampleEnvironment);
     renderer.render(QStringLiteral("side-menu-open"), false, "Main.qml", {}, [](QQuickWindow *window) {
         if (QObject *contentView = child(window, "contentView"))
             contentView->setProperty("isShowingMenu", true);
@@ -963,6 +1093,9 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::WriteOnly))
             file.write(testpictures::jpeg(i % 3 == 1 ? testpictures::quadrants(size) : testpictures::scene(size), 80));
     }
+    // One that doesn't decode, shown as a plain cell with its name.
+    if (QFile damaged(pictures.filePath(QStringLiteral("IMG_2040.jpg"))); damaged.open(QIODevice::WriteOnly))
+        damaged.write("not a picture");
     for (const bool dark : {false, true})
         for (const QSize size : {QSize(390, 844), QSize(320, 568)})
             renderer.render(QStringLiteral("picker-grid") + (size.width() == 320 ? QStringLiteral("-320") : QString()),

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +149,26 @@ private slots:
         m_b.reset();
         if (!m_server.isRunning())
             QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    }
+
+    // A device (its vault with it) can go before the secret service has answered it, as
+    // a test's does, or the program's at quitting.
+    void vaultGoneBeforeItsAnswerHearsNothing()
+    {
+        bool heard = false;
+        {
+            PasswordVault vault;
+            vault.read(u"anna@http://127.0.0.1:1/"_s, [&](const PasswordVault::Read &) { heard = true; });
+            vault.write(u"anna@http://127.0.0.1:1/"_s, u"secret"_s, [&](bool) { heard = true; });
+            vault.remove(u"anna@http://127.0.0.1:1/"_s);
+        }
+        // Answers come in order: once a later read has its answer, those have theirs.
+        PasswordVault later;
+        std::optional<PasswordVault::Read> read;
+        later.read(u"anna@http://127.0.0.1:1/"_s, [&](const PasswordVault::Read &answer) { read = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), kNetworkWaitMs);
+        QCOMPARE(read->outcome, PasswordVault::Read::Outcome::NoSecretService);
+        QVERIFY(!heard);
     }
 
     void signInListsBooksMakesKithbookAndSyncsBothWays()

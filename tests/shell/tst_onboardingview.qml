@@ -81,7 +81,8 @@ Item {
             const shown = () => [0, 1, 2].filter(i => pages.itemAt(i).visible)
             compare(shown(), [0])
             pages.setCurrentIndex(1)
-            tryVerify(() => Math.abs(pages.contentItem.contentX - pages.itemAt(1).x) < 0.5)
+            // Where the move ends: a fraction short of it, the page before still shows an edge.
+            tryCompare(pages.contentItem, "contentX", pages.itemAt(1).x)
             compare(shown(), [1])
             pages.contentItem.contentX = pages.itemAt(1).x + pages.width / 2
             compare(shown(), [1, 2])

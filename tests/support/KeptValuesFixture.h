@@ -1,7 +1,10 @@
 #pragma once
 
 #include "store/ContactEntity.h"
+#include "common/SqliteDatabase.h"
 #include "sync/KeptValues.h"
+
+#include <sqlite3.h>
 
 // Values another device gave a friend's fields, kept as a sync keeps them, and read back.
 namespace keptValuesFixture {
@@ -17,10 +20,19 @@ inline KeptValueWrites keeping(const ContactEntity *contact, const QList<FieldCo
     return writes;
 }
 
-// The values kept beside the friend at `row` in the store at `storePath`.
+// The values kept beside the friend at `row`, as the file at `storePath` holds them: read
+// over a connection of the test's own, not the store's.
+inline Result<QList<FieldConflict>> readKeptAt(const QString &storePath, qint64 row)
+{
+    SqliteDatabase db([](int, const QString &detail) { return detail; });
+    if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY, 5000); !opened.ok())
+        return opened.failure();
+    return keptValues::read(db, row);
+}
+
 inline QList<FieldConflict> keptAt(const QString &storePath, qint64 row)
 {
-    const Result<QList<FieldConflict>> kept = keptValues::read(storePath, row);
+    const Result<QList<FieldConflict>> kept = readKeptAt(storePath, row);
     if (!kept.ok())
         qFatal("kept values not read: %s", qPrintable(kept.error()));
     return *kept;

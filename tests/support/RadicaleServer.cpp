@@ -126,6 +126,12 @@ QUrl RadicaleServer::home() const
     return root().resolved(QUrl(QString::fromLatin1(kUser) + u'/'));
 }
 
+Result<AddressBookInfo> RadicaleServer::makeAddressBook(const QString &name) const
+{
+    DavTransport transport({QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
+    return CardDavClient(transport).makeAddressBook(home(), name);
+}
+
 QString RadicaleServer::storageFolder() const
 {
     return m_folder.filePath(u"collections"_s);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
+#include "sync/CardDavClient.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -39,6 +42,8 @@ public:
     QUrl root() const;
     // The user's own collection, where clients make their address books.
     QUrl home() const;
+    // Makes an address book named `name` in the user's collection, as a client would.
+    Result<AddressBookInfo> makeAddressBook(const QString &name) const;
     // The folder the server keeps its collections in.
     QString storageFolder() const;
     const QString &error() const { return m_error; }

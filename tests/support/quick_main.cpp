@@ -1,4 +1,4 @@
-// The Qt Quick tests of one folder (QUICK_TEST_SOURCE_DIR). Each test file gets the app's
+// The Qt Quick tests of one folder (quickTestSourceDir). Each test file gets the app's
 // objects over a store and settings of its own, and `testPictures`, which writes picture
 // files of the test's own making into a temporary folder, and `testNotes`, which makes
 // stored notes and reads the notes the note components hand back, and `testMaps`, the map
@@ -14,6 +14,7 @@
 #include "shell/AppEnvironment.h"
 #include "shell/ControlActivation.h"
 #include "support/QuickTestObjects.h"
+#include "support/QuickTestSourceDir.h"
 #include "support/RecordingUrlHandOff.h"
 #include "platform/HandOffs.h"
 #include "support/RecordingPresenter.h"
@@ -103,6 +104,13 @@ private:
     std::unique_ptr<TestMaps> m_maps; // made once the application is: it runs a server
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(kithbook_quick, Setup)
+// QUICK_TEST_MAIN_WITH_SETUP, with the folder given at link time: this file is compiled once
+// for every folder's Quick test.
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "kithbook_quick", quickTestSourceDir, &setup);
+}
 
 #include "quick_main.moc"

@@ -192,6 +192,27 @@ private slots:
         QCOMPARE(m_transport->requestCount() - before, 2);
         QVERIFY(cards->last().data.startsWith("BEGIN:VCARD"));
         QVERIFY(!cards->last().etag.isEmpty());
+
+        // Batch by batch, the next one already on its way as the last is handled.
+        QList<std::pair<qsizetype, int>> handed; // cards, requests sent by then
+        const int start = m_transport->requestCount();
+        const Result<> each = m_client->fetchEach(book, hrefs, [&](const QList<FetchedCard> &batch) -> Result<> {
+            handed.append({batch.size(), m_transport->requestCount() - start});
+            return {};
+        });
+        QVERIFY2(each.ok(), qPrintable(each.error()));
+        const QList<std::pair<qsizetype, int>> expected{{CardDavClient::kMultigetBatch, 2}, {1, 2}};
+        QCOMPARE(handed, expected);
+
+        // A batch that could not be handled ends it with its failure.
+        int batches = 0;
+        const Result<> stopped = m_client->fetchEach(book, hrefs, [&](const QList<FetchedCard> &) -> Result<> {
+            ++batches;
+            return Failure{u"not saved"_s};
+        });
+        QVERIFY(!stopped.ok());
+        QCOMPARE(stopped.error(), u"not saved"_s);
+        QCOMPARE(batches, 1);
     }
 
     void deletedAddressBookIsSaidSo()

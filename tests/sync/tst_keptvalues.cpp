@@ -58,10 +58,22 @@ private slots:
         QFETCH(QVariant, theirs);
         TestStore store;
         ContactEntity *anna = savedFriend(store, u"Anna"_s);
+        savedFriend(store, u"Ben"_s);
         QVERIFY(store.context().save(keeping(anna, {{field, theirs}})).ok());
         store.reopen();
-        anna = store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+        const QList<ContactEntity *> friends =
+            store.context().fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
+        QCOMPARE(friends.size(), 2);
+        anna = friends[0]->name() == u"Anna"_s ? friends[0] : friends[1];
+        ContactEntity *ben = friends[0] == anna ? friends[1] : friends[0];
         QCOMPARE(keptFor(store, anna), (QList<FieldConflict>{{field, theirs}}));
+
+        // The same over the store's own connection, as the profile reads them.
+        const Result<QList<FieldConflict>> read = keptValues::read(store.context(), anna->rowId());
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QCOMPARE(*read, (QList<FieldConflict>{{field, theirs}}));
+        const Result<QList<FieldConflict>> none = keptValues::read(store.context(), ben->rowId());
+        QVERIFY(none.ok() && none->isEmpty());
     }
 
     void keptWithTheFriendsChangeOrNotAtAll()
@@ -95,7 +107,7 @@ private slots:
         const qint64 annaRow = anna->rowId();
         store.context().remove(anna);
         QVERIFY(store.context().save().ok());
-        const Result<QList<FieldConflict>> gone = keptValues::read(store.storePath(), annaRow);
+        const Result<QList<FieldConflict>> gone = keptValuesFixture::readKeptAt(store.storePath(), annaRow);
         QVERIFY(gone.ok() && gone->isEmpty());
         QCOMPARE(keptFor(store, ben).size(), 1);
     }

@@ -81,16 +81,26 @@ private:
     std::unique_ptr<Device> m_a;
     std::unique_ptr<Device> m_b;
 
+    // Anna's phone changed on both devices, A's change synced first: B keeps its "from B"
+    // and "from A" beside it. B's report of that sync.
+    SyncEngine::Report phoneEditedOnBoth()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
+        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
+        m_a->sync();
+        return m_b->sync();
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
 
     // Each test has an address book of its own and two new devices on it.
     void init()
     {
-        DavTransport transport(
-            {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)});
-        CardDavClient client(transport);
-        const Result<AddressBookInfo> book = client.makeAddressBook(m_server.home(), u"Kithbook"_s);
+        const Result<AddressBookInfo> book = m_server.makeAddressBook(u"Kithbook"_s);
         QVERIFY2(book.ok(), qPrintable(book.error()));
         m_book = book->url;
         m_a = std::make_unique<Device>(m_book, m_now);
@@ -124,6 +134,43 @@ private slots:
         QCOMPARE(m_b->friendCount(), 1);
     }
 
+    // Cards are merged several to a step and saved together: each keeps its own outcome.
+    void cardsMergedTogetherEachKeepTheirOutcome()
+    {
+        constexpr int kFriends = 40;
+        for (int i = 0; i < kFriends; ++i)
+            m_a->add(u"Friend %1"_s.arg(i))->setPhone(QString::number(i));
+        m_a->sync();
+        QCOMPARE(m_b->sync().received, kFriends);
+        for (int i = 0; i < kFriends; ++i)
+            m_a->named(u"Friend %1"_s.arg(i))->setPhone(u"new %1"_s.arg(i));
+        // Changed on both: the merge goes up from the middle of the others.
+        m_a->named(u"Friend 7"_s)->setEmail(u"seven@example.org"_s);
+        m_b->named(u"Friend 7"_s)->setNickname(u"Seven"_s);
+        m_a->sync();
+
+        const int before = m_b->transport.requestCount();
+        const SyncEngine::Report report = m_b->sync();
+        QCOMPARE(report.received, kFriends);
+        QCOMPARE(report.sent, 1);
+        // The listing, one multiget and the merged card: none written again over a stale version.
+        QCOMPARE(m_b->transport.requestCount() - before, 3);
+        QVERIFY(report.conflicts.isEmpty());
+        m_a->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            for (int i = 0; i < kFriends; ++i)
+                QCOMPARE(device->named(u"Friend %1"_s.arg(i))->phone(), u"new %1"_s.arg(i));
+            QCOMPARE(device->named(u"Friend 7"_s)->email(), u"seven@example.org"_s);
+            QCOMPARE(device->named(u"Friend 7"_s)->nickname(), u"Seven"_s);
+        }
+        // Every record was kept: nothing is fetched or sent again, and nothing doubles.
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const SyncEngine::Report again = device->sync();
+            QCOMPARE(again.sent + again.received, 0);
+            QCOMPARE(device->friendCount(), kFriends);
+        }
+    }
+
     void editsOfDifferentFieldsOnBothDevicesBothStay()
     {
         m_a->add(u"Anna"_s)->setPhone(u"1"_s);
@@ -148,13 +195,7 @@ private slots:
 
     void sameFieldEditedOnBothKeepsThisDevicesValueAndTheOtherBeside()
     {
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        const SyncEngine::Report report = m_b->sync();
+        const SyncEngine::Report report = phoneEditedOnBoth();
         QCOMPARE(report.conflicts.size(), 1);
         QCOMPARE(report.conflicts[0].first, m_b->named(u"Anna"_s)->id());
         QCOMPARE(report.conflicts[0].second, (FieldConflict{u"phone"_s, QVariant(u"from A"_s)}));
@@ -193,13 +234,7 @@ private slots:
         QFETCH(QString, onB);
         QFETCH(QString, phoneOnB);
         QFETCH(QString, kept);
-        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
-        m_a->sync();
-        m_b->sync();
-        m_a->named(u"Anna"_s)->setPhone(u"from A"_s);
-        m_b->named(u"Anna"_s)->setPhone(u"from B"_s);
-        m_a->sync();
-        m_b->sync();
+        QCOMPARE(phoneEditedOnBoth().conflicts.size(), 1);
         m_a->sync();
 
         // A took B's value with the last sync; a new value there is A's own edit.
@@ -230,10 +265,10 @@ private slots:
         m_a->sync();
         QCOMPARE(m_b->sync().conflicts.size(), 2);
 
-        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders);
+        ContactProfileViewModel anna(m_b->context(), m_b->named(u"Anna"_s), &m_b->reminders, m_b->notifications.clock);
         QCOMPARE(anna.keptValueNotes().size(), 1);
         QVERIFY(anna.useKeptValue(u"phone"_s));
-        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders);
+        ContactProfileViewModel ben(m_b->context(), m_b->named(u"Ben"_s), &m_b->reminders, m_b->notifications.clock);
         QVERIFY(ben.keepOwnValue(u"email"_s));
         QCOMPARE(m_b->named(u"Anna"_s)->phone(), u"from A"_s);
         QCOMPARE(m_b->named(u"Ben"_s)->email(), u"ben@b.example"_s);
