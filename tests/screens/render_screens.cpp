@@ -1020,26 +1020,22 @@ int main(int argc, char *argv[])
                                 editor->setProperty("selectedFrequency", 2);
                         });
         setAuthorization("denied");
+        // A birthday set once notifications were declined: the prompt says where to allow them.
+        const auto declinedPrompt = [](QQuickWindow *w) {
+            QObject *editor = friendEditor(w);
+            if (!editor)
+                return;
+            QMetaObject::invokeMethod(editor, "confirmBirthday");
+            settle(w);
+            if (auto *prompt = editor->property("prompt").value<QObject *>())
+                QMetaObject::invokeMethod(prompt, "accept");
+        };
         renderer.render(QStringLiteral("prompt-declined-before") + suffix, false, "FriendEditorWindow.qml", with({}),
-                        [](QQuickWindow *w) {
-                            QObject *editor = friendEditor(w);
-                            if (!editor)
-                                return;
-                            QMetaObject::invokeMethod(editor, "confirmBirthday");
-                            settle(w);
-                            if (auto *prompt = editor->property("prompt").value<QObject *>())
-                                QMetaObject::invokeMethod(prompt, "accept");
-                        });
+                        declinedPrompt);
         // The prompt's way to the settings: they go over the editor.
         renderer.render(QStringLiteral("friend-editor-settings") + suffix, true, "FriendEditorWindow.qml", with({}),
-                        [](QQuickWindow *w) {
-                            QObject *editor = friendEditor(w);
-                            if (!editor)
-                                return;
-                            QMetaObject::invokeMethod(editor, "confirmBirthday");
-                            settle(w);
-                            if (auto *prompt = editor->property("prompt").value<QObject *>())
-                                QMetaObject::invokeMethod(prompt, "accept");
+                        [&declinedPrompt](QQuickWindow *w) {
+                            declinedPrompt(w);
                             settle(w);
                             if (QObject *button = child(w, "promptSettings"))
                                 QMetaObject::invokeMethod(button, "clicked");
