@@ -3,19 +3,26 @@ import QtQuick.Controls
 import Kithbook
 import Kithbook as Kithbook
 
-// A labelled detail card: the symbol and title, then the value. A birthday card adds the
-// star sign in green after the date.
+// One of the profile's detail cards: its symbol and title, then the value. The birthday card
+// adds the star sign in green after the date.
 Rectangle {
     id: card
 
-    required property string icon
+    // "birthday", "occupation", "hobbies", "giftIdeas", "dietary" or "reminder".
+    required property string kind
     required property string title
     required property string value
-    property real iconWidth: 17
-    property real iconHeight: 17
-    property color iconColor: Theme.accent
     property string sign: ""
-    property int signPointSize: 16
+
+    readonly property var look: ({
+        birthday: {symbol: "birthday.cake.fill", width: 17, height: 17, tint: Kithbook.Palette.paletteRed},
+        occupation: {symbol: "briefcase.fill", width: 19, height: 16, tint: Kithbook.Palette.paletteYellow},
+        hobbies: {symbol: "paintpalette.fill", width: 20, height: 17, tint: Kithbook.Palette.paletteGreen},
+        giftIdeas: {symbol: "gift.fill", width: 17, height: 17, tint: Kithbook.Palette.paletteBlue},
+        dietary: {symbol: "takeoutbag.and.cup.and.straw.fill", width: 20, height: 17,
+                  tint: Kithbook.Palette.palettePurple},
+        reminder: {symbol: "bell.fill", width: 20, height: 20, tint: Kithbook.Palette.paletteRed},
+    })[kind]
 
     implicitHeight: Math.min(150, column.implicitHeight + 32)
     radius: 10
@@ -40,11 +47,12 @@ Rectangle {
             spacing: 6
             SymbolIcon {
                 id: symbol
+                objectName: "cardIcon"
                 anchors.verticalCenter: parent.verticalCenter
-                width: card.iconWidth
-                height: card.iconHeight
-                name: card.icon
-                color: card.iconColor
+                width: card.look.width
+                height: card.look.height
+                name: card.look.symbol
+                color: card.look.tint
             }
             Label {
                 id: title
@@ -89,7 +97,8 @@ Rectangle {
                 text: card.sign
                 // The light green is as easy to read on a dark card as green is on white.
                 color: Theme.dark ? "#30D158" : "green"
-                font.pointSize: card.signPointSize
+                // The two long names start smaller.
+                font.pointSize: card.sign === "Sagittarius" || card.sign === "Capricorn" ? 12 : 16
                 fontSizeMode: Text.HorizontalFit
                 minimumPointSize: 10
                 Accessible.ignored: true

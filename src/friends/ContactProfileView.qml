@@ -19,6 +19,12 @@ Page {
     property string leadingButtonText: qsTr("Back")
     readonly property alias viewModel: viewModel
     readonly property color cardColor: Theme.dark ? Kithbook.Palette.colorFromHex("1C1C1E") : "white"
+    readonly property var actionSymbols: ({
+        message: "message.circle.fill",
+        call: "phone.circle.fill",
+        videoCall: "video.circle.fill",
+        email: "envelope.circle.fill",
+    })
 
     signal leadingButtonClicked()
     // The friend was deleted here; whoever showed the page takes it away.
@@ -122,15 +128,14 @@ Page {
                         required property int index
                         Layout.alignment: Qt.AlignHCenter
                         spacing: 6
-                        SymbolIcon {
-                            name: modelData.symbol
-                            color: modelData.tint
-                            Layout.preferredWidth: modelData.iconWidth
-                            Layout.preferredHeight: modelData.iconHeight
+                        FamilyIcon {
+                            member: modelData.member
+                            Layout.preferredWidth: implicitWidth
+                            Layout.preferredHeight: implicitHeight
                         }
                         Label {
                             Layout.maximumWidth: page.width - 80
-                            Layout.rightMargin: modelData.symbol === "heart.fill" ? 15 : 0
+                            Layout.rightMargin: modelData.member === "spouse" ? 15 : 0
                             text: modelData.text
                             color: Theme.text
                             font.pixelSize: 17
@@ -171,11 +176,13 @@ Page {
                         Accessible.role: Accessible.Button
                         onClicked: page.runAction(modelData.action)
                         SymbolIcon {
+                            objectName: "actionIcon"
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 45
                             height: 45
-                            name: modelData.symbol
-                            color: modelData.tint
+                            name: page.actionSymbols[modelData.action]
+                            // Mail in blue, the phone's three in green.
+                            color: modelData.action === "email" ? "#007AFF" : "#34C759"
                         }
                         Label {
                             id: actionLabel
@@ -296,14 +303,10 @@ Page {
                         Layout.fillHeight: true
                         Layout.preferredWidth: 10
                         Layout.minimumWidth: 10
-                        icon: modelData.symbol
+                        kind: modelData.kind
                         title: modelData.title
                         value: modelData.value
-                        iconWidth: modelData.iconWidth
-                        iconHeight: modelData.iconHeight
-                        iconColor: modelData.tint
                         sign: modelData.sign
-                        signPointSize: modelData.signPointSize || 16
                     }
                 }
             }

@@ -1,7 +1,6 @@
 #include "friends/ContactProfileViewModel.h"
 
 #include "common/Clock.h"
-#include "ui/Palette.h"
 #include "platform/addressbook/FriendCards.h"
 #include "friends/FriendText.h"
 #include "friends/KeptValueText.h"
@@ -15,53 +14,21 @@
 #include "reminders/ReminderFrequency.h"
 
 #include <QLocale>
-#include <QSizeF>
 
 namespace {
 const SystemClock kSystemClock;
-const QColor kActionGreen = QColor::fromRgb(52, 199, 89);
-const QColor kActionBlue = QColor::fromRgb(0, 122, 255);
 
-QVariantMap icon(const QString &symbol, qreal width, qreal height, const QColor &tint)
+QVariantMap action(const char *kind, const QString &label)
 {
-    return {{QStringLiteral("symbol"), symbol},
-            {QStringLiteral("iconWidth"), width},
-            {QStringLiteral("iconHeight"), height},
-            {QStringLiteral("tint"), tint}};
+    return {{QStringLiteral("action"), QLatin1String(kind)}, {QStringLiteral("label"), label}};
 }
 
-QVariantMap familyIcon(FamilyMember member)
+QVariantMap card(const char *kind, const QString &title, const QString &value, const QString &sign = {})
 {
-    switch (member) {
-    case FamilyMember::Spouse:
-        return icon(familySymbol(member), 18, 16, palette::red);
-    case FamilyMember::Kids:
-        return icon(familySymbol(member), 18, 19, palette::yellow);
-    case FamilyMember::Parents:
-        return icon(familySymbol(member), 22, 15, palette::green);
-    case FamilyMember::Pets:
-        return icon(familySymbol(member), 19, 17, palette::blue);
-    }
-    return {};
-}
-
-QVariantMap action(const char *kind, const QString &label, const char *symbol, const QColor &tint)
-{
-    return {{QStringLiteral("action"), QLatin1String(kind)},
-            {QStringLiteral("label"), label},
-            {QStringLiteral("symbol"), QLatin1String(symbol)},
-            {QStringLiteral("tint"), tint}};
-}
-
-QVariantMap card(const QString &title, const char *symbol, qreal width, qreal height, const QColor &tint,
-                 const QString &value)
-{
-    QVariantMap card = icon(QLatin1String(symbol), width, height, tint);
-    card.insert(QStringLiteral("title"), title);
-    card.insert(QStringLiteral("value"), value);
-    card.insert(QStringLiteral("sign"), QString());
-    card.insert(QStringLiteral("signPointSize"), 0);
-    return card;
+    return {{QStringLiteral("kind"), QLatin1String(kind)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("sign"), sign}};
 }
 } // namespace
 
@@ -182,9 +149,8 @@ QVariantList ContactProfileViewModel::familyLineList() const
     if (!m_contact)
         return lines;
     for (const FamilyLine &line : familyLines(*m_contact)) {
-        QVariantMap entry = familyIcon(line.member);
-        entry.insert(QStringLiteral("text"), line.text);
-        lines.append(entry);
+        lines.append(
+            QVariantMap{{QStringLiteral("member"), familyMemberKey(line.member)}, {QStringLiteral("text"), line.text}});
     }
     return lines;
 }
@@ -196,14 +162,14 @@ QVariantList ContactProfileViewModel::actions() const
         return actions;
     const QString phone = m_contact->phone();
     if (!phone.isEmpty()) {
-        actions.append(action("message", tr("Message"), "message.circle.fill", kActionGreen));
+        actions.append(action("message", tr("Message")));
         if (!handoff::callAddress(phone).isEmpty())
-            actions.append(action("call", tr("Call"), "phone.circle.fill", kActionGreen));
+            actions.append(action("call", tr("Call")));
         if (!handoff::videoCallAddress(phone).isEmpty())
-            actions.append(action("videoCall", tr("FaceTime"), "video.circle.fill", kActionGreen));
+            actions.append(action("videoCall", tr("FaceTime")));
     }
     if (!handoff::mailAddress(m_contact->email()).isEmpty())
-        actions.append(action("email", tr("Email"), "envelope.circle.fill", kActionBlue));
+        actions.append(action("email", tr("Email")));
     return actions;
 }
 
@@ -213,27 +179,22 @@ QVariantList ContactProfileViewModel::cards() const
     if (!m_contact)
         return cards;
     const QDateTime birthday = m_contact->birthday();
-    if (birthday.isValid()) {
-        QVariantMap birthdayCard = card(tr("Birthday"), "birthday.cake.fill", 17, 17, palette::red,
-                                        QLocale().toString(birthday.toLocalTime().date(), QStringLiteral("MMM d")));
-        const QString sign = zodiacSign(birthday);
-        birthdayCard.insert(QStringLiteral("sign"), sign);
-        birthdayCard.insert(QStringLiteral("signPointSize"), zodiacPointSize(sign));
-        cards.append(birthdayCard);
-    }
+    if (birthday.isValid())
+        cards.append(card("birthday", tr("Birthday"),
+                          QLocale().toString(birthday.toLocalTime().date(), QStringLiteral("MMM d")),
+                          zodiacSign(birthday)));
     if (!m_contact->occupation().isEmpty())
-        cards.append(card(tr("Occupation"), "briefcase.fill", 19, 16, palette::yellow, m_contact->occupation()));
+        cards.append(card("occupation", tr("Occupation"), m_contact->occupation()));
     if (!m_contact->hobbies().isEmpty())
-        cards.append(card(tr("Hobbies"), "paintpalette.fill", 20, 17, palette::green, m_contact->hobbies()));
+        cards.append(card("hobbies", tr("Hobbies"), m_contact->hobbies()));
     if (!m_contact->giftIdeas().isEmpty())
-        cards.append(card(tr("Gift Ideas"), "gift.fill", 17, 17, palette::blue, m_contact->giftIdeas()));
+        cards.append(card("giftIdeas", tr("Gift Ideas"), m_contact->giftIdeas()));
     if (!m_contact->dietaryRestrictions().isEmpty())
-        cards.append(card(tr("Dietary"), "takeoutbag.and.cup.and.straw.fill", 20, 17, palette::purple,
-                          m_contact->dietaryRestrictions()));
+        cards.append(card("dietary", tr("Dietary"), m_contact->dietaryRestrictions()));
     if (m_contact->reminderFrequency() != 0) {
         const auto frequency = ReminderFrequencies::fromRawValue(m_contact->reminderFrequency());
-        cards.append(card(tr("Reminder"), "bell.fill", 20, 20, palette::red,
-                          frequency ? ReminderFrequencies::displayName(*frequency) : QString()));
+        cards.append(
+            card("reminder", tr("Reminder"), frequency ? ReminderFrequencies::displayName(*frequency) : QString()));
     }
     return cards;
 }

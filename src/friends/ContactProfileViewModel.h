@@ -54,13 +54,13 @@ public:
     QString name() const;
     QString nickname() const;
     bool hasPhoto() const;
-    // Each {symbol, text, iconWidth, iconHeight, tint}.
+    // Each {member: "spouse" | "kids" | "parents" | "pets", text}.
     QVariantList familyLineList() const;
-    // Each {action: "message" | "call" | "videoCall" | "email", label, symbol, tint}; an
-    // action whose address cannot be formed is left out.
+    // Each {action: "message" | "call" | "videoCall" | "email", label}; an action whose
+    // address cannot be formed is left out.
     QVariantList actions() const;
-    // Each {title, symbol, iconWidth, iconHeight, tint, value, sign, signPointSize}; the
-    // birthday card alone has a sign.
+    // Each {kind: "birthday" | "occupation" | "hobbies" | "giftIdeas" | "dietary" |
+    // "reminder", title, value, sign}; the birthday card alone has a sign.
     QVariantList cards() const;
     QString fullAddressText() const;
     QStringList addressLineList() const;

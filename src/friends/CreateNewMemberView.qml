@@ -302,21 +302,14 @@ Page {
         needed: viewModel.prompt.showing
         popup: NotificationPromptDialog {
             prompt: viewModel.prompt
-            onSettingsRequested: settingsSheet.open()
+            // Over the editor, which stays as it is beneath.
+            onSettingsRequested: Navigation.presentSheet(settingsSheet)
         }
     }
 
-    OnDemandPopup {
+    Component {
         id: settingsSheet
-        popup: Sheet {
-            id: sheet
-            objectName: "settingsSheet"
-            title: qsTr("Settings")
-            contentItem: Loader {
-                active: sheet.visible
-                sourceComponent: SettingsView { onDismissed: sheet.close() }
-            }
-        }
+        SettingsView { title: qsTr("Settings") }
     }
 
     OnDemandPopup {

@@ -22,17 +22,17 @@ QList<FamilyLine> familyLines(const ContactEntity &contact)
     return lines;
 }
 
-QString familySymbol(FamilyMember member)
+QString familyMemberKey(FamilyMember member)
 {
     switch (member) {
     case FamilyMember::Spouse:
-        return QStringLiteral("heart.fill");
+        return QStringLiteral("spouse");
     case FamilyMember::Kids:
-        return QStringLiteral("figure.and.child.holdinghands");
+        return QStringLiteral("kids");
     case FamilyMember::Parents:
-        return QStringLiteral("person.2.fill");
+        return QStringLiteral("parents");
     case FamilyMember::Pets:
-        return QStringLiteral("pawprint.fill");
+        return QStringLiteral("pets");
     }
     return {};
 }

@@ -20,7 +20,8 @@ struct FamilyLine
     QString text;
 };
 QList<FamilyLine> familyLines(const ContactEntity &contact);
-QString familySymbol(FamilyMember member);
+// How the screens name the member: "spouse", "kids", "parents" or "pets".
+QString familyMemberKey(FamilyMember member);
 
 // The address on one line: line 1, line 2, city, state, postal code and country, those
 // present joined by ", ".

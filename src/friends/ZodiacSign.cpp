@@ -45,8 +45,3 @@ QString zodiacSign(const QDateTime &birthday)
     const QDate date = birthday.toLocalTime().date();
     return zodiacSign(date.month(), date.day());
 }
-
-int zodiacPointSize(const QString &sign)
-{
-    return sign == QLatin1String("Sagittarius") || sign == QLatin1String("Capricorn") ? 12 : 16;
-}

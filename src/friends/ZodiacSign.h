@@ -7,5 +7,3 @@
 // a month or day number outside the calendar (February counts to 29).
 QString zodiacSign(const QDateTime &birthday);
 QString zodiacSign(int month, int day);
-// The sign's point size on the birthday card: the two long names are drawn smaller.
-int zodiacPointSize(const QString &sign);

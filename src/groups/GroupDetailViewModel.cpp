@@ -5,24 +5,7 @@
 #include "reminders/DeleteFriend.h"
 #include "store/MoveByOffsets.h"
 
-#include <QSizeF>
-
 namespace {
-QSizeF rowIconSize(FamilyMember member)
-{
-    switch (member) {
-    case FamilyMember::Spouse:
-        return {14, 13};
-    case FamilyMember::Kids:
-        return {16, 18};
-    case FamilyMember::Parents:
-        return {17, 13};
-    case FamilyMember::Pets:
-        return {14, 13};
-    }
-    return {};
-}
-
 const QString kUnresolvedError = QStringLiteral("Unresolved error ");
 const QString kNoUserInfo = QStringLiteral(", {}");
 } // namespace
@@ -112,11 +95,8 @@ QVariantList GroupDetailViewModel::detailLines(ContactEntity *member)
     if (!member)
         return lines;
     for (const FamilyLine &line : familyLines(*member)) {
-        const QSizeF size = rowIconSize(line.member);
-        lines.append(QVariantMap{{QStringLiteral("symbol"), familySymbol(line.member)},
-                                 {QStringLiteral("text"), line.text},
-                                 {QStringLiteral("iconWidth"), size.width()},
-                                 {QStringLiteral("iconHeight"), size.height()}});
+        lines.append(
+            QVariantMap{{QStringLiteral("member"), familyMemberKey(line.member)}, {QStringLiteral("text"), line.text}});
     }
     return lines;
 }

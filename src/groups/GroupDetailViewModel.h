@@ -50,7 +50,7 @@ public:
     bool showsEmailGroup() const { return !emailGroupAddress().isEmpty(); }
 
     // The row's texts: the name ("Unknown" without one) with the nickname in quotes, and
-    // the family lines, each {symbol, text, iconWidth, iconHeight}.
+    // the family lines, each {member, text} (see `familyMemberKey`).
     Q_INVOKABLE static QString nameLine(ContactEntity *member);
     Q_INVOKABLE static QVariantList detailLines(ContactEntity *member);
 

@@ -81,13 +81,11 @@ ListRow {
                     readonly property var line: row.detailLines[index]
                     x: 8
                     spacing: 6
-                    SymbolIcon {
+                    FamilyIcon {
                         id: icon
                         anchors.verticalCenter: parent.verticalCenter
-                        width: line ? line.iconWidth : 0
-                        height: line ? line.iconHeight : 0
-                        name: line ? line.symbol : ""
-                        color: Kithbook.Palette.paletteRed
+                        member: line ? line.member : ""
+                        compact: true
                     }
                     Label {
                         width: lines.width - 8 - icon.width - 6

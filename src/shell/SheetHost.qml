@@ -2,68 +2,119 @@ import QtQuick
 import Kithbook
 
 // The one place sheets are shown: whatever a screen asks Navigation to present slides up
-// here, and goes when it calls Navigation.dismissSheet() or emits a `dismissed()` signal.
+// here. A sheet asked for while another is open goes over it; Escape, its own `dismissed()`
+// signal or Navigation.dismissSheet() closes the top one, and the one beneath takes the
+// keyboard back where it was (popups hand focus down when one closes). Screen readers find
+// the top sheet only (AccessibleWindow reads the topmost popup).
 // A sheet whose list opened a friend's profile is put aside as it is (what was typed, where
 // the list stood) and shown again when the profile is left.
-Sheet {
+Item {
     id: host
     objectName: "sheetHost"
 
-    // What the sheet shows now, and the one put aside under a profile.
-    property Item current: null
-    property Item parked: null
+    // The sheets on screen, bottom first, until each has slid away.
+    property var layers: []
+    readonly property int depth: layers.length
+    readonly property var topSheet: depth > 0 ? layers[depth - 1] : null
+    // What the top sheet shows.
+    readonly property Item current: topSheet ? topSheet.content : null
+    // The sheet put aside under a profile, closed with what it shows.
+    property var parked: null
+    // The top sheet is fully open.
+    readonly property bool opened: topSheet !== null && topSheet.opened
+    // Any sheet is on screen, one sliding away included.
+    readonly property bool shown: depth > 0
 
-    // Under a full-screen cover the pointer must reach the cover (Navigation.sheetCovered).
-    modal: !Navigation.sheetCovered
-    // Named after what it shows, for screen readers.
-    title: current && current.title ? current.title : ""
-    contentItem: Item { id: holder }
+    component Layer: Sheet {
+        id: layer
 
-    // Escape is the shown screen's own Cancel, where it has one.
-    onRejected: if (current && typeof current.cancel === "function") current.cancel()
+        property Item content: null
+        // Sliding away: closing the top sheet means the one beneath.
+        property bool leaving: false
+        // Put aside rather than ended when it closes.
+        property bool kept: false
 
-    onClosed: {
-        if (current)
-            current.destroy()
-        current = null
+        // Under a full-screen cover the pointer must reach the cover (Navigation.sheetCovered).
+        modal: !Navigation.sheetCovered
+        // Named after what it shows, for screen readers.
+        title: content && content.title ? content.title : ""
+        contentItem: Item { id: holder }
+
+        function show() {
+            leaving = false
+            host.layers = host.layers.concat([layer])
+            open()
+        }
+
+        function make(component, properties) {
+            // Made with its properties at once, so required ones are satisfied.
+            const item = component.createObject(holder, properties)
+            if (!item) {
+                console.warn("The sheet could not be made:", component.errorString())
+                layer.destroy()
+                return
+            }
+            content = item
+            item.anchors.fill = holder
+            if (item.dismissed)
+                item.dismissed.connect(layer.close)
+            show()
+        }
+
+        // Escape is the shown screen's own Cancel, where it has one.
+        onRejected: if (content && typeof content.cancel === "function") content.cancel()
+        onAboutToHide: leaving = true
+        onClosed: {
+            host.layers = host.layers.filter(other => other !== layer)
+            if (!kept)
+                end()
+        }
+
+        function end() {
+            if (content)
+                content.destroy()
+            layer.destroy()
+        }
+    }
+
+    Component { id: layerComponent; Layer {} }
+
+    // Closes the top sheet of those not already sliding away.
+    function closeTop() {
+        const staying = layers.filter(layer => !layer.leaving)
+        if (staying.length > 0)
+            staying[staying.length - 1].close()
+    }
+
+    // Closes every sheet, top first.
+    function closeAll() {
+        for (const layer of layers.slice().reverse())
+            layer.close()
     }
 
     Connections {
         target: Navigation
         function onSheetRequested(component, properties) {
-            if (host.current)
-                host.current.destroy()
-            // Made with its properties at once, so required ones are satisfied.
-            host.current = component.createObject(holder, properties)
-            if (!host.current) {
-                console.warn("The sheet could not be made:", component.errorString())
-                return
-            }
-            host.current.anchors.fill = holder
-            if (host.current.dismissed)
-                host.current.dismissed.connect(Navigation.dismissSheet)
-            host.open()
+            layerComponent.createObject(host).make(component, properties)
         }
-        function onSheetDismissed() { host.close() }
+        function onSheetDismissed() { host.closeTop() }
         function onFriendRequested(contact, fromSheet) {
-            if (!fromSheet || !host.current)
+            if (!fromSheet || !host.topSheet)
                 return
             if (host.parked)
-                host.parked.destroy()
-            host.parked = host.current
-            host.parked.visible = false
-            host.current = null
-            host.close()
+                host.parked.end()
+            host.parked = host.topSheet
+            host.parked.kept = true
+            // The profile is a page: every sheet makes way for it.
+            host.closeAll()
         }
         function onSheetReturnRequested() {
             if (!host.parked)
                 return
-            if (host.current)
-                host.current.destroy()
-            host.current = host.parked
+            const layer = host.parked
             host.parked = null
-            host.current.visible = true
-            host.open()
+            layer.kept = false
+            layer.show()
         }
     }
 }

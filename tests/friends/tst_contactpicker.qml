@@ -36,7 +36,7 @@ Item {
 
         function cleanup() {
             Navigation.dismissSheet()
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
         }
 
         function child(item, name) {
@@ -138,7 +138,7 @@ Item {
             decline(editor)
 
             mouseClick(child(editor, "confirmButton"))
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
             const friends = testStore.friends()
             compare(friends.length, 1)
             compare(friends[0].name, "Anna Lee")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Kithbook
+import Kithbook as Kithbook
 
 Item {
     id: host
@@ -73,17 +74,17 @@ Item {
         function test_birthdayCardShowsTheWholeSign_data() {
             return [
                 {tag: "Sagittarius, 320", width: 320, birthday: new Date(1988, 11, 2), sign: "Sagittarius",
-                 spoken: "Birthday, Dec 2, Sagittarius"},
+                 pointSize: 12, spoken: "Birthday, Dec 2, Sagittarius"},
                 {tag: "Capricorn, 320", width: 320, birthday: new Date(1990, 11, 30), sign: "Capricorn",
-                 spoken: "Birthday, Dec 30, Capricorn"},
+                 pointSize: 12, spoken: "Birthday, Dec 30, Capricorn"},
                 {tag: "Aquarius, 320", width: 320, birthday: new Date(1990, 0, 20), sign: "Aquarius",
-                 spoken: "Birthday, Jan 20, Aquarius"},
+                 pointSize: 16, spoken: "Birthday, Jan 20, Aquarius"},
                 {tag: "Sagittarius, 390", width: 390, birthday: new Date(1988, 11, 2), sign: "Sagittarius",
-                 spoken: "Birthday, Dec 2, Sagittarius"},
+                 pointSize: 12, spoken: "Birthday, Dec 2, Sagittarius"},
                 {tag: "Leo, 390", width: 390, birthday: new Date(1990, 6, 23), sign: "Leo",
-                 spoken: "Birthday, Jul 23, Leo"},
+                 pointSize: 16, spoken: "Birthday, Jul 23, Leo"},
                 {tag: "Gemini, 390", width: 390, birthday: new Date(1990, 5, 14), sign: "Gemini",
-                 spoken: "Birthday, Jun 14, Gemini"},
+                 pointSize: 16, spoken: "Birthday, Jun 14, Gemini"},
             ]
         }
 
@@ -94,6 +95,8 @@ Item {
             const page = createTemporaryObject(profileComponent, host)
             const sign = findChild(page, "cardSign")
             tryCompare(sign, "text", data.sign)
+            // The long names start smaller, every sign may shrink further to fit.
+            compare(sign.font.pointSize, data.pointSize)
             verify(sign.visible)
             verify(!sign.truncated)
             verify(sign.contentWidth <= sign.width + 0.5, `${sign.contentWidth} > ${sign.width}`)
@@ -108,6 +111,43 @@ Item {
                 card = card.parent
             verify(card, "the card around the sign")
             compare(card.Accessible.name, data.spoken)
+        }
+
+        // Each family line, card and action is drawn with its own symbol and colour.
+        function test_eachLineAndCardHasItsSymbol() {
+            host.contact.pets = "Rex"
+            host.contact.spouse = "Sam"
+            host.contact.kids = "Mia"
+            host.contact.parents = "Jo"
+            host.contact.occupation = "Baker"
+            host.contact.dietaryRestrictions = "Vegan"
+            host.contact.email = "bob@x.org"
+            const page = createTemporaryObject(profileComponent, host)
+            const family = [
+                ["spouse", "heart.fill", Kithbook.Palette.paletteRed, 18, 16],
+                ["kids", "figure.and.child.holdinghands", Kithbook.Palette.paletteYellow, 18, 19],
+                ["parents", "person.2.fill", Kithbook.Palette.paletteGreen, 22, 15],
+                ["pets", "pawprint.fill", Kithbook.Palette.paletteBlue, 19, 17],
+            ]
+            for (const [member, symbol, tint, width, height] of family) {
+                const icon = findChild(page, "familyIcon_" + member)
+                verify(icon, member)
+                compare(icon.name, symbol)
+                verify(Qt.colorEqual(icon.color, tint), member)
+                compare(icon.width, width)
+                compare(icon.height, height)
+            }
+            const grid = findChild(page, "cardGrid")
+            const cards = []
+            for (let i = 0; i < grid.children.length; ++i)
+                if (grid.children[i].kind !== undefined)
+                    cards.push(grid.children[i])
+            compare(cards.map(card => findChild(card, "cardIcon").name),
+                    ["briefcase.fill", "takeoutbag.and.cup.and.straw.fill"])
+            verify(Qt.colorEqual(findChild(cards[1], "cardIcon").color, Kithbook.Palette.palettePurple))
+            const email = findChild(findChild(page, "action_email"), "actionIcon")
+            compare(email.name, "envelope.circle.fill")
+            verify(Qt.colorEqual(email.color, "#007AFF"))
         }
 
         // A word too wide for a card's line at full size is drawn smaller, never broken.

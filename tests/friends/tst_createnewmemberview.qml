@@ -33,8 +33,9 @@ Item {
         }
 
         function cleanup() {
-            Navigation.dismissSheet()
-            tryVerify(() => !sheetHost.visible)
+            for (let depth = sheetHost.depth; depth > 0; --depth)
+                Navigation.dismissSheet()
+            tryVerify(() => !sheetHost.shown)
         }
 
         function openEditor(request) {
@@ -200,7 +201,7 @@ Item {
             compare(picker2.currentText, "Monthly")
 
             mouseClick(child(editor, "confirmButton"))
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
 
             // The record, and its three reminders in the centre's file.
             const friends = testStore.friends()
@@ -239,7 +240,7 @@ Item {
             const alert = child(editor, "deleteFriendAlert")
             tryCompare(alert, "opened", true)
             mouseClick(child(alert, "destructiveButton"))
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
             compare(testStore.friends().length, 0)
             compare(testNotifications.pendingIdentifiers().length, 0)
         }
@@ -268,7 +269,7 @@ Item {
             click(editor, "memberNameField")
             type("ben")
             mouseClick(child(editor, "cancelButton"))
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
             compare(testStore.friends().length, 0)
         }
 
@@ -306,16 +307,21 @@ Item {
             tryCompare(prompt, "opened", true)
             verify(!child(prompt, "promptDecline").visible)
             mouseClick(child(prompt, "promptSettings"))
-            const sheet = child(editor, "settingsSheet")
-            tryCompare(sheet, "opened", true)
-            const toggle = findChild(sheet.contentItem, "allowNotificationsSwitch")
+            // The settings go over the editor, which is still there beneath them.
+            tryCompare(sheetHost, "depth", 2)
+            tryVerify(() => sheetHost.opened)
+            const settings = sheetHost.current
+            compare(settings.objectName, "settingsView")
+            const toggle = findChild(settings, "allowNotificationsSwitch")
             verify(toggle)
             tryCompare(toggle, "enabled", true)
             verify(!toggle.checked)
             mouseClick(toggle)
             tryCompare(toggle, "checked", true)
-            mouseClick(findChild(sheet.contentItem, "settingsBack"))
-            tryCompare(sheet, "visible", false)
+            mouseClick(findChild(settings, "settingsBack"))
+            tryCompare(sheetHost, "depth", 1)
+            compare(sheetHost.current, editor)
+            tryVerify(() => sheetHost.opened)
             testNotifications.setAuthorization("notDetermined")
         }
     }

@@ -103,22 +103,21 @@ void TestProfile::zodiacSigns_data()
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
     QTest::addColumn<QString>("sign");
-    QTest::addColumn<int>("pointSize");
 
-    QTest::newRow("19 Jan") << 1 << 19 << u"Capricorn"_s << 12;
-    QTest::newRow("20 Jan") << 1 << 20 << u"Aquarius"_s << 16;
-    QTest::newRow("18 Feb") << 2 << 18 << u"Aquarius"_s << 16;
-    QTest::newRow("29 Feb") << 2 << 29 << u"Pisces"_s << 16;
-    QTest::newRow("20 Mar") << 3 << 20 << u"Pisces"_s << 16;
-    QTest::newRow("21 Mar") << 3 << 21 << u"Aries"_s << 16;
-    QTest::newRow("22 Nov") << 11 << 22 << u"Sagittarius"_s << 12;
-    QTest::newRow("21 Dec") << 12 << 21 << u"Sagittarius"_s << 12;
-    QTest::newRow("22 Dec") << 12 << 22 << u"Capricorn"_s << 12;
-    QTest::newRow("31 Dec") << 12 << 31 << u"Capricorn"_s << 12;
-    QTest::newRow("30 Feb") << 2 << 30 << u"Unknown"_s << 16;
-    QTest::newRow("31 Apr") << 4 << 31 << u"Unknown"_s << 16;
-    QTest::newRow("month 13") << 13 << 1 << u"Unknown"_s << 16;
-    QTest::newRow("day 0") << 5 << 0 << u"Unknown"_s << 16;
+    QTest::newRow("19 Jan") << 1 << 19 << u"Capricorn"_s;
+    QTest::newRow("20 Jan") << 1 << 20 << u"Aquarius"_s;
+    QTest::newRow("18 Feb") << 2 << 18 << u"Aquarius"_s;
+    QTest::newRow("29 Feb") << 2 << 29 << u"Pisces"_s;
+    QTest::newRow("20 Mar") << 3 << 20 << u"Pisces"_s;
+    QTest::newRow("21 Mar") << 3 << 21 << u"Aries"_s;
+    QTest::newRow("22 Nov") << 11 << 22 << u"Sagittarius"_s;
+    QTest::newRow("21 Dec") << 12 << 21 << u"Sagittarius"_s;
+    QTest::newRow("22 Dec") << 12 << 22 << u"Capricorn"_s;
+    QTest::newRow("31 Dec") << 12 << 31 << u"Capricorn"_s;
+    QTest::newRow("30 Feb") << 2 << 30 << u"Unknown"_s;
+    QTest::newRow("31 Apr") << 4 << 31 << u"Unknown"_s;
+    QTest::newRow("month 13") << 13 << 1 << u"Unknown"_s;
+    QTest::newRow("day 0") << 5 << 0 << u"Unknown"_s;
 }
 
 void TestProfile::zodiacSigns()
@@ -126,9 +125,7 @@ void TestProfile::zodiacSigns()
     QFETCH(int, month);
     QFETCH(int, day);
     QFETCH(QString, sign);
-    QFETCH(int, pointSize);
     QCOMPARE(zodiacSign(month, day), sign);
-    QCOMPARE(zodiacPointSize(zodiacSign(month, day)), pointSize);
 }
 
 void TestProfile::zodiacOfAStoredBirthdayUsesTheLocalDate()
@@ -296,14 +293,19 @@ void TestProfile::birthdayCardHasNoYear()
     contact->setReminderFrequency(1);
     ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
     QStringList titles;
-    for (const QVariant &card : profile.cards())
+    QStringList kinds;
+    for (const QVariant &card : profile.cards()) {
         titles.append(card.toMap().value(u"title"_s).toString());
+        kinds.append(card.toMap().value(u"kind"_s).toString());
+    }
     QCOMPARE(titles,
              (QStringList{u"Birthday"_s, u"Occupation"_s, u"Hobbies"_s, u"Gift Ideas"_s, u"Dietary"_s, u"Reminder"_s}));
+    QCOMPARE(kinds,
+             (QStringList{u"birthday"_s, u"occupation"_s, u"hobbies"_s, u"giftIdeas"_s, u"dietary"_s, u"reminder"_s}));
     const QVariantMap birthday = cardTitled(profile, u"Birthday"_s);
     QCOMPARE(birthday.value(u"value"_s).toString(), u"Mar 5"_s);
     QCOMPARE(birthday.value(u"sign"_s).toString(), u"Pisces"_s);
-    QCOMPARE(birthday.value(u"signPointSize"_s).toInt(), 16);
+    QVERIFY(cardTitled(profile, u"Occupation"_s).value(u"sign"_s).toString().isEmpty());
 }
 
 void TestProfile::noteCountsWhenItHasText()
@@ -325,11 +327,14 @@ void TestProfile::familyInTableOrder()
     contact->setSpouse(u"Sam"_s);
     contact->setParents(u"Jo & Al"_s);
     ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
-    QStringList symbols;
-    for (const QVariant &line : profile.familyLineList())
-        symbols.append(line.toMap().value(u"symbol"_s).toString());
-    QCOMPARE(symbols, (QStringList{u"heart.fill"_s, u"person.2.fill"_s, u"pawprint.fill"_s}));
-    QCOMPARE(profile.familyLineList().at(1).toMap().value(u"tint"_s).value<QColor>(), QColor(148, 213, 74));
+    QStringList members;
+    QStringList texts;
+    for (const QVariant &line : profile.familyLineList()) {
+        members.append(line.toMap().value(u"member"_s).toString());
+        texts.append(line.toMap().value(u"text"_s).toString());
+    }
+    QCOMPARE(members, (QStringList{u"spouse"_s, u"parents"_s, u"pets"_s}));
+    QCOMPARE(texts, (QStringList{u"Sam"_s, u"Jo & Al"_s, u"Rex"_s}));
 }
 
 void TestProfile::deleteWithdrawsRemindersAndSaves()

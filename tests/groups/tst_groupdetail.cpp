@@ -216,8 +216,9 @@ void TestGroupDetail::rowTexts()
     anna->setPets(u"Rex"_s);
     const QVariantList lines = GroupDetailViewModel::detailLines(anna);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0].toMap().value(u"symbol"_s).toString(), u"figure.and.child.holdinghands"_s);
-    QCOMPARE(lines[0].toMap().value(u"iconHeight"_s).toReal(), 18.0);
+    QCOMPARE(lines[0].toMap().value(u"member"_s).toString(), u"kids"_s);
+    QCOMPARE(lines[0].toMap().value(u"text"_s).toString(), u"Mia"_s);
+    QCOMPARE(lines[1].toMap().value(u"member"_s).toString(), u"pets"_s);
     QCOMPARE(lines[1].toMap().value(u"text"_s).toString(), u"Rex"_s);
 }
 

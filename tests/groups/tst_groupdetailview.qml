@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Kithbook
+import Kithbook as Kithbook
 
 Item {
     id: host
@@ -77,6 +78,12 @@ Item {
             compare(findChild(row, "memberName").text, "Anna \"Annie\"")
             compare(row.detailLines.length, 1)
             compare(row.detailLines[0].text, "Mia")
+            // The row's smaller icon, red as every family line on a group page.
+            const icon = findChild(row, "familyIcon_kids")
+            compare(icon.name, "figure.and.child.holdinghands")
+            compare(icon.width, 16)
+            compare(icon.height, 18)
+            verify(Qt.colorEqual(icon.color, Kithbook.Palette.paletteRed))
 
             anna.nickname = ""
             tryCompare(findChild(row, "memberName"), "text", "Anna")

@@ -79,7 +79,7 @@ Item {
             tryCompare(sheetHost, "opened", true)
             compare(sheetHost.current.viewTitle, "Add Group")
             mouseClick(findChild(sheetHost.current, "cancelButton"))
-            tryCompare(sheetHost, "visible", false)
+            tryCompare(sheetHost, "shown", false)
             compare(testStore.groupCount(), 1)
             searchRequests.clear()
             mouseClick(findChild(view, "searchButton"))

@@ -23,4 +23,6 @@ ApplicationWindow {
         contact: window.contact
         group: window.group
     }
+    // For the sheets the editor presents (the settings).
+    SheetHost {}
 }

@@ -20,6 +20,7 @@
 #include "store/ContactEntity.h"
 #include "support/MapFixture.h"
 #include "support/RecordingUrlHandOff.h"
+#include "support/ShownTypes.h"
 #include "shell/AppEnvironment.h"
 #include "sync/KeptValues.h"
 #include "sync/PasswordVault.h"
@@ -198,6 +199,12 @@ void addSampleFriends(PersistenceController &persistence)
         qFatal("The sample friends could not be saved");
 }
 
+// The narrowest phone the window allows.
+void narrow(QQuickWindow *window)
+{
+    window->resize(320, 568);
+}
+
 class Renderer
 {
 public:
@@ -245,14 +252,40 @@ public:
             return;
         }
         std::printf("%s\n", qPrintable(path));
+        m_made += showntypes::typesUnder(window, showntypes::Made::Any);
+        const QSet<QString> shown = showntypes::typesUnder(window, showntypes::Made::Shown);
+        m_shown += shown;
+        if (window->width() <= 320)
+            m_shownNarrow += shown;
     }
     bool ok() const { return m_ok; }
+
+    // After a whole run: every QML file of the app was made in some scene, and every screen
+    // shown in one at 390 and in one at 320 wide. Says which were not.
+    bool showedEverything() const
+    {
+        if (!m_only.isEmpty())
+            return true;
+        const QStringList unmade = showntypes::missing(showntypes::moduleTypes(), m_made);
+        const QStringList unshown = showntypes::missing(showntypes::screenTypes(), m_shown);
+        const QStringList narrow = showntypes::missing(showntypes::screenTypes(), m_shownNarrow);
+        for (const QString &type : unmade)
+            std::fprintf(stderr, "%s.qml is in no scene: add one that uses it\n", qPrintable(type));
+        for (const QString &type : unshown)
+            std::fprintf(stderr, "%s.qml is shown in no scene: add one\n", qPrintable(type));
+        for (const QString &type : narrow)
+            std::fprintf(stderr, "%s.qml is shown in no scene at 320 wide: add one\n", qPrintable(type));
+        return unmade.isEmpty() && unshown.isEmpty() && narrow.isEmpty();
+    }
 
 private:
     QString m_folder;
     QString m_only;
     AppEnvironment *m_environment = nullptr;
     bool m_ok = true;
+    QSet<QString> m_made;
+    QSet<QString> m_shown;
+    QSet<QString> m_shownNarrow;
 };
 
 // Set when a screen lacks an object the renderer looks for: the picture would show the
@@ -760,6 +793,11 @@ int main(int argc, char *argv[])
             if (QObject *button = child(window, "addGroupButton"))
                 QMetaObject::invokeMethod(button, "clicked");
         });
+        renderer.render(QStringLiteral("group-editor-new-320"), dark, "Main.qml", {}, [](QQuickWindow *window) {
+            narrow(window);
+            if (QObject *button = child(window, "addGroupButton"))
+                QMetaObject::invokeMethod(button, "clicked");
+        });
         // The stored cover, and a picture just picked in its place.
         const QImage picked = QImage::fromData(samplePicture(QColor(240, 150, 90), QColor(120, 90, 70)));
         for (const QSize size : {QSize(390, 844), QSize(320, 568)}) {
@@ -914,6 +952,8 @@ int main(int argc, char *argv[])
                             page("profile", people.changedElsewhere, "contact", size));
             renderer.render(QStringLiteral("note-sheet") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), press("editNoteButton"));
+            renderer.render(QStringLiteral("profile-delete-confirmation") + suffix, dark, "PageWindow.qml",
+                            page("profile", people.bare, "contact", size), press("deleteFriendButton"));
             renderer.render(QStringLiteral("composer-fallback") + suffix, dark, "PageWindow.qml",
                             page("profile", people.full, "contact", size), [](QQuickWindow *window) {
                                 if (QObject *profile = child(window, "shownPage"))
@@ -994,15 +1034,25 @@ int main(int argc, char *argv[])
                                 editor->setProperty("selectedFrequency", 2);
                         });
         setAuthorization("denied");
+        // A birthday set once notifications were declined: the prompt says where to allow them.
+        const auto declinedPrompt = [](QQuickWindow *w) {
+            QObject *editor = friendEditor(w);
+            if (!editor)
+                return;
+            QMetaObject::invokeMethod(editor, "confirmBirthday");
+            settle(w);
+            if (auto *prompt = editor->property("prompt").value<QObject *>())
+                QMetaObject::invokeMethod(prompt, "accept");
+        };
         renderer.render(QStringLiteral("prompt-declined-before") + suffix, false, "FriendEditorWindow.qml", with({}),
-                        [](QQuickWindow *w) {
-                            QObject *editor = friendEditor(w);
-                            if (!editor)
-                                return;
-                            QMetaObject::invokeMethod(editor, "confirmBirthday");
+                        declinedPrompt);
+        // The prompt's way to the settings: they go over the editor.
+        renderer.render(QStringLiteral("friend-editor-settings") + suffix, true, "FriendEditorWindow.qml", with({}),
+                        [&declinedPrompt](QQuickWindow *w) {
+                            declinedPrompt(w);
                             settle(w);
-                            if (auto *prompt = editor->property("prompt").value<QObject *>())
-                                QMetaObject::invokeMethod(prompt, "accept");
+                            if (QObject *button = child(w, "promptSettings"))
+                                QMetaObject::invokeMethod(button, "clicked");
                         });
         setAuthorization("notDetermined");
     }
@@ -1019,19 +1069,29 @@ int main(int argc, char *argv[])
     renderer.render(QStringLiteral("notification-permission"), false, "Main.qml", {}, [&center](QQuickWindow *) {
         center.requestAuthorization(AuthorizationOption::alert, [](bool, const QString &) {});
     });
-    renderer.render(
-        QStringLiteral("store-error"), false, "StoreErrorWindow.qml",
-        {{QStringLiteral("problem"), QStringLiteral("The store file is damaged (database disk image is malformed)")},
-         {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}});
-    renderer.render(QStringLiteral("store-in-use"), false, "StoreInUseWindow.qml",
-                    {{QStringLiteral("holder"), StoreOwner(home.path()).holder()}});
-    const QImage photo = testpictures::scene({1600, 1200});
-    for (const auto &[shape, name] :
-         {std::pair(CropGeometry::Circle, "crop-friend-photo"), std::pair(CropGeometry::Cover, "crop-group-cover")})
+    // The windows and covers shown without the app's page, at 390 and at 320 wide.
+    for (const bool onNarrow : {false, true}) {
+        const QString suffix = onNarrow ? QStringLiteral("-320") : QString();
+        const auto size = [onNarrow](QQuickWindow *window) {
+            if (onNarrow)
+                narrow(window);
+        };
         renderer.render(
-            QLatin1String(name), false, "CropViewWindow.qml",
-            {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}});
-    renderer.render(QStringLiteral("picker-camera"), false, "PickerCameraWindow.qml", {});
+            QStringLiteral("store-error") + suffix, false, "StoreErrorWindow.qml",
+            {{QStringLiteral("problem"),
+              QStringLiteral("The store file is damaged (database disk image is malformed)")},
+             {QStringLiteral("storePath"), QStringLiteral("/home/alex/.local/share/Kithbook/Kithbook_2.sqlite")}},
+            size);
+        renderer.render(QStringLiteral("store-in-use") + suffix, false, "StoreInUseWindow.qml",
+                        {{QStringLiteral("holder"), StoreOwner(home.path()).holder()}}, size);
+        const QImage photo = testpictures::scene({1600, 1200});
+        for (const auto &[shape, name] :
+             {std::pair(CropGeometry::Circle, "crop-friend-photo"), std::pair(CropGeometry::Cover, "crop-group-cover")})
+            renderer.render(
+                QLatin1String(name) + suffix, false, "CropViewWindow.qml",
+                {{QStringLiteral("picture"), QVariant::fromValue(photo)}, {QStringLiteral("shape"), int(shape)}}, size);
+        renderer.render(QStringLiteral("picker-camera") + suffix, false, "PickerCameraWindow.qml", {}, size);
+    }
     // The photo library over a folder of made-up pictures, two folders among them.
     QTemporaryDir picturesHome;
     const QDir pictures(picturesHome.filePath(QStringLiteral("Pictures")));
@@ -1052,5 +1112,6 @@ int main(int argc, char *argv[])
                             dark, "PickerGridWindow.qml",
                             {{QStringLiteral("folder"), QUrl::fromLocalFile(pictures.path())}},
                             [size](QQuickWindow *window) { window->resize(size); });
-    return renderer.ok() && !objectMissing ? 0 : 1;
+    const bool everything = renderer.showedEverything();
+    return renderer.ok() && !objectMissing && everything ? 0 : 1;
 }

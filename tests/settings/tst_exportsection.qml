@@ -31,7 +31,7 @@ Item {
 
         function cleanup() {
             Navigation.dismissSheet()
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
         }
 
         function child(item, name) {
@@ -101,7 +101,7 @@ Item {
             mouseClick(list.itemAtIndex(0))
             tryCompare(picker, "visible", false)
             mouseClick(child(editor, "confirmButton"))
-            tryVerify(() => !sheetHost.visible)
+            tryVerify(() => !sheetHost.shown)
 
             const friends = testStore.friends()
             compare(friends.length, 1)

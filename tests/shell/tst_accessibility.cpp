@@ -31,6 +31,7 @@ private slots:
     void returnKeyActs();
     void returnKeyLeavesTextFieldsTheirOwn();
     void readerFindsOnlyWhatIsOnTop();
+    void readerFindsOnlyTheTopSheet();
 
 private:
     // The item made from `qml`, shown in a window of its own; null with the error printed.
@@ -199,6 +200,39 @@ void TestAccessibility::readerFindsOnlyWhatIsOnTop()
     root->setProperty("menuOpen", false);
     QTRY_VERIFY(!popup->property("visible").toBool());
     QCOMPARE(namesUnder(reader), (QStringList{u"Menu"_s, u"Search friends"_s}));
+}
+
+void TestAccessibility::readerFindsOnlyTheTopSheet()
+{
+    QQuickItem *root = show("Item { anchors.fill: parent; property alias host: host\n"
+                            "  function present(text) { Navigation.presentSheet(sheet, {text: text}) }\n"
+                            "  Component { id: sheet; Item { property string text; property string title: text\n"
+                            "    Button { text: parent.text; Accessible.name: text } } }\n"
+                            "  SheetHost { id: host } }");
+    QVERIFY(root);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(root->window());
+    QVERIFY(reader);
+    auto *host = qvariant_cast<QObject *>(root->property("host"));
+    const auto present = [&](const QString &text) {
+        QMetaObject::invokeMethod(root, "present", Q_ARG(QVariant, text));
+        QTRY_VERIFY(host->property("opened").toBool());
+    };
+
+    present(u"Below"_s);
+    QVERIFY(namesUnder(reader).contains(u"Below"_s));
+
+    // A sheet over it: only the top one is found.
+    present(u"Above"_s);
+    QTRY_VERIFY(namesUnder(reader).contains(u"Above"_s));
+    QVERIFY(!namesUnder(reader).contains(u"Below"_s));
+
+    // Closed again: the one beneath is found once more.
+    QMetaObject::invokeMethod(host, "closeTop");
+    QTRY_COMPARE(host->property("depth").toInt(), 1);
+    QTRY_VERIFY(namesUnder(reader).contains(u"Below"_s));
+    QVERIFY(!namesUnder(reader).contains(u"Above"_s));
+    QMetaObject::invokeMethod(host, "closeAll");
+    QTRY_COMPARE(host->property("depth").toInt(), 0);
 }
 
 QTEST_MAIN(TestAccessibility)

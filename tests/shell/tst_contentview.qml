@@ -94,7 +94,7 @@ Item {
                 Navigation.openFriend(anna)
             }
             tryCompare(stack, "depth", 2)
-            tryCompare(app.sheetHost, "visible", false)
+            tryCompare(app.sheetHost, "shown", false)
             tryVerify(() => !stack.busy)
 
             mouseClick(findChild(stack.currentItem, "leadingButton"))
@@ -106,10 +106,10 @@ Item {
                     compare(sheet.viewModel.searchText, data.typed)
             } else {
                 wait(50)
-                verify(!app.sheetHost.visible)
+                verify(!app.sheetHost.shown)
             }
             Navigation.dismissSheet()
-            tryCompare(app.sheetHost, "visible", false)
+            tryCompare(app.sheetHost, "shown", false)
         }
 
         function test_launchContactIdIsTakenOnAppearance() {

@@ -46,7 +46,7 @@ Item {
             mouseClick(list.itemAtIndex(0))
             compare(friendRequests.count, before + 1)
             compare(friendRequests.signalArguments[before][0], expected)
-            tryCompare(sheetHost, "visible", false)
+            tryCompare(sheetHost, "shown", false)
         }
 
         function test_walkthroughMenuSearchBirthdays() {

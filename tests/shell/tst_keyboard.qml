@@ -79,8 +79,8 @@ Item {
             const app = openedApp()
             findChild(app.content, "addGroupButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
-            const sheet = app.sheetHost
-            tryCompare(sheet, "opened", true)
+            tryCompare(app.sheetHost, "opened", true)
+            const sheet = app.sheetHost.topSheet
             const inside = sheet.contentItem.parent
             verify(isInside(focused(), inside), "the sheet has the keyboard")
             for (let i = 0; i < 12; ++i) {
@@ -93,10 +93,10 @@ Item {
             }
             compare(sheet.title, "Add Group")
             // Typed, then Escape: the sheet goes and nothing is kept.
-            findChild(sheet.current, "groupNameField").forceActiveFocus(Qt.TabFocusReason)
+            findChild(sheet.content, "groupNameField").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_F)
             keyClick(Qt.Key_Escape)
-            tryCompare(sheet, "visible", false)
+            tryCompare(app.sheetHost, "shown", false)
             compare(testStore.groupCount(), 0)
         }
 
@@ -109,7 +109,7 @@ Item {
             keyClick(Qt.Key_F)
             findChild(sheet.current, "confirmButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheet, "shown", false)
             compare(testStore.groupCount(), 1)
         }
 

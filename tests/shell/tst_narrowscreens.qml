@@ -43,6 +43,64 @@ Item {
         }
     }
 
+    Component {
+        id: profile
+        ContactProfileView { anchors.fill: parent }
+    }
+    Component {
+        id: friendEditor
+        CreateNewMemberView { anchors.fill: parent }
+    }
+    Component {
+        id: search
+        SearchView { anchors.fill: parent }
+    }
+    Component {
+        id: birthdays
+        UpcomingBirthdaysView { anchors.fill: parent }
+    }
+    Component {
+        id: settings
+        SettingsView { anchors.fill: parent }
+    }
+    Component {
+        id: onboarding
+        OnboardingView { anchors.fill: parent }
+    }
+    Component {
+        id: cropView
+        CropView { anchors.fill: parent; image: testPictures.quadrants(1600, 1200) }
+    }
+    // What the profile shows when the app has map services and the friend a note.
+    Component {
+        id: addressMap
+        MapSnapshotView { width: parent.width; height: 150; maps: testMaps.services; address: "Springfield, IL" }
+    }
+    Component {
+        id: note
+        RichTextView {
+            anchors.fill: parent
+            readOnly: true
+            attributedText: testNotes.styledNote("Likes long walks by the river and jazz on Sundays")
+        }
+    }
+    Component {
+        id: shareSheet
+        Item {
+            anchors.fill: parent
+            readonly property Item laidOut: sheet.contentItem.parent
+            ShareSheet { id: sheet; items: ["Robert.vcf"]; visible: true }
+        }
+    }
+    Component {
+        id: contactPicker
+        Item {
+            anchors.fill: parent
+            readonly property Item laidOut: picker.contentItem.parent
+            ContactPicker { id: picker; visible: true }
+        }
+    }
+
     TestCase {
         name: "NarrowScreens"
         when: windowShown
@@ -131,12 +189,52 @@ Item {
                 { tag: "add group", component: addGroup, groups: 0 },
                 { tag: "edit group", component: editGroup, groups: 1, editGroup: true },
                 { tag: "photo picker", component: imagePicker, groups: 0 },
+                { tag: "group page", component: groupPage, groups: 0, group: true },
+                { tag: "profile", component: profile, groups: 0, friend: true },
+                { tag: "friend editor", component: friendEditor, groups: 0 },
+                { tag: "search", component: search, groups: 0 },
+                { tag: "upcoming birthdays", component: birthdays, groups: 0 },
+                { tag: "settings", component: settings, groups: 0 },
+                { tag: "onboarding", component: onboarding, groups: 0 },
+                { tag: "crop", component: cropView, groups: 0 },
+                { tag: "address map", component: addressMap, groups: 0, controls: 1 },
+                { tag: "note", component: note, groups: 0, controls: 1 },
+                { tag: "share sheet", component: shareSheet, groups: 0 },
+                { tag: "contact picker", component: contactPicker, groups: 0 },
             ]
+        }
+
+        // A friend with family, actions, cards and an address.
+        function fullFriend() {
+            const friend = testStore.addFriend(null, "Robert Lindqvist")
+            friend.nickname = "Bob"
+            friend.spouse = "Maja"
+            friend.phone = "+1 555 123"
+            friend.email = "bob@x.org"
+            friend.birthday = new Date(1988, 11, 2)
+            friend.occupation = "Boat builder"
+            friend.hobbies = "Bouldering, jazz piano"
+            friend.city = "Springfield"
+            friend.state = "IL"
+            testStore.save()
+            return friend
+        }
+
+        // The screens the table lays out, gathered row by row; checked once all rows ran.
+        property var laidOutTypes: ({})
+        property int rowsRun: 0
+
+        function cleanupTestCase() {
+            if (rowsRun < test_nothingOutsideTheWindow_data().length)
+                return // only some rows were asked for
+            const missing = testScreens.screensInTheWindow().filter(type => !laidOutTypes[type])
+            verify(missing.length === 0, "not laid out at 320: " + missing.join(", ") + " (add a row)")
         }
         function test_nothingOutsideTheWindow(data) {
             for (let i = 0; i < data.groups; ++i)
                 testStore.addGroup("Old school friends from Hamburg " + i, "Teal", i)
-            const properties = data.editGroup ? { group: testStore.addGroup("Climbing", "Green", 9) } : {}
+            const properties = data.editGroup || data.group ? { group: testStore.addGroup("Climbing", "Green", 9) }
+                             : data.friend ? { contact: fullFriend() } : {}
             const screen = createTemporaryObject(data.component, host, properties)
             verify(screen)
             if (data.editing)
@@ -146,8 +244,12 @@ Item {
             wait(400) // animations settle
             checked = 0
             const found = outside(screen.laidOut || screen, [])
-            verify(checked >= 2, "only " + checked + " controls found")
+            const least = data.controls || 2
+            verify(checked >= least, "only " + checked + " controls found")
             verify(found.length === 0, found.join("; "))
+            for (const type of testScreens.typesUnder(screen))
+                laidOutTypes[type] = true
+            ++rowsRun
         }
     }
 }

@@ -35,8 +35,8 @@ Item {
         }
 
         function cleanup() {
-            sheetHost.close()
-            tryCompare(sheetHost, "visible", false)
+            sheetHost.closeAll()
+            tryCompare(sheetHost, "shown", false)
         }
 
         // The content view with its menu open, and the menu.
@@ -70,7 +70,7 @@ Item {
             tryCompare(sheetHost, "opened", true)
             compare(sheetHost.current.objectName, "searchView")
             mouseClick(findChild(sheetHost.current, "cancelButton"))
-            tryCompare(sheetHost, "visible", false)
+            tryCompare(sheetHost, "shown", false)
             verify(view.isShowingMenu)
             verify(findChild(view, "sideMenu").visible)
 
@@ -78,7 +78,7 @@ Item {
             tryCompare(sheetHost, "opened", true)
             compare(sheetHost.current.objectName, "upcomingBirthdaysView")
             mouseClick(findChild(sheetHost.current, "cancelButton"))
-            tryCompare(sheetHost, "visible", false)
+            tryCompare(sheetHost, "shown", false)
             verify(view.isShowingMenu)
         }
 
@@ -200,7 +200,7 @@ Item {
             tryCompare(sheetHost, "opened", true)
             compare(sheetHost.current.objectName, "searchView")
             mouseClick(findChild(sheetHost.current, "cancelButton"))
-            tryCompare(sheetHost, "visible", false)
+            tryCompare(sheetHost, "shown", false)
 
             mouseClick(findChild(view, "birthdaysButton"))
             tryCompare(sheetHost, "opened", true)

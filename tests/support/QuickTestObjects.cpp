@@ -1,4 +1,5 @@
 #include "support/QuickTestObjects.h"
+#include "support/ShownTypes.h"
 
 #include "common/AttributedText.h"
 #include "notes/NoteTextStyle.h"
@@ -230,4 +231,16 @@ QStringList TestApps::opened() const
     for (const QUrl &url : handOff.opened)
         addresses.append(QString::fromLatin1(url.toEncoded()));
     return addresses;
+}
+
+QStringList TestScreens::screensInTheWindow() const
+{
+    QStringList screens = showntypes::screenTypes();
+    screens.removeIf([](const QString &type) { return type.endsWith(QLatin1String("Window")); });
+    return screens;
+}
+
+QStringList TestScreens::typesUnder(QObject *root) const
+{
+    return showntypes::typesUnder(root, showntypes::Made::Shown).values();
 }

@@ -17,6 +17,21 @@
 class ContactEntity;
 class GroupEntity;
 
+// Which of the app's screens a QML test laid out (see support/ShownTypes.h).
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The screens a window of the app shows inside it: pages, sheets and pickers; the
+    // top-level windows (…Window) stand alone.
+    Q_INVOKABLE QStringList screensInTheWindow() const;
+    // The QML types shown from `root` on, bases included.
+    Q_INVOKABLE QStringList typesUnder(QObject *root) const;
+};
+
 // Lets QML tests arrange the store: start empty, add groups.
 class TestStoreHelper : public QObject
 {

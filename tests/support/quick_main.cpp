@@ -77,6 +77,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testNotes"), &m_notes);
         context->setContextProperty(QStringLiteral("testHandOffs"), &m_apps);
         context->setContextProperty(QStringLiteral("testNotifications"), m_notifications.get());
+        context->setContextProperty(QStringLiteral("testScreens"), &m_screens);
         m_maps = std::make_unique<TestMaps>();
         context->setContextProperty(QStringLiteral("testMaps"), m_maps.get());
     }
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<TestPictureFiles> m_pictures;
     TestNotes m_notes;
     TestApps m_apps;
+    TestScreens m_screens;
     HandOffs m_handOffs{m_apps.handOff};
     std::unique_ptr<TestMaps> m_maps; // made once the application is: it runs a server
 };
