@@ -22,6 +22,15 @@ bool isMassDeletion(qsizetype count, qsizetype total)
     return count > SyncEngine::kMassDeleteMinimum && count * 2 > total;
 }
 
+// The identifier of a friend whose card has none of its own (another application's UID
+// that is no UUID): made from where the card is, so every device gives the friend the same
+// one, as the groups' cards name their members by it.
+QUuid identifierOfCardAt(const QString &href)
+{
+    static const QUuid kCardAddresses(u"{3d0c6f0e-6a4b-4f7e-9a51-8f2d1c3b5e70}"_s);
+    return QUuid::createUuidV5(kCardAddresses, href);
+}
+
 // Friends whose cards one step reads and hashes: small enough that the screens do not stall.
 constexpr qsizetype kFriendsPerStep = 25;
 
@@ -30,7 +39,10 @@ constexpr qsizetype kFriendsPerStep = 25;
 SyncEngine::SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
                        NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled)
     : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_reminders(reminders),
-      m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled), m_storePath(context.storePath())
+      m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled),
+      m_groups(context, client, m_book, clock,
+               [this](const std::function<Result<>()> &step) { return onContext(step); }),
+      m_storePath(context.storePath())
 {
 }
 
@@ -108,6 +120,8 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     });
     if (!indexed.ok())
         return indexed.failure();
+    if (Result<> begun = m_groups.begin(*snapshot); !begun.ok())
+        return begun.failure();
 
     Result<CollectionChanges> changes = m_client.changesSince(m_book, snapshot->syncToken);
     if (!changes.ok())
@@ -117,16 +131,20 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     QSet<QString> listed;
     // Cards of friends deleted here are removed below, not fetched back.
     QSet<QString> removedHere;
-    for (const RemovedCard &card : snapshot->removed)
-        removedHere.insert(card.href);
+    for (const QList<RemovedCard> *removed : {&snapshot->removed, &snapshot->removedGroupCards}) {
+        for (const RemovedCard &card : *removed)
+            removedHere.insert(card.href);
+    }
     for (const CardVersion &version : changes->changed) {
         listed.insert(version.href);
-        if (removedHere.contains(version.href))
+        if (removedHere.contains(version.href) || m_groups.isUnchanged(version))
             continue;
         const auto known = local.byHref.constFind(version.href);
         if (known == local.byHref.cend() || known->etag != version.etag)
             toFetch.append(version.href);
     }
+    // Groups known here first: a renamed group is renamed before its friends' cards name it.
+    std::stable_partition(toFetch.begin(), toFetch.end(), [&](const QString &href) { return m_groups.isKnown(href); });
     QStringList removedThere;
     for (const QString &href : changes->removed) {
         if (local.byHref.contains(href))
@@ -178,6 +196,8 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     });
     if (!removed.ok())
         return removed.failure();
+    if (Result<> gone = m_groups.removeHere(m_groups.removedOnServer(*changes, listed), report.received); !gone.ok())
+        return gone.failure();
 
     QStringList retry;
     for (qsizetype start = 0; start < toFetch.size(); start += CardDavClient::kMultigetBatch) {
@@ -189,7 +209,11 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     }
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
+    if (Result<> sent = m_groups.sendRemovals(snapshot->removedGroupCards, report.sent); !sent.ok())
+        return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
+        return sent.failure();
+    if (Result<> sent = m_groups.sendChanged(retry, report.sent); !sent.ok())
         return sent.failure();
     // Cards that changed on the server while this sync wrote them: fetched and merged once
     // more; what still races waits for the next sync.
@@ -204,9 +228,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
             m_tokenInvalid = true;
     }
 
+    report.groupsRearranged = m_groups.rearranged();
     Result<> finished = onContext([&]() -> Result<> {
         CardSyncWrites done;
-        done.setSyncToken(m_tokenInvalid ? QString() : changes->syncToken);
+        done.setSyncToken(m_tokenInvalid || m_groups.needsFullListing() ? QString() : changes->syncToken);
         return save({}, done);
     });
     if (!finished.ok())
@@ -216,8 +241,16 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
 
 Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report)
 {
-    for (const FetchedCard &fetched : cards) {
-        if (Result<> received = receiveOne(fetched, local, retry, report); !received.ok())
+    // Groups' cards first, whatever order the server answered in: a group renamed there is
+    // renamed here before the friends' CATEGORIES name it.
+    QList<const FetchedCard *> ordered;
+    for (const FetchedCard &card : cards)
+        ordered.append(&card);
+    std::stable_partition(ordered.begin(), ordered.end(), [&](const FetchedCard *card) {
+        return m_groups.isKnown(card->href) || isGroupCardText(card->data);
+    });
+    for (const FetchedCard *fetched : std::as_const(ordered)) {
+        if (Result<> received = receiveOne(*fetched, local, retry, report); !received.ok())
             return received;
         progress();
     }
@@ -226,6 +259,9 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
 
 Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report)
 {
+    // A group's card is never a friend, Kithbook's or not.
+    if (m_groups.isKnown(fetched.href) || isGroupCardText(fetched.data))
+        return m_groups.receive(fetched, report.received, report.sent);
     const std::optional<FriendCard> remote = friendCardFromText(fetched.data);
     if (!remote)
         return {}; // not a card Kithbook can read; it stays on the server as it is
@@ -274,7 +310,7 @@ Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStrin
         const SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
         if (!contact) {
             contact = m_context.insertContact();
-            contact->setId(remote->id.isNull() ? QUuid::createUuid() : remote->id);
+            contact->setId(remote->id.isNull() ? identifierOfCardAt(fetched.href) : remote->id);
             ++report.received;
             return keep(contact, remote, record, {});
         }
@@ -404,7 +440,12 @@ Result<int> SyncEngine::waitingChanges()
     Result<QList<ContactEntity *>> friends = allFriends();
     if (!friends.ok())
         return friends.failure();
-    int waiting = int(snapshot->removed.size());
+    if (Result<> begun = m_groups.begin(*snapshot); !begun.ok())
+        return begun.failure();
+    Result<int> groups = m_groups.waitingChanges();
+    if (!groups.ok())
+        return groups.failure();
+    int waiting = int(snapshot->removed.size() + snapshot->removedGroupCards.size()) + *groups;
     for (qsizetype start = 0; start < friends->size(); start += kFriendsPerStep) {
         Result<> counted = onContext([&]() -> Result<> {
             waiting += int(changedAmong(friends->mid(start, kFriendsPerStep), local).size());
