@@ -655,6 +655,25 @@ private slots:
         bothAreInStep();
     }
 
+    // Changes to groups count among those waiting to be sent, until a sync sends them.
+    void groupChangesWaitUntilSent()
+    {
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s);
+        syncedGroups::add(m_a->context(), u"Family"_s);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 2);
+        m_a->sync();
+        QCOMPARE(*m_a->engine.waitingChanges(), 0);
+        work->setGroupColor(u"Red"_s);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 1);
+        m_a->context().remove(work);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 1);
+        QCOMPARE(m_a->sync().sent, 1);
+        QCOMPARE(*m_a->engine.waitingChanges(), 0);
+    }
+
     // Other applications' group cards (vCard 4.0's KIND:group, Apple's of 3.0) become
     // neither friends nor groups, and stay on the server as they were.
     void groupCardsOfOtherApplicationsAreLeftAlone_data()
