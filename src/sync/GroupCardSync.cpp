@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "platform/addressbook/CardUpdate.h"
 #include "platform/addressbook/VCardWriter.h"
+#include "sync/CardSending.h"
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
@@ -251,28 +252,6 @@ Result<> GroupCardSync::receive(const FetchedCard &fetched, int &received, int &
     return {};
 }
 
-Result<> GroupCardSync::sendRemovals(const QList<RemovedCard> &removed, int &sent)
-{
-    for (const RemovedCard &card : removed) {
-        Result<WriteOutcome> outcome = m_client.remove(m_book, card.href, card.etag);
-        if (!outcome.ok())
-            return outcome.failure();
-        // Changed on the server since: it stays there and comes back with the next full listing.
-        if (outcome->conflict)
-            m_needsFullListing = true;
-        else
-            ++sent;
-        Result<> saved = m_onContext([&]() -> Result<> {
-            CardSyncWrites writes;
-            writes.forget(card.href);
-            return save({}, writes);
-        });
-        if (!saved.ok())
-            return saved;
-    }
-    return {};
-}
-
 Result<QList<GroupEntity *>> GroupCardSync::allGroups(bool giveIdentifiers)
 {
     QList<GroupEntity *> groups;
@@ -328,33 +307,24 @@ Result<> GroupCardSync::sendChanged(QStringList &retry, int &sent)
         });
         if (!read.ok())
             return read;
-        for (const Outgoing &card : outgoing) {
-            const QString etag = m_byHref.value(card.href).etag;
-            Result<WriteOutcome> written = m_client.put(m_book, card.target, card.text, etag);
-            if (!written.ok())
-                return written.failure();
-            if (written->conflict) {
-                if (card.href.isEmpty())
-                    m_needsFullListing = true; // a card of that name appeared: the next full listing meets it
-                else
-                    retry.append(card.href);
-                continue;
-            }
-            Result<> saved = m_onContext([&]() -> Result<> {
-                if (card.group->isDeleted())
-                    return {};
-                const SyncedCard record{card.group->rowId(), card.target, written->etag, card.hash, card.text};
-                CardSyncWrites writes;
-                writes.syncedGroup(card.group, record);
-                if (Result<> stored = save({}, writes); !stored.ok())
-                    return stored;
-                remember(card.group, record);
-                return {};
-            });
-            if (!saved.ok())
-                return saved;
-            ++sent;
-        }
+        Result<> written =
+            sendCards(m_client, m_book, outgoing, m_byHref, retry, m_needsFullListing,
+                      [&](const Outgoing &card, const QString &etag) {
+                          ++sent;
+                          return m_onContext([&]() -> Result<> {
+                              if (card.group->isDeleted())
+                                  return {};
+                              const SyncedCard record{card.group->rowId(), card.target, etag, card.hash, card.text};
+                              CardSyncWrites writes;
+                              writes.syncedGroup(card.group, record);
+                              if (Result<> stored = save({}, writes); !stored.ok())
+                                  return stored;
+                              remember(card.group, record);
+                              return {};
+                          });
+                      });
+        if (!written.ok())
+            return written;
     }
     return {};
 }

@@ -57,8 +57,6 @@ public:
     // name or made. Anything else (no group's card, another application's) is left alone.
     // `sent` counts a card of this device's that the server's stands in for, removed.
     Result<> receive(const FetchedCard &fetched, int &received, int &sent);
-    // Removes from the server the cards of groups deleted here.
-    Result<> sendRemovals(const QList<RemovedCard> &removed, int &sent);
     // Sends the cards of groups new or changed here; a card that changed on the server
     // meanwhile goes to `retry`, to be fetched and merged again.
     Result<> sendChanged(QStringList &retry, int &sent);

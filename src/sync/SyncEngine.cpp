@@ -9,6 +9,7 @@
 #include "reminders/DeleteFriend.h"
 #include "reminders/NotificationService.h"
 #include "store/ObjectContext.h"
+#include "sync/CardSending.h"
 
 #include <QCryptographicHash>
 
@@ -209,7 +210,7 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     }
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
-    if (Result<> sent = m_groups.sendRemovals(snapshot->removedGroupCards, report.sent); !sent.ok())
+    if (Result<> sent = sendRemovals(snapshot->removedGroupCards, report); !sent.ok())
         return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
         return sent.failure();
@@ -471,36 +472,27 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!read.ok())
             return read;
-        for (const Outgoing &card : outgoing) {
-            const QString etag = local.byHref.value(card.href).etag;
-            Result<WriteOutcome> written = m_client.put(m_book, card.target, card.text, etag);
-            if (!written.ok())
-                return written.failure();
-            if (written->conflict) {
-                if (card.href.isEmpty())
-                    m_tokenInvalid = true; // a card of that name appeared: the next full listing meets it
-                else
-                    retry.append(card.href);
-                continue;
-            }
-            // The record says what the server now has; a friend changed meanwhile differs
-            // from it and goes up with the next sync.
-            Result<> saved = onContext([&]() -> Result<> {
-                if (card.contact->isDeleted())
-                    return {};
-                const SyncedCard record{card.contact->rowId(), card.target, written->etag, card.hash, card.text};
-                CardSyncWrites writes;
-                writes.synced(card.contact, record);
-                if (Result<> stored = save({}, writes); !stored.ok())
-                    return stored;
-                local.byHref.insert(card.target, record);
-                local.hrefByOwner.insert(record.owner, card.target);
-                return {};
-            });
-            if (!saved.ok())
-                return saved;
-            ++report.sent;
-        }
+        // The record says what the server now has; a friend changed meanwhile differs from
+        // it and goes up with the next sync.
+        Result<> written =
+            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid,
+                      [&](const Outgoing &card, const QString &etag) {
+                          ++report.sent;
+                          return onContext([&]() -> Result<> {
+                              if (card.contact->isDeleted())
+                                  return {};
+                              const SyncedCard record{card.contact->rowId(), card.target, etag, card.hash, card.text};
+                              CardSyncWrites writes;
+                              writes.synced(card.contact, record);
+                              if (Result<> stored = save({}, writes); !stored.ok())
+                                  return stored;
+                              local.byHref.insert(card.target, record);
+                              local.hrefByOwner.insert(record.owner, card.target);
+                              return {};
+                          });
+                      });
+        if (!written.ok())
+            return written;
         for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
             progress();
     }
