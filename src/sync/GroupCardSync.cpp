@@ -225,7 +225,7 @@ Result<> GroupCardSync::receive(const FetchedCard &fetched, int &received, int &
             group->setCreatedAt(m_clock.now());
         }
         GroupCard merged = mergeGroupCards(replaced ? std::nullopt : base, here, remote->card);
-        merged.id = isKnownCard ? here.id : remote->card.id;
+        merged.id = isKnownCard && !here.id.isNull() ? here.id : remote->card.id;
         if (base && remote->card.order != base->order && merged.order != here.order)
             m_rearranged = true;
         if (merged != here)

@@ -197,8 +197,6 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     });
     if (!removed.ok())
         return removed.failure();
-    if (Result<> gone = m_groups.removeHere(m_groups.removedOnServer(*changes, listed), report.received); !gone.ok())
-        return gone.failure();
 
     QStringList retry;
     for (qsizetype start = 0; start < toFetch.size(); start += CardDavClient::kMultigetBatch) {
@@ -208,6 +206,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
         if (Result<> received = receive(*fetched, local, retry, report); !received.ok())
             return received.failure();
     }
+    // Groups whose cards went from the server go here after the cards that came: one that
+    // stands in for a card another device gave up takes the group over first.
+    if (Result<> gone = m_groups.removeHere(m_groups.removedOnServer(*changes, listed), report.received); !gone.ok())
+        return gone.failure();
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
     if (Result<> sent = sendRemovals(snapshot->removedGroupCards, report); !sent.ok())

@@ -655,6 +655,36 @@ private slots:
         bothAreInStep();
     }
 
+    // Both devices have the group by one card when a third device's card for a group of
+    // that name comes: the device that syncs first takes it and removes the card the two
+    // had; the other then takes it too and keeps the group and its friends.
+    void cardGivenUpOnOneDeviceLeavesTheGroupOnTheOther()
+    {
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s);
+        work->setGroupColor(u"Blue"_s);
+        m_a->add(u"Anna"_s)->setGroup(work);
+        m_a->sync();
+        m_b->sync();
+        const QString firstCard = hrefOf(m_book, work->id());
+
+        const QUuid id(u"{00000000-0000-4000-8000-0000000000c1}"_s);
+        const QByteArray third = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:00000000-0000-4000-8000-0000000000c1\r\n"
+                                 "KIND:group\r\nFN:Work\r\nX-KITHBOOK-GROUP-ORDER:0\r\nEND:VCARD\r\n";
+        QVERIFY(m_b->client.put(m_book, hrefOf(m_book, id), third, {}).ok());
+        m_a->sync();
+        QVERIFY(onServer(m_a->client, m_book, firstCard).data.isEmpty());
+        m_b->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const QList<GroupEntity *> groups = syncedGroups::all(device->context());
+            QCOMPARE(groups.size(), 1);
+            QCOMPARE(groups[0]->id(), id);
+            QCOMPARE(groups[0]->groupColor(), u"Blue"_s);
+            QCOMPARE(device->named(u"Anna"_s)->group(), groups[0]);
+        }
+        bothAreInStep();
+        groupIsTheSameOnBoth(u"Work"_s);
+    }
+
     // Changes to groups count among those waiting to be sent, until a sync sends them.
     void groupChangesWaitUntilSent()
     {
