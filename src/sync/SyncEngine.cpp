@@ -245,14 +245,19 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
 Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report)
 {
     // Groups' cards first, whatever order the server answered in: a group renamed there is
-    // renamed here before the friends' CATEGORIES name it.
-    QList<const FetchedCard *> ordered;
-    for (const FetchedCard &card : cards)
-        ordered.append(&card);
-    std::stable_partition(ordered.begin(), ordered.end(), [&](const FetchedCard *card) {
-        return m_groups.isKnown(card->href) || isGroupCardText(card->data);
-    });
-    for (const FetchedCard *fetched : std::as_const(ordered)) {
+    // renamed here before the friends' CATEGORIES name it. A group's card is never a
+    // friend, Kithbook's or not.
+    QList<const FetchedCard *> friends;
+    for (const FetchedCard &card : cards) {
+        if (!m_groups.isKnown(card.href) && !isGroupCardText(card.data)) {
+            friends.append(&card);
+            continue;
+        }
+        if (Result<> received = m_groups.receive(card, report.received, report.sent); !received.ok())
+            return received;
+        progress();
+    }
+    for (const FetchedCard *fetched : std::as_const(friends)) {
         if (Result<> received = receiveOne(*fetched, local, retry, report); !received.ok())
             return received;
         progress();
@@ -262,9 +267,6 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
 
 Result<> SyncEngine::receiveOne(const FetchedCard &fetched, Local &local, QStringList &retry, Report &report)
 {
-    // A group's card is never a friend, Kithbook's or not.
-    if (m_groups.isKnown(fetched.href) || isGroupCardText(fetched.data))
-        return m_groups.receive(fetched, report.received, report.sent);
     const std::optional<FriendCard> remote = friendCardFromText(fetched.data);
     if (!remote)
         return {}; // not a card Kithbook can read; it stays on the server as it is

@@ -41,6 +41,9 @@ void eachLine(const QByteArray &text, Take take)
 
 bool isGroupCardText(const QByteArray &text)
 {
+    // Most cards are people's: a look for the word spares them a reading.
+    if (!QLatin1StringView(text).contains(QLatin1StringView("kind"), Qt::CaseInsensitive))
+        return false;
     bool isGroup = false;
     eachLine(text, [&](const ContentLine &line) {
         isGroup = isGroupKind(line);

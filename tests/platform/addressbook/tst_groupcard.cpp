@@ -66,6 +66,9 @@ private slots:
                           "MEMBER:urn:uuid:11111111-1111-4111-8111-111111111111\r\nMEMBER:mailto:a@example.org\r\n"
                           "END:VCARD\r\n")
             << true << false << u"Book club"_s << 1;
+        QTest::newRow("names in small letters")
+            << QByteArray("BEGIN:VCARD\r\nversion:4.0\r\nkind:group\r\nfn:Choir\r\nEND:VCARD\r\n") << true << false
+            << u"Choir"_s << 0;
         QTest::newRow("Apple's group of vCard 3.0")
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Neighbours\r\nFN:Neighbours\r\n"
                           "X-ADDRESSBOOKSERVER-KIND:group\r\n"
