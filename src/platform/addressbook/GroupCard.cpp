@@ -6,13 +6,13 @@
 #include <QBuffer>
 #include <algorithm>
 
-namespace {
-
 bool isGroupKind(const ContentLine &line)
 {
     return (line.isNamed("KIND") || line.isNamed("X-ADDRESSBOOKSERVER-KIND"))
         && QByteArrayView(line.value).trimmed().compare("group", Qt::CaseInsensitive) == 0;
 }
+
+namespace {
 
 QUuid uuidOf(QByteArrayView value)
 {

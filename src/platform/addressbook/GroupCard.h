@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <optional>
 
+struct ContentLine;
+
 // A group as its own card carries it: a vCard 4.0 of KIND:group (RFC 6350) with the name
 // as FN and the members as MEMBER, which address books that show such groups read, and
 // what only Kithbook keeps of a group as X-KITHBOOK-GROUP-… properties. Which group a
@@ -41,6 +43,8 @@ struct ReadGroupCard
 // Whether the card in `text` is a group's rather than a person's: KIND:group, or Apple's
 // X-ADDRESSBOOKSERVER-KIND:group of vCard 3.0.
 bool isGroupCardText(const QByteArray &text);
+// Whether `line` says so.
+bool isGroupKind(const ContentLine &line);
 
 // The group a card holds; none when it is no group's card. MEMBER (and Apple's
 // X-ADDRESSBOOKSERVER-MEMBER) values that are no "urn:uuid:…" are left out.

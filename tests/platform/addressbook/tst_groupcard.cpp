@@ -4,8 +4,11 @@
 // server's copy keeps everything else that copy holds.
 #include "platform/addressbook/CardUpdate.h"
 #include "platform/addressbook/GroupCard.h"
+#include "platform/addressbook/FriendCardReading.h"
+#include "platform/addressbook/VCardReader.h"
 #include "platform/addressbook/VCardWriter.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +96,29 @@ private slots:
         QTEST(read->isKithbooks, "isKithbooks");
         QTEST(read->card.name, "name");
         QTEST(int(read->card.members.size()), "members");
+    }
+
+    // A file of people's cards with a group's among them (as an address book exports it):
+    // the group is no one to import, and no unreadable card either.
+    void readingPeoplePassesOverGroups_data() { cardsAreToldApart_data(); }
+
+    void readingPeoplePassesOverGroups()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isGroup);
+        QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nN:;Anna;;;\r\nEND:VCARD\r\n" + text
+            + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ben\r\nN:;Ben;;;\r\nEND:VCARD\r\n";
+        QBuffer buffer(&file);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        VCardReader reader(buffer, nullptr);
+        QStringList names;
+        for (AddressBookEntry entry; reader.next(entry);)
+            names.append(entry.formattedName);
+        QCOMPARE(names.size(), isGroup ? 2 : 3);
+        QCOMPARE(names.first(), u"Anna"_s);
+        QCOMPARE(names.last(), u"Ben"_s);
+        QCOMPARE(reader.unreadableCount(), 0);
+        QCOMPARE(friendCardFromText(text).has_value(), !isGroup);
     }
 
     // The server's copy, with a property of another application, a folded one, an old
