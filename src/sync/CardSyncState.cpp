@@ -140,8 +140,10 @@ Result<> CardSyncWrites::operator()(SqliteDatabase &db) const
 
 Result<> CardSyncWrites::writeRecords(SqliteDatabase &db, const Records &records, const Tables &tables)
 {
-    for (const auto &[owner, card] : records) {
-        const qint64 row = owner->rowId();
+    for (const auto &record : records) {
+        // Named, not a structured binding: the statements' lambdas take it, which clang refuses.
+        const qint64 row = record.first->rowId();
+        const SyncedCard &card = record.second;
         // The card may have been another record's, or waiting for removal, before.
         Result<> done = run(db, tables.unclaim, [&](SqliteStatement &s) {
             s.bind(1, card.href);
