@@ -5,17 +5,21 @@
 #include "sync/CardSyncState.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 // Sends cards one at a time, each over the version last synced (`known`, by href) or as a
 // new card (an Outgoing's empty `href`), to its `target`. A card that changed on the server
 // meanwhile (412) goes to `retry`, to be fetched and merged again; a new card whose name
-// another took sets `needsFullListing`, as the next full listing meets it. Each card the
-// server took is handed to `written` with its new ETag, to record it.
-template <class Outgoing, class Written>
-Result<> sendCards(CardDavClient &client, const QUrl &book, const QList<Outgoing> &cards,
-                   const QHash<QString, SyncedCard> &known, QStringList &retry, bool &needsFullListing, Written written)
+// another took sets `needsFullListing`, as the next full listing meets it. Gives the cards
+// the server took with their new ETags, to be recorded.
+template <class Outgoing>
+Result<QList<std::pair<const Outgoing *, QString>>>
+sendCards(CardDavClient &client, const QUrl &book, const QList<Outgoing> &cards,
+          const QHash<QString, SyncedCard> &known, QStringList &retry, bool &needsFullListing)
 {
+    QList<std::pair<const Outgoing *, QString>> written;
     for (const Outgoing &card : cards) {
         Result<WriteOutcome> outcome = client.put(book, card.target, card.text, known.value(card.href).etag);
         if (!outcome.ok())
@@ -27,8 +31,7 @@ Result<> sendCards(CardDavClient &client, const QUrl &book, const QList<Outgoing
                 retry.append(card.href);
             continue;
         }
-        if (Result<> recorded = written(card, outcome->etag); !recorded.ok())
-            return recorded;
+        written.append({&card, outcome->etag});
     }
-    return {};
+    return written;
 }

@@ -307,24 +307,31 @@ Result<> GroupCardSync::sendChanged(QStringList &retry, int &sent)
         });
         if (!read.ok())
             return read;
-        Result<> written =
-            sendCards(m_client, m_book, outgoing, m_byHref, retry, m_needsFullListing,
-                      [&](const Outgoing &card, const QString &etag) {
-                          ++sent;
-                          return m_onContext([&]() -> Result<> {
-                              if (card.group->isDeleted())
-                                  return {};
-                              const SyncedCard record{card.group->rowId(), card.target, etag, card.hash, card.text};
-                              CardSyncWrites writes;
-                              writes.syncedGroup(card.group, record);
-                              if (Result<> stored = save({}, writes); !stored.ok())
-                                  return stored;
-                              remember(card.group, record);
-                              return {};
-                          });
-                      });
+        Result<QList<std::pair<const Outgoing *, QString>>> written =
+            sendCards(m_client, m_book, outgoing, m_byHref, retry, m_needsFullListing);
         if (!written.ok())
-            return written;
+            return written.failure();
+        sent += int(written->size());
+        Result<> saved = m_onContext([&]() -> Result<> {
+            CardSyncWrites writes;
+            QList<std::pair<GroupEntity *, SyncedCard>> records;
+            for (const auto &taken : *written) {
+                const Outgoing &card = *taken.first;
+                if (card.group->isDeleted())
+                    continue;
+                records.append({card.group, {card.group->rowId(), card.target, taken.second, card.hash, card.text}});
+                writes.syncedGroup(card.group, records.last().second);
+            }
+            if (records.isEmpty())
+                return {};
+            if (Result<> stored = save({}, writes); !stored.ok())
+                return stored;
+            for (const auto &record : records)
+                remember(record.first, record.second);
+            return {};
+        });
+        if (!saved.ok())
+            return saved;
     }
     return {};
 }

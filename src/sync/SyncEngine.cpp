@@ -476,27 +476,35 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!read.ok())
             return read;
-        // The record says what the server now has; a friend changed meanwhile differs from
-        // it and goes up with the next sync.
-        Result<> written =
-            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid,
-                      [&](const Outgoing &card, const QString &etag) {
-                          ++report.sent;
-                          return onContext([&]() -> Result<> {
-                              if (card.contact->isDeleted())
-                                  return {};
-                              const SyncedCard record{card.contact->rowId(), card.target, etag, card.hash, card.text};
-                              CardSyncWrites writes;
-                              writes.synced(card.contact, record);
-                              if (Result<> stored = save({}, writes); !stored.ok())
-                                  return stored;
-                              local.byHref.insert(card.target, record);
-                              local.hrefByOwner.insert(record.owner, card.target);
-                              return {};
-                          });
-                      });
+        Result<QList<std::pair<const Outgoing *, QString>>> written =
+            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid);
         if (!written.ok())
-            return written;
+            return written.failure();
+        report.sent += int(written->size());
+        // What the server now has, recorded in one save for the step; a friend changed
+        // meanwhile differs from its record and goes up with the next sync.
+        Result<> saved = onContext([&]() -> Result<> {
+            CardSyncWrites writes;
+            QList<SyncedCard> records;
+            for (const auto &sent : *written) {
+                const Outgoing &card = *sent.first;
+                if (card.contact->isDeleted())
+                    continue;
+                records.append({card.contact->rowId(), card.target, sent.second, card.hash, card.text});
+                writes.synced(card.contact, records.last());
+            }
+            if (records.isEmpty())
+                return {};
+            if (Result<> stored = save({}, writes); !stored.ok())
+                return stored;
+            for (const SyncedCard &record : records) {
+                local.byHref.insert(record.href, record);
+                local.hrefByOwner.insert(record.owner, record.href);
+            }
+            return {};
+        });
+        if (!saved.ok())
+            return saved;
         for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
             progress();
     }
