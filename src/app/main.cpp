@@ -126,6 +126,7 @@ int main(int argc, char *argv[])
     HandOffs handOffs(urlHandOff);
     PasswordVault passwords;
     SyncService sync(*persistence.viewContext(), reminders, settings, passwords, clock, storedphoto::friendThumbnail);
+    sync.setCoverThumbnails(storedphoto::groupThumbnail);
     AppEnvironment environment({persistence.viewContext(), &settings, &notificationCenter, &root, &maps, &handOffs,
                                 persistence.backups(), &reminders, &sync});
 

@@ -4,6 +4,13 @@
 
 namespace storedphoto {
 
+namespace {
+QByteArray thumbnailOf(const QByteArray &picture, Kind kind)
+{
+    return jpeg(decodeUpright(picture, kind.points, displayScale()).image, kind);
+}
+} // namespace
+
 QByteArray jpeg(const QImage &picture, Kind kind, qreal scale)
 {
     return jpegData(downscaledImage(picture, kind.points, scale), kind.quality);
@@ -18,7 +25,12 @@ QImage circle(const QImage &picture, QSize pixels)
 
 QByteArray friendThumbnail(const QByteArray &photo)
 {
-    return jpeg(decodeUpright(photo, kFriendThumbnail.points, displayScale()).image, kFriendThumbnail);
+    return thumbnailOf(photo, kFriendThumbnail);
+}
+
+QByteArray groupThumbnail(const QByteArray &cover)
+{
+    return thumbnailOf(cover, kGroupThumbnail);
 }
 
 } // namespace storedphoto

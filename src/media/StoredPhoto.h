@@ -32,5 +32,7 @@ QImage circle(const QImage &picture, QSize pixels);
 // The thumbnail of a friend's photo that came from elsewhere (the sync), as the friend form
 // makes it. Empty when `photo` is no picture.
 QByteArray friendThumbnail(const QByteArray &photo);
+// The same for a group's cover.
+QByteArray groupThumbnail(const QByteArray &cover);
 
 } // namespace storedphoto

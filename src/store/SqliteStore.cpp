@@ -264,6 +264,10 @@ Result<> SqliteStore::checkLayout()
          {QStringLiteral("owner"), QStringLiteral("href"), QStringLiteral("etag"), QStringLiteral("hash"),
           QStringLiteral("card")}},
         {QStringLiteral("card_removed"), {QStringLiteral("href"), QStringLiteral("etag")}},
+        {QStringLiteral("group_card_sync"),
+         {QStringLiteral("owner"), QStringLiteral("href"), QStringLiteral("etag"), QStringLiteral("hash"),
+          QStringLiteral("card")}},
+        {QStringLiteral("group_card_removed"), {QStringLiteral("href"), QStringLiteral("etag")}},
         {QStringLiteral("sync_state"), {QStringLiteral("key"), QStringLiteral("value")}},
         {QStringLiteral("kept_value"), {QStringLiteral("owner"), QStringLiteral("field"), QStringLiteral("theirs")}},
     };

@@ -105,9 +105,30 @@ CREATE TABLE kept_value (
 );
 )sql";
 
+// Version 4: the same for each group's own card on the server (its name, colour, cover and
+// place in the order), which goes with the group; a deleted group's card waits in
+// group_card_removed until the server's copy is deleted too.
+constexpr const char *kVersion4 = R"sql(
+CREATE TABLE group_card_sync (
+    owner INTEGER PRIMARY KEY REFERENCES group_entity(row) ON DELETE CASCADE,
+    href TEXT NOT NULL UNIQUE,
+    etag TEXT NOT NULL,
+    hash BLOB NOT NULL,
+    card BLOB NOT NULL
+);
+CREATE TABLE group_card_removed (
+    href TEXT PRIMARY KEY NOT NULL,
+    etag TEXT NOT NULL
+);
+CREATE TRIGGER group_entity_removed_from_sync BEFORE DELETE ON group_entity
+BEGIN
+    INSERT OR REPLACE INTO group_card_removed(href, etag) SELECT href, etag FROM group_card_sync WHERE owner = OLD.row;
+END;
+)sql";
+
 } // namespace
 
 QList<const char *> storeMigrations()
 {
-    return {kVersion1, kVersion2, kVersion3};
+    return {kVersion1, kVersion2, kVersion3, kVersion4};
 }

@@ -10,6 +10,17 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr char kSyncTokenKey[] = "syncToken";
 
+constexpr CardSyncWrites::Tables kFriendCards{
+    "DELETE FROM card_sync WHERE href = ? AND owner != ?", "DELETE FROM card_removed WHERE href = ?",
+    "INSERT INTO card_sync(owner, href, etag, hash, card) VALUES(?, ?, ?, ?, ?) "
+    "ON CONFLICT(owner) DO UPDATE SET href = excluded.href, etag = excluded.etag, "
+    "hash = excluded.hash, card = excluded.card"};
+constexpr CardSyncWrites::Tables kGroupCards{
+    "DELETE FROM group_card_sync WHERE href = ? AND owner != ?", "DELETE FROM group_card_removed WHERE href = ?",
+    "INSERT INTO group_card_sync(owner, href, etag, hash, card) VALUES(?, ?, ?, ?, ?) "
+    "ON CONFLICT(owner) DO UPDATE SET href = excluded.href, etag = excluded.etag, "
+    "hash = excluded.hash, card = excluded.card"};
+
 // Runs a statement of `sql` with `bind` giving its values.
 template <class Bind>
 Result<> run(SqliteDatabase &db, const char *sql, Bind bind)
@@ -42,22 +53,28 @@ Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
     if (Result<> begun = db.exec("BEGIN"); !begun.ok())
         return begun.failure();
     CardSyncSnapshot snapshot;
-    Result<SqliteStatement> cards = db.prepare("SELECT owner, href, etag, hash, card FROM card_sync ORDER BY owner");
-    if (!cards.ok())
-        return cards.failure();
-    const Result<> cardsRead = cards->eachRow([&] {
-        snapshot.cards.append({cards->int64(0), cards->text(1), cards->text(2), cards->bytes(3), cards->bytes(4)});
-    });
-    if (!cardsRead.ok())
-        return cardsRead.failure();
-    Result<SqliteStatement> removed = db.prepare("SELECT href, etag FROM card_removed ORDER BY href");
-    if (!removed.ok())
-        return removed.failure();
-    const Result<> removedRead = removed->eachRow([&] {
-        snapshot.removed.append({removed->text(0), removed->text(1)});
-    });
-    if (!removedRead.ok())
-        return removedRead.failure();
+    const auto readCards = [&](const char *sql, QList<SyncedCard> &into) -> Result<> {
+        Result<SqliteStatement> cards = db.prepare(sql);
+        if (!cards.ok())
+            return cards.failure();
+        return cards->eachRow([&] {
+            into.append({cards->int64(0), cards->text(1), cards->text(2), cards->bytes(3), cards->bytes(4)});
+        });
+    };
+    const auto readRemoved = [&](const char *sql, QList<RemovedCard> &into) -> Result<> {
+        Result<SqliteStatement> removed = db.prepare(sql);
+        if (!removed.ok())
+            return removed.failure();
+        return removed->eachRow([&] { into.append({removed->text(0), removed->text(1)}); });
+    };
+    for (const Result<> &read :
+         {readCards("SELECT owner, href, etag, hash, card FROM card_sync ORDER BY owner", snapshot.cards),
+          readRemoved("SELECT href, etag FROM card_removed ORDER BY href", snapshot.removed),
+          readCards("SELECT owner, href, etag, hash, card FROM group_card_sync ORDER BY owner", snapshot.groupCards),
+          readRemoved("SELECT href, etag FROM group_card_removed ORDER BY href", snapshot.removedGroupCards)}) {
+        if (!read.ok())
+            return read.failure();
+    }
     Result<SqliteStatement> token = db.prepare("SELECT value FROM sync_state WHERE key = ?");
     if (!token.ok())
         return token.failure();
@@ -75,6 +92,11 @@ void CardSyncWrites::synced(const ManagedObject *contact, SyncedCard card)
     m_synced.emplace_back(contact, std::move(card));
 }
 
+void CardSyncWrites::syncedGroup(const ManagedObject *group, SyncedCard card)
+{
+    m_syncedGroups.emplace_back(group, std::move(card));
+}
+
 void CardSyncWrites::forget(const QString &href)
 {
     m_forgotten.append(href);
@@ -89,50 +111,57 @@ void CardSyncWrites::setSyncToken(const QString &token)
 Result<> CardSyncWrites::operator()(SqliteDatabase &db) const
 {
     if (m_forgetAll) {
-        for (const char *sql : {"DELETE FROM card_sync", "DELETE FROM card_removed", "DELETE FROM sync_state"}) {
+        for (const char *sql : {"DELETE FROM card_sync", "DELETE FROM card_removed", "DELETE FROM group_card_sync",
+                                "DELETE FROM group_card_removed", "DELETE FROM sync_state"}) {
             if (Result<> done = run(db, sql, [](SqliteStatement &) {}); !done.ok())
                 return done;
         }
     }
     for (const QString &href : m_forgotten) {
-        for (const char *sql : {"DELETE FROM card_sync WHERE href = ?", "DELETE FROM card_removed WHERE href = ?"}) {
+        for (const char *sql :
+             {"DELETE FROM card_sync WHERE href = ?", "DELETE FROM card_removed WHERE href = ?",
+              "DELETE FROM group_card_sync WHERE href = ?", "DELETE FROM group_card_removed WHERE href = ?"}) {
             if (Result<> done = run(db, sql, [&](SqliteStatement &s) { s.bind(1, href); }); !done.ok())
                 return done;
         }
     }
-    for (const auto &synced : m_synced) {
-        // Named, not a structured binding: the statements' lambdas take it, which clang refuses.
-        const qint64 owner = synced.first->rowId();
-        const SyncedCard &card = synced.second;
-        // The card may have been another friend's, or waiting for removal, before.
-        Result<> done = run(db, "DELETE FROM card_sync WHERE href = ? AND owner != ?", [&](SqliteStatement &s) {
-            s.bind(1, card.href);
-            s.bind(2, owner);
-        });
-        if (done.ok())
-            done =
-                run(db, "DELETE FROM card_removed WHERE href = ?", [&](SqliteStatement &s) { s.bind(1, card.href); });
-        if (done.ok()) {
-            done = run(db,
-                       "INSERT INTO card_sync(owner, href, etag, hash, card) VALUES(?, ?, ?, ?, ?) "
-                       "ON CONFLICT(owner) DO UPDATE SET href = excluded.href, etag = excluded.etag, "
-                       "hash = excluded.hash, card = excluded.card",
-                       [&](SqliteStatement &s) {
-                           s.bind(1, owner);
-                           s.bind(2, card.href);
-                           s.bind(3, orEmpty(card.etag));
-                           s.bind(4, orEmpty(card.hash));
-                           s.bind(5, orEmpty(card.card));
-                       });
-        }
-        if (!done.ok())
-            return done;
-    }
+    if (Result<> done = writeRecords(db, m_synced, kFriendCards); !done.ok())
+        return done;
+    if (Result<> done = writeRecords(db, m_syncedGroups, kGroupCards); !done.ok())
+        return done;
     if (m_hasToken) {
         return run(db, "INSERT OR REPLACE INTO sync_state(key, value) VALUES(?, ?)", [&](SqliteStatement &s) {
             s.bind(1, QString::fromLatin1(kSyncTokenKey));
             s.bind(2, orEmpty(m_token));
         });
+    }
+    return {};
+}
+
+Result<> CardSyncWrites::writeRecords(SqliteDatabase &db, const Records &records, const Tables &tables)
+{
+    for (const auto &record : records) {
+        // Named, not a structured binding: the statements' lambdas take it, which clang refuses.
+        const qint64 row = record.first->rowId();
+        const SyncedCard &card = record.second;
+        // The card may have been another record's, or waiting for removal, before.
+        Result<> done = run(db, tables.unclaim, [&](SqliteStatement &s) {
+            s.bind(1, card.href);
+            s.bind(2, row);
+        });
+        if (done.ok())
+            done = run(db, tables.unremove, [&](SqliteStatement &s) { s.bind(1, card.href); });
+        if (done.ok()) {
+            done = run(db, tables.upsert, [&](SqliteStatement &s) {
+                s.bind(1, row);
+                s.bind(2, card.href);
+                s.bind(3, orEmpty(card.etag));
+                s.bind(4, orEmpty(card.hash));
+                s.bind(5, orEmpty(card.card));
+            });
+        }
+        if (!done.ok())
+            return done;
     }
     return {};
 }

@@ -10,10 +10,10 @@
 class ManagedObject;
 class SqliteDatabase;
 
-// A friend's card as the sync last saw it on the server.
+// A friend's card, or a group's, as the sync last saw it on the server.
 struct SyncedCard
 {
-    qint64 owner = 0; // the friend's row
+    qint64 owner = 0; // the friend's row (the group's, for a group's card)
     QString href;
     QString etag;
     // A hash of Kithbook's fields as last synced: when the friend's fields hash otherwise,
@@ -24,7 +24,7 @@ struct SyncedCard
     QByteArray card;
 };
 
-// The card of a friend deleted here that the server still has.
+// The card of a friend (or group) deleted here that the server still has.
 struct RemovedCard
 {
     QString href;
@@ -37,6 +37,9 @@ struct CardSyncSnapshot
     QList<SyncedCard> cards;
     QList<RemovedCard> removed;
     QString syncToken;
+    // The same for the groups' own cards.
+    QList<SyncedCard> groupCards;
+    QList<RemovedCard> removedGroupCards;
 };
 
 namespace CardSyncState {
@@ -55,18 +58,36 @@ public:
     // `contact`, which must outlive the save, is in step with the server's card `card`
     // (whose owner is taken from `contact`).
     void synced(const ManagedObject *contact, SyncedCard card);
-    // The card at `href` is gone on both sides: no record of it, nor of its removal, stays.
+    // The same for a group and its own card.
+    void syncedGroup(const ManagedObject *group, SyncedCard card);
+    // The card at `href` (a friend's or a group's) is gone on both sides: no record of it,
+    // nor of its removal, stays.
     void forget(const QString &href);
     void setSyncToken(const QString &token);
     // The notebook leaves the address book: no record of any card, removal or token stays
     // (the friends themselves stay), so another address book starts afresh.
     void forgetAll() { m_forgetAll = true; }
 
-    bool isEmpty() const { return m_synced.empty() && m_forgotten.isEmpty() && !m_hasToken && !m_forgetAll; }
+    bool isEmpty() const
+    {
+        return m_synced.empty() && m_syncedGroups.empty() && m_forgotten.isEmpty() && !m_hasToken && !m_forgetAll;
+    }
     Result<> operator()(SqliteDatabase &db) const;
 
+    // The statements that write one kind of record: free its card of another owner and of
+    // a waiting removal, then insert or replace the owner's record.
+    struct Tables
+    {
+        const char *unclaim;
+        const char *unremove;
+        const char *upsert;
+    };
+
 private:
-    std::vector<std::pair<const ManagedObject *, SyncedCard>> m_synced;
+    using Records = std::vector<std::pair<const ManagedObject *, SyncedCard>>;
+    Records m_synced;
+    Records m_syncedGroups;
+    static Result<> writeRecords(SqliteDatabase &db, const Records &records, const Tables &tables);
     QList<QString> m_forgotten;
     QString m_token;
     bool m_hasToken = false;

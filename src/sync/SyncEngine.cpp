@@ -9,6 +9,7 @@
 #include "reminders/DeleteFriend.h"
 #include "reminders/NotificationService.h"
 #include "store/ObjectContext.h"
+#include "sync/CardSending.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -23,6 +24,15 @@ bool isMassDeletion(qsizetype count, qsizetype total)
     return count > SyncEngine::kMassDeleteMinimum && count * 2 > total;
 }
 
+// The identifier of a friend whose card has none of its own (another application's UID
+// that is no UUID): made from where the card is, so every device gives the friend the same
+// one, as the groups' cards name their members by it.
+QUuid identifierOfCardAt(const QString &href)
+{
+    static const QUuid kCardAddresses(u"{3d0c6f0e-6a4b-4f7e-9a51-8f2d1c3b5e70}"_s);
+    return QUuid::createUuidV5(kCardAddresses, href);
+}
+
 // Friends whose cards one step reads and hashes: small enough that the screens do not stall.
 constexpr qsizetype kFriendsPerStep = 25;
 // How long one step goes on taking fetched cards to merge (it finishes the card it is on):
@@ -34,7 +44,10 @@ constexpr qint64 kStepMs = 6;
 SyncEngine::SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
                        NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled)
     : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_reminders(reminders),
-      m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled), m_storePath(context.storePath())
+      m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled),
+      m_groups(context, client, m_book, clock,
+               [this](const std::function<Result<>()> &step) { return onContext(step); }),
+      m_storePath(context.storePath())
 {
 }
 
@@ -122,6 +135,8 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     });
     if (!indexed.ok())
         return indexed.failure();
+    if (Result<> begun = m_groups.begin(*snapshot); !begun.ok())
+        return begun.failure();
 
     Result<CollectionChanges> changes = m_client.changesSince(m_book, snapshot->syncToken);
     if (!changes.ok())
@@ -131,16 +146,20 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     QSet<QString> listed;
     // Cards of friends deleted here are removed below, not fetched back.
     QSet<QString> removedHere;
-    for (const RemovedCard &card : snapshot->removed)
-        removedHere.insert(card.href);
+    for (const QList<RemovedCard> *removed : {&snapshot->removed, &snapshot->removedGroupCards}) {
+        for (const RemovedCard &card : *removed)
+            removedHere.insert(card.href);
+    }
     for (const CardVersion &version : changes->changed) {
         listed.insert(version.href);
-        if (removedHere.contains(version.href))
+        if (removedHere.contains(version.href) || m_groups.isUnchanged(version))
             continue;
         const auto known = local.byHref.constFind(version.href);
         if (known == local.byHref.cend() || known->etag != version.etag)
             toFetch.append(version.href);
     }
+    // Groups known here first: a renamed group is renamed before its friends' cards name it.
+    std::stable_partition(toFetch.begin(), toFetch.end(), [&](const QString &href) { return m_groups.isKnown(href); });
     QStringList removedThere;
     for (const QString &href : changes->removed) {
         if (local.byHref.contains(href))
@@ -198,9 +217,17 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
         m_book, toFetch, [&](const QList<FetchedCard> &cards) { return receive(cards, local, retry, report); });
     if (!fetched.ok())
         return fetched.failure();
+    // Groups whose cards went from the server go here after the cards that came: one that
+    // stands in for a card another device gave up takes the group over first.
+    if (Result<> gone = m_groups.removeHere(m_groups.removedOnServer(*changes, listed), report.received); !gone.ok())
+        return gone.failure();
     if (Result<> sent = sendRemovals(snapshot->removed, report); !sent.ok())
         return sent.failure();
+    if (Result<> sent = sendRemovals(snapshot->removedGroupCards, report); !sent.ok())
+        return sent.failure();
     if (Result<> sent = sendChanged(local, retry, report); !sent.ok())
+        return sent.failure();
+    if (Result<> sent = m_groups.sendChanged(retry, report.sent); !sent.ok())
         return sent.failure();
     // Cards that changed on the server while this sync wrote them: fetched and merged once
     // more; what still races waits for the next sync.
@@ -215,9 +242,10 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
             m_tokenInvalid = true;
     }
 
+    report.groupsRearranged = m_groups.rearranged();
     Result<> finished = onContext([&]() -> Result<> {
         CardSyncWrites done;
-        done.setSyncToken(m_tokenInvalid ? QString() : changes->syncToken);
+        done.setSyncToken(m_tokenInvalid || m_groups.needsFullListing() ? QString() : changes->syncToken);
         return save({}, done);
     });
     if (!finished.ok())
@@ -229,10 +257,21 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
 
 Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report)
 {
-    // Read here, on the sync's thread, so that the steps only merge and save.
+    // Groups' cards first, whatever order the server answered in: a group renamed there is
+    // renamed here before the friends' CATEGORIES name it. A group's card is never a
+    // friend, Kithbook's or not. The friends' cards are read here, on the sync's thread, so
+    // that the steps only merge and save.
     QList<Incoming> incoming;
     incoming.reserve(cards.size());
+    qsizetype groupCards = 0;
     for (const FetchedCard &fetched : cards) {
+        if (m_groups.isKnown(fetched.href) || isGroupCardText(fetched.data)) {
+            if (Result<> received = m_groups.receive(fetched, report.received, report.sent); !received.ok())
+                return received;
+            ++groupCards;
+            progress();
+            continue;
+        }
         std::optional<FriendCard> remote = friendCardFromText(fetched.data);
         if (!remote)
             continue; // not a card Kithbook can read; it stays on the server as it is
@@ -263,7 +302,7 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
         for (qsizetype i = first; i < next; ++i)
             progress();
     }
-    for (qsizetype i = incoming.size(); i < cards.size(); ++i)
+    for (qsizetype i = groupCards + incoming.size(); i < cards.size(); ++i)
         progress();
     return syncToDisk();
 }
@@ -316,7 +355,7 @@ void SyncEngine::mergeOne(const Incoming &card, Local &local, Received &received
     const SyncedCard record{0, fetched.href, fetched.etag, {}, fetched.data};
     if (!contact) {
         contact = m_context.insertContact();
-        contact->setId(remote.id.isNull() ? QUuid::createUuid() : remote.id);
+        contact->setId(remote.id.isNull() ? identifierOfCardAt(fetched.href) : remote.id);
         ++report.received;
         stage(contact, remote, record, received);
         return;
@@ -446,7 +485,12 @@ Result<int> SyncEngine::waitingChanges()
     Result<QList<ContactEntity *>> friends = allFriends();
     if (!friends.ok())
         return friends.failure();
-    int waiting = int(snapshot->removed.size());
+    if (Result<> begun = m_groups.begin(*snapshot); !begun.ok())
+        return begun.failure();
+    Result<int> groups = m_groups.waitingChanges();
+    if (!groups.ok())
+        return groups.failure();
+    int waiting = int(snapshot->removed.size() + snapshot->removedGroupCards.size()) + *groups;
     for (qsizetype start = 0; start < friends->size(); start += kFriendsPerStep) {
         Result<> counted = onContext([&]() -> Result<> {
             waiting += int(changedAmong(friends->mid(start, kFriendsPerStep), local).size());
@@ -472,33 +516,22 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!read.ok())
             return read;
-        // What the server now has, recorded in one save for the step: cut off before it, the
-        // next sync meets the cards written as conflicts and merges them as the same.
-        QList<std::pair<const Outgoing *, QString>> written;
-        for (const Outgoing &card : outgoing) {
-            const QString etag = local.byHref.value(card.href).etag;
-            Result<WriteOutcome> outcome = m_client.put(m_book, card.target, card.text, etag);
-            if (!outcome.ok())
-                return outcome.failure();
-            if (outcome->conflict) {
-                if (card.href.isEmpty())
-                    m_tokenInvalid = true; // a card of that name appeared: the next full listing meets it
-                else
-                    retry.append(card.href);
-                continue;
-            }
-            written.append({&card, outcome->etag});
-            ++report.sent;
-        }
-        // A friend changed meanwhile differs from its record and goes up with the next sync.
+        Result<QList<std::pair<const Outgoing *, QString>>> written =
+            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid);
+        if (!written.ok())
+            return written.failure();
+        report.sent += int(written->size());
+        // What the server now has, recorded in one save for the step; a friend changed
+        // meanwhile differs from its record and goes up with the next sync.
         Result<> saved = onContext([&]() -> Result<> {
             CardSyncWrites writes;
             QList<SyncedCard> records;
-            for (const auto &[card, etag] : written) {
-                if (card->contact->isDeleted())
+            for (const auto &sent : *written) {
+                const Outgoing &card = *sent.first;
+                if (card.contact->isDeleted())
                     continue;
-                records.append({card->contact->rowId(), card->target, etag, card->hash, card->text});
-                writes.synced(card->contact, records.last());
+                records.append({card.contact->rowId(), card.target, sent.second, card.hash, card.text});
+                writes.synced(card.contact, records.last());
             }
             if (records.isEmpty())
                 return {};

@@ -6,6 +6,7 @@
 #include "sync/CardSyncState.h"
 #include "sync/ContextSteps.h"
 #include "sync/FriendUpdate.h"
+#include "sync/GroupCardSync.h"
 #include "sync/KeptValues.h"
 
 #include <QHash>
@@ -31,7 +32,9 @@ class ObjectContext;
 // here is saved with the sync's record of it in one transaction, so a sync cut off at any
 // point resumes without duplicates and without losing either side's edits. Friends the sync
 // adds or changes get their reminders as the friend editor gives them; friends it deletes
-// have theirs withdrawn.
+// have theirs withdrawn. Each group's own card goes along (GroupCardSync): those of groups
+// known here are fetched before the friends' cards, so that a renamed group is renamed
+// before its friends' CATEGORIES name it.
 //
 // The engine runs on a thread of its own beside its client; what it reads and writes of
 // the store's context runs on the context's thread in short steps (ContextSteps), each
@@ -42,14 +45,16 @@ class SyncEngine
 public:
     struct Report
     {
-        int sent = 0;     // cards written or removed on the server
-        int received = 0; // friends added, changed or deleted here
+        int sent = 0;     // cards (friends' and groups') written or removed on the server
+        int received = 0; // friends and groups added, changed or deleted here
         // Fields both sides changed: this device's value stayed, the server's is here and
         // kept beside the friend.
         QList<std::pair<QUuid, FieldConflict>> conflicts;
         // The sync stopped before changing anything: it would delete this many friends here
         // (or cards there), more than half of them and more than kMassDeleteMinimum.
         int heldBackDeletions = 0;
+        // The other device put the groups in an order of its own, which this one should show.
+        bool groupsRearranged = false;
     };
 
     static constexpr int kMassDeleteMinimum = 10;
@@ -63,6 +68,8 @@ public:
 
     // Called on the engine's thread as the run goes on.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Makes the small copy of a group's cover from the server (see GroupCardSync).
+    void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_groups.setCoverThumbnails(std::move(thumbnailOf)); }
 
     // Syncs once. `allowMassDeletion` lets a sync go ahead that the guard stopped before,
     // once the user agreed.
@@ -166,6 +173,7 @@ private:
     NotificationService &m_reminders;
     ThumbnailMaker m_thumbnailOf;
     ContextSteps m_steps;
+    GroupCardSync m_groups;
     QString m_storePath;
     Progress m_progress;
     int m_done = 0;

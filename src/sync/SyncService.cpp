@@ -147,6 +147,7 @@ void SyncService::runSync(const QString &password)
         ServerSession session(account.user, password, account.trustedCertificate);
         SyncEngine engine(m_context, session.client, account.addressBook, m_clock, m_reminders, m_thumbnailOf,
                           &m_cancelled);
+        engine.setCoverThumbnails(m_coverThumbnailOf);
         engine.setProgress([this](int done, int total) {
             back([this, done, total] {
                 m_progressDone = done;
@@ -187,6 +188,9 @@ void SyncService::finishSync(const Result<SyncEngine::Report> &report, const Out
         setStatus(SyncStatus::Kind::HeldBack, report->heldBackDeletions);
         return;
     }
+    // The groups arranged by hand on the other device show in that order here too.
+    if (report->groupsRearranged)
+        m_settings.setSortOrderPreference(Settings::SortOrder::Custom);
     m_settings.setLastSyncAt(m_clock.now());
     setStatus(SyncStatus::Kind::Idle);
     if (m_syncAgain)

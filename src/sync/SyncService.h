@@ -62,6 +62,10 @@ public:
                 const Clock &clock, ThumbnailMaker thumbnailOf, QObject *parent = nullptr);
     ~SyncService() override;
 
+    // Makes the small copy of a group's cover that comes from the server, as the group
+    // editor makes it. Set before the first sync.
+    void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_coverThumbnailOf = std::move(thumbnailOf); }
+
     // Syncs at once when signed in, and from then on by the schedule.
     void start();
     Q_INVOKABLE void syncNow() { sync(false, {}); }
@@ -125,6 +129,7 @@ private:
     PasswordVault &m_vault;
     const Clock &m_clock;
     ThumbnailMaker m_thumbnailOf;
+    ThumbnailMaker m_coverThumbnailOf;
 
     QThread m_thread;
     QObject *m_worker; // lives on m_thread: the queued work runs there

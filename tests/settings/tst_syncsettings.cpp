@@ -14,6 +14,7 @@
 #include "support/CenterFixture.h"
 #include "support/RadicaleServer.h"
 #include "support/SyncedFriends.h"
+#include "support/SyncedGroups.h"
 #include "support/TestStore.h"
 #include "sync/CardSyncState.h"
 #include "sync/PasswordVault.h"
@@ -380,6 +381,29 @@ private slots:
         restarted.settings.setSyncAccount(m_a->settings.syncAccount());
         restarted.service.start();
         QCOMPARE(restarted.service.dueAt(), m_now);
+    }
+
+    // Groups put in an order by hand on one device show in that order on the other, which
+    // showed them by name before; groups only made there leave the other as it was.
+    void groupsArrangedOnTheOtherDeviceShowInItsOrder()
+    {
+        syncedGroups::add(m_a->context(), u"Work"_s, 0);
+        syncedGroups::add(m_a->context(), u"Family"_s, 1);
+        QVERIFY(m_a->context().save().ok());
+        signInBoth();
+        QCOMPARE(syncedGroups::names(m_b->context()), (QStringList{u"Work"_s, u"Family"_s}));
+        QCOMPARE(m_b->settings.sortOrderPreference(), Settings::SortOrder::Default);
+
+        syncedGroups::named(m_a->context(), u"Family"_s)->setOrder(0);
+        syncedGroups::named(m_a->context(), u"Work"_s)->setOrder(1);
+        QVERIFY(m_a->context().save().ok());
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            device->viewModel.syncNow();
+            QTRY_VERIFY_WITH_TIMEOUT(device->viewModel.needsPassword(), kNetworkWaitMs);
+            syncNow(*device);
+        }
+        QCOMPARE(syncedGroups::names(m_b->context()), (QStringList{u"Family"_s, u"Work"_s}));
+        QCOMPARE(m_b->settings.sortOrderPreference(), Settings::SortOrder::Custom);
     }
 };
 

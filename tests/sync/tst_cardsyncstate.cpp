@@ -3,6 +3,7 @@
 // leaves its card to be removed from the server, and a store from before the sync is
 // brought up to date with its friends kept.
 #include "store/ContactEntity.h"
+#include "store/GroupEntity.h"
 #include "store/ObjectContext.h"
 #include "support/StoreLock.h"
 #include "support/TestStore.h"
@@ -125,6 +126,82 @@ private slots:
         QVERIFY(snapshot.removed.isEmpty());
     }
 
+    // A group's card has a record of its own, apart from the friends': written with the
+    // group, left for removal when the group is deleted here, and gone once forgotten.
+    void groupCardIsRecordedApartFromFriendsCards()
+    {
+        TestStore store;
+        GroupEntity *work = store.context().insertGroup();
+        ContactEntity *anna = store.context().insertContact();
+        anna->setGroup(work);
+        CardSyncWrites writes;
+        writes.syncedGroup(work, card(u"/b/work.vcf"_s, u"\"w1\""_s));
+        writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"a1\""_s));
+        QVERIFY(store.context().save(writes).ok());
+        CardSyncSnapshot snapshot = snapshotOf(store);
+        QCOMPARE(snapshot.cards.size(), 1);
+        QCOMPARE(snapshot.cards[0].href, u"/b/anna.vcf"_s);
+        QCOMPARE(snapshot.groupCards.size(), 1);
+        QCOMPARE(snapshot.groupCards[0].owner, work->rowId());
+        QCOMPARE(snapshot.groupCards[0].href, u"/b/work.vcf"_s);
+        QCOMPARE(snapshot.groupCards[0].hash, QByteArray("hash of /b/work.vcf"));
+
+        // Deleted here: the group's card waits for removal; the friend stays, and so does hers.
+        store.context().remove(work);
+        QVERIFY(store.context().save().ok());
+        snapshot = snapshotOf(store);
+        QVERIFY(snapshot.groupCards.isEmpty());
+        QCOMPARE(snapshot.removedGroupCards.size(), 1);
+        QCOMPARE(snapshot.removedGroupCards[0].href, u"/b/work.vcf"_s);
+        QCOMPARE(snapshot.removedGroupCards[0].etag, u"\"w1\""_s);
+        QVERIFY(snapshot.removed.isEmpty());
+        QCOMPARE(snapshot.cards.size(), 1);
+
+        CardSyncWrites sent;
+        sent.forget(u"/b/work.vcf"_s);
+        QVERIFY(store.context().save(sent).ok());
+        QVERIFY(snapshotOf(store).removedGroupCards.isEmpty());
+
+        GroupEntity *home = store.context().insertGroup();
+        CardSyncWrites again;
+        again.syncedGroup(home, card(u"/b/home.vcf"_s, u"\"h1\""_s));
+        QVERIFY(store.context().save(again).ok());
+        CardSyncWrites leaving;
+        leaving.forgetAll();
+        QVERIFY(store.context().save(leaving).ok());
+        snapshot = snapshotOf(store);
+        QVERIFY(snapshot.groupCards.isEmpty());
+        QVERIFY(snapshot.cards.isEmpty());
+    }
+
+    void storeFromBeforeGroupCardsIsBroughtUpToDate()
+    {
+        TestStore store;
+        ContactEntity *anna = store.context().insertContact();
+        CardSyncWrites writes;
+        writes.synced(anna, card(u"/b/anna.vcf"_s, u"\"1\""_s));
+        QVERIFY(store.context().save(writes).ok());
+        store.close();
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
+                                  "DROP TABLE group_card_removed; PRAGMA user_version = 3;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        store.reopen();
+        QVERIFY2(store.controller().isLoaded(), qPrintable(store.controller().loadError()));
+        QCOMPARE(snapshotOf(store).cards.size(), 1);
+        GroupEntity *work = store.context().insertGroup();
+        CardSyncWrites group;
+        group.syncedGroup(work, card(u"/b/work.vcf"_s, u"\"w1\""_s));
+        QVERIFY(store.context().save(group).ok());
+        QCOMPARE(snapshotOf(store).groupCards.size(), 1);
+    }
+
     void storeFromBeforeTheSyncIsBroughtUpToDate()
     {
         TestStore store;
@@ -135,11 +212,12 @@ private slots:
             // The layout of the version before: without the sync's tables.
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(
-                         db,
-                         "DROP TABLE kept_value; DROP TRIGGER contact_entity_removed_from_sync; DROP TABLE card_sync; "
-                         "DROP TABLE card_removed; DROP TABLE sync_state; PRAGMA user_version = 1;",
-                         nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(db,
+                                  "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
+                                  "DROP TABLE group_card_removed; DROP TABLE kept_value; "
+                                  "DROP TRIGGER contact_entity_removed_from_sync; DROP TABLE card_sync; "
+                                  "DROP TABLE card_removed; DROP TABLE sync_state; PRAGMA user_version = 1;",
+                                  nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
         }

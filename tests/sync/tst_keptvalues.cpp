@@ -3,6 +3,7 @@
 // with the friend; a store from before they were kept opens with nothing lost.
 #include "store/ContactEntity.h"
 #include "store/ObjectContext.h"
+#include "store/SqliteStore.h"
 #include "support/KeptValuesFixture.h"
 #include "support/StoreLock.h"
 #include "support/TestStore.h"
@@ -123,10 +124,13 @@ private slots:
         QVERIFY(store.context().save(synced).ok());
         store.close();
         {
-            // The layout of the version before: without the kept values.
+            // The layout of the version before: without the kept values (nor what came after).
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "DROP TABLE kept_value; PRAGMA user_version = 2;", nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(db,
+                                  "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
+                                  "DROP TABLE group_card_removed; DROP TABLE kept_value; PRAGMA user_version = 2;",
+                                  nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
         }
@@ -149,7 +153,7 @@ private slots:
         sqlite3_stmt *version = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
         QCOMPARE(sqlite3_step(version), SQLITE_ROW);
-        QCOMPARE(sqlite3_column_int(version, 0), 3);
+        QCOMPARE(sqlite3_column_int(version, 0), SqliteStore::kSchemaVersion);
         sqlite3_finalize(version);
         sqlite3_close(db);
     }

@@ -2,7 +2,9 @@
 // friends added, edited, moved between groups and deleted on either side reach the other;
 // the same friend edited on both merges field by field, the other device's value of a field
 // both changed kept beside the friend until the user takes it or keeps theirs; a card another application wrote
-// keeps what Kithbook has no field for; the mass-delete guard holds.
+// keeps what Kithbook has no field for; the mass-delete guard holds. Each group's own card
+// (name, colour, cover, place in the order) goes both ways beside its friends' CATEGORIES,
+// and other applications' group cards are left alone.
 #include "common/Clock.h"
 #include "friends/ContactProfileViewModel.h"
 #include "platform/addressbook/FriendCards.h"
@@ -14,6 +16,7 @@
 #include "support/KeptValuesFixture.h"
 #include "support/RadicaleServer.h"
 #include "support/SyncedFriends.h"
+#include "support/SyncedGroups.h"
 #include "support/TestStore.h"
 #include "sync/SyncEngine.h"
 
@@ -68,6 +71,55 @@ struct Device
     SyncEngine engine;
 };
 
+// The card at `href` as the server has it now.
+FetchedCard onServer(CardDavClient &client, const QUrl &book, const QString &href)
+{
+    const Result<QList<FetchedCard>> cards = client.fetch(book, {href});
+    if (!cards.ok())
+        qFatal("not fetched: %s", qPrintable(cards.error()));
+    return cards->value(0);
+}
+
+QString hrefOf(const QUrl &book, const QUuid &id)
+{
+    return CardDavClient::newCardHref(book, id.toString(QUuid::WithoutBraces));
+}
+
+const QByteArray kCover = QByteArray::fromHex("ffd8ffe0") + QByteArray(3000, 'c');
+const QByteArray kOtherCover = QByteArray::fromHex("ffd8ffe1") + QByteArray(2000, 'o');
+
+// The group as another device shows it: what its card carries.
+struct GroupFields
+{
+    QUuid id;
+    QString name;
+    QString color;
+    int order = 0;
+    QByteArray cover;
+    QByteArray thumbnail;
+    QStringList members;
+
+    explicit GroupFields(const GroupEntity &group)
+        : id(group.id()), name(group.name()), color(group.groupColor()), order(group.order()),
+          cover(group.groupImage()), thumbnail(group.groupThumbnailImage())
+    {
+        for (const ContactEntity *member : group.members())
+            members.append(member->name());
+        members.sort();
+    }
+    friend bool operator==(const GroupFields &, const GroupFields &) = default;
+};
+
+char *toString(const GroupFields &group)
+{
+    return QTest::toString(
+        u"%1 %2 %3 #%4 cover %5 thumbnail %6 [%7]"_s.arg(group.id.toString(), group.name, group.color)
+            .arg(group.order)
+            .arg(group.cover.size())
+            .arg(group.thumbnail.size())
+            .arg(group.members.join(u", ")));
+}
+
 } // namespace
 
 class TestSyncEngine : public QObject
@@ -105,6 +157,33 @@ private slots:
         m_book = book->url;
         m_a = std::make_unique<Device>(m_book, m_now);
         m_b = std::make_unique<Device>(m_book, m_now);
+        for (Device *device : {m_a.get(), m_b.get()})
+            device->engine.setCoverThumbnails([](const QByteArray &cover) { return cover.left(8); });
+    }
+
+    // Both devices show `name` alike, and the friends' cards on the server name it.
+    void groupIsTheSameOnBoth(const QString &name)
+    {
+        GroupEntity *here = syncedGroups::named(m_a->context(), name);
+        GroupEntity *there = syncedGroups::named(m_b->context(), name);
+        QVERIFY2(here && there, qPrintable(name));
+        QCOMPARE(GroupFields(*there), GroupFields(*here));
+        const FetchedCard card = onServer(m_a->client, m_book, hrefOf(m_book, here->id()));
+        QVERIFY(card.data.contains("KIND:group"));
+        for (const ContactEntity *member : here->members()) {
+            QVERIFY(card.data.contains("MEMBER:urn:uuid:" + member->id().toByteArray(QUuid::WithoutBraces)));
+            const FetchedCard friendCard = onServer(m_a->client, m_book, hrefOf(m_book, member->id()));
+            QVERIFY2(friendCard.data.contains("CATEGORIES:" + name.toUtf8()), friendCard.data.constData());
+        }
+    }
+
+    // Nothing changed: neither side sends or takes anything more.
+    void bothAreInStep()
+    {
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const SyncEngine::Report report = device->sync();
+            QCOMPARE(report.sent + report.received, 0);
+        }
     }
 
     void friendAddedOnOneDeviceAppearsOnTheOther()
@@ -116,9 +195,10 @@ private slots:
         GroupEntity *family = m_a->context().insertGroup();
         family->setName(u"Family"_s);
         anna->setGroup(family);
-        QCOMPARE(m_a->sync().sent, 1);
+        // Her card, and her group's own.
+        QCOMPARE(m_a->sync().sent, 2);
 
-        QCOMPARE(m_b->sync().received, 1);
+        QCOMPARE(m_b->sync().received, 2);
         ContactEntity *copy = m_b->named(u"Anna Berg"_s);
         QVERIFY(copy);
         QCOMPARE(copy->id(), anna->id());
@@ -444,6 +524,248 @@ private slots:
         QCOMPARE(m_a->friendCount(), SyncEngine::kMassDeleteMinimum + 3);
         m_a->sync(true);
         QCOMPARE(m_a->friendCount(), 1);
+    }
+
+    // A group made with its colour, cover and place on one device, with a friend in it and
+    // one without.
+    void groupMadeOnOneDeviceAppearsTheSameOnTheOther()
+    {
+        syncedGroups::add(m_a->context(), u"Family"_s, 0);
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s, 1);
+        work->setGroupColor(u"Blue"_s);
+        work->setGroupImage(kCover);
+        m_a->add(u"Anna"_s)->setGroup(work);
+        m_a->add(u"Ben"_s);
+        QCOMPARE(m_a->sync().sent, 4);
+
+        const SyncEngine::Report report = m_b->sync();
+        QCOMPARE(report.received, 4);
+        QVERIFY(!report.groupsRearranged);
+        QCOMPARE(syncedGroups::names(m_b->context()), (QStringList{u"Family"_s, u"Work"_s}));
+        GroupEntity *copy = syncedGroups::named(m_b->context(), u"Work"_s);
+        QCOMPARE(copy->groupThumbnailImage(), kCover.left(8));
+        QCOMPARE(m_b->named(u"Anna"_s)->group(), copy);
+        QVERIFY(!m_b->named(u"Ben"_s)->group());
+        // The sender's own copy of the thumbnail is its editor's; the cover is the same.
+        copy->setGroupThumbnailImage({});
+        QVERIFY(m_b->context().save().ok());
+        groupIsTheSameOnBoth(u"Work"_s);
+        groupIsTheSameOnBoth(u"Family"_s);
+        bothAreInStep();
+        QCOMPARE(syncedGroups::all(m_b->context()).size(), 2);
+    }
+
+    // One device changes a group; after both synced, the other shows it the same.
+    void groupChangedOnOneDeviceReachesTheOther_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("namesOnB");
+        QTest::addColumn<bool>("rearranged");
+        QTest::addColumn<QString>("annasGroup");
+        QTest::newRow("renamed")
+            << u"rename"_s << QStringList{u"Family"_s, u"Colleagues"_s} << false << u"Colleagues"_s;
+        QTest::newRow("recoloured") << u"recolour"_s << QStringList{u"Family"_s, u"Work"_s} << false << u"Work"_s;
+        QTest::newRow("new cover") << u"cover"_s << QStringList{u"Family"_s, u"Work"_s} << false << u"Work"_s;
+        QTest::newRow("cover removed") << u"uncover"_s << QStringList{u"Family"_s, u"Work"_s} << false << u"Work"_s;
+        QTest::newRow("reordered") << u"reorder"_s << QStringList{u"Work"_s, u"Family"_s} << true << u"Work"_s;
+        QTest::newRow("deleted") << u"delete"_s << QStringList{u"Family"_s} << false << QString();
+    }
+
+    void groupChangedOnOneDeviceReachesTheOther()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, namesOnB);
+        syncedGroups::add(m_a->context(), u"Family"_s, 0);
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s, 1);
+        work->setGroupColor(u"Blue"_s);
+        work->setGroupImage(kCover);
+        // Several friends, so that the server answers with some of their cards before the
+        // group's, whatever order it keeps them in.
+        for (const QString &name : {u"Anna"_s, u"Bo"_s, u"Cy"_s, u"Di"_s, u"Ed"_s})
+            m_a->add(name)->setGroup(work);
+        m_a->sync();
+        m_b->sync();
+
+        GroupEntity *family = syncedGroups::named(m_a->context(), u"Family"_s);
+        if (change == u"rename") {
+            work->setName(u"Colleagues"_s);
+        } else if (change == u"recolour") {
+            work->setGroupColor(u"Green"_s);
+        } else if (change == u"cover") {
+            work->setGroupImage(kOtherCover);
+        } else if (change == u"uncover") {
+            work->setGroupImage({});
+        } else if (change == u"reorder") {
+            work->setOrder(0);
+            family->setOrder(1);
+        } else {
+            m_a->context().remove(work);
+        }
+        QVERIFY(m_a->sync().sent > 0);
+        const SyncEngine::Report report = m_b->sync();
+        QTEST(report.groupsRearranged, "rearranged");
+        QCOMPARE(syncedGroups::names(m_b->context()), namesOnB);
+        QCOMPARE(syncedGroups::names(m_a->context()), namesOnB);
+        for (const QString &name : namesOnB) {
+            syncedGroups::named(m_b->context(), name)->setGroupThumbnailImage({});
+            QVERIFY(m_b->context().save().ok());
+            groupIsTheSameOnBoth(name);
+        }
+        ContactEntity *anna = m_b->named(u"Anna"_s);
+        QVERIFY(anna);
+        QTEST(anna->group() ? anna->group()->name() : QString(), "annasGroup");
+        if (change == u"delete") {
+            QVERIFY(!m_a->named(u"Anna"_s)->group());
+            QVERIFY(!onServer(m_a->client, m_book, hrefOf(m_book, work->id())).data.contains("KIND"));
+        }
+        bothAreInStep();
+    }
+
+    // Both devices change the same group: different fields both stay; the same field
+    // takes the value of the device that synced last, on both.
+    void groupChangedOnBothMergesFieldByField()
+    {
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s, 0);
+        work->setGroupColor(u"Blue"_s);
+        m_a->sync();
+        m_b->sync();
+        work->setName(u"Colleagues"_s);
+        work->setGroupColor(u"Red"_s);
+        GroupEntity *copy = syncedGroups::named(m_b->context(), u"Work"_s);
+        copy->setGroupImage(kCover);
+        copy->setGroupColor(u"Green"_s);
+        m_a->sync();
+        m_b->sync();
+        m_a->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const QList<GroupEntity *> groups = syncedGroups::all(device->context());
+            QCOMPARE(groups.size(), 1);
+            QCOMPARE(groups[0]->name(), u"Colleagues"_s);
+            QCOMPARE(groups[0]->groupColor(), u"Green"_s);
+            QCOMPARE(groups[0]->groupImage(), kCover);
+        }
+        bothAreInStep();
+    }
+
+    // A friend's CATEGORIES made the group here, and this device sent its card, when another
+    // card for a group of that name came (another device made it at the same time): the
+    // group is joined, not doubled; every device keeps the card of the lower identifier and
+    // this one removes its own. What the kept card has of another application's stays on it
+    // when the group changes here.
+    void groupCardJoinsTheGroupOfTheSameName()
+    {
+        const QByteArray friendCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-app-ann\r\nFN:Ann\r\nN:;Ann;;;\r\n"
+                                      "CATEGORIES:Book club\r\nEND:VCARD\r\n";
+        QVERIFY(m_a->client.put(m_book, CardDavClient::newCardHref(m_book, u"other-app-ann"_s), friendCard, {}).ok());
+        m_a->sync();
+        GroupEntity *club = syncedGroups::named(m_a->context(), u"Book club"_s);
+        QVERIFY(club);
+        QVERIFY(club->groupColor().isEmpty());
+        const QString ownCard = hrefOf(m_book, club->id());
+        QVERIFY(onServer(m_a->client, m_book, ownCard).data.contains("FN:Book club"));
+
+        const QUuid id(u"{00000000-1d2e-4f3a-9b8c-7d6e5f4a3b2c}"_s);
+        const QByteArray groupCard =
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:00000000-1d2e-4f3a-9b8c-7d6e5f4a3b2c\r\n"
+            "KIND:group\r\nFN:Book club\r\nX-KITHBOOK-GROUP-COLOR:Purple\r\n"
+            "X-KITHBOOK-GROUP-ORDER:4\r\nX-OTHER-APP-ICON:book\r\nEND:VCARD\r\n";
+        QVERIFY(m_b->client.put(m_book, hrefOf(m_book, id), groupCard, {}).ok());
+        m_a->sync();
+        QCOMPARE(syncedGroups::all(m_a->context()).size(), 1);
+        QCOMPARE(club->id(), id);
+        QCOMPARE(club->groupColor(), u"Purple"_s);
+        QCOMPARE(club->order(), 4);
+        QCOMPARE(m_a->named(u"Ann"_s)->group(), club);
+        QVERIFY(onServer(m_a->client, m_book, ownCard).data.isEmpty());
+
+        club->setName(u"Readers"_s);
+        m_a->sync();
+        const QByteArray card = onServer(m_a->client, m_book, hrefOf(m_book, id)).data;
+        for (const QByteArray &kept : {QByteArray("X-OTHER-APP-ICON:book"), QByteArray("FN:Readers"),
+                                       QByteArray("UID:urn:uuid:00000000-1d2e-4f3a-9b8c-7d6e5f4a3b2c")})
+            QVERIFY2(card.contains(kept), card.constData());
+        m_b->sync();
+        QCOMPARE(syncedGroups::names(m_b->context()), QStringList{u"Readers"_s});
+        QCOMPARE(m_b->named(u"Ann"_s)->group()->name(), u"Readers"_s);
+        bothAreInStep();
+    }
+
+    // Both devices have the group by one card when a third device's card for a group of
+    // that name comes: the device that syncs first takes it and removes the card the two
+    // had; the other then takes it too and keeps the group and its friends.
+    void cardGivenUpOnOneDeviceLeavesTheGroupOnTheOther()
+    {
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s);
+        work->setGroupColor(u"Blue"_s);
+        m_a->add(u"Anna"_s)->setGroup(work);
+        m_a->sync();
+        m_b->sync();
+        const QString firstCard = hrefOf(m_book, work->id());
+
+        const QUuid id(u"{00000000-0000-4000-8000-0000000000c1}"_s);
+        const QByteArray third = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:00000000-0000-4000-8000-0000000000c1\r\n"
+                                 "KIND:group\r\nFN:Work\r\nX-KITHBOOK-GROUP-ORDER:0\r\nEND:VCARD\r\n";
+        QVERIFY(m_b->client.put(m_book, hrefOf(m_book, id), third, {}).ok());
+        m_a->sync();
+        QVERIFY(onServer(m_a->client, m_book, firstCard).data.isEmpty());
+        m_b->sync();
+        for (Device *device : {m_a.get(), m_b.get()}) {
+            const QList<GroupEntity *> groups = syncedGroups::all(device->context());
+            QCOMPARE(groups.size(), 1);
+            QCOMPARE(groups[0]->id(), id);
+            QCOMPARE(groups[0]->groupColor(), u"Blue"_s);
+            QCOMPARE(device->named(u"Anna"_s)->group(), groups[0]);
+        }
+        bothAreInStep();
+        groupIsTheSameOnBoth(u"Work"_s);
+    }
+
+    // Changes to groups count among those waiting to be sent, until a sync sends them.
+    void groupChangesWaitUntilSent()
+    {
+        GroupEntity *work = syncedGroups::add(m_a->context(), u"Work"_s);
+        syncedGroups::add(m_a->context(), u"Family"_s);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 2);
+        m_a->sync();
+        QCOMPARE(*m_a->engine.waitingChanges(), 0);
+        work->setGroupColor(u"Red"_s);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 1);
+        m_a->context().remove(work);
+        QVERIFY(m_a->context().save().ok());
+        QCOMPARE(*m_a->engine.waitingChanges(), 1);
+        QCOMPARE(m_a->sync().sent, 1);
+        QCOMPARE(*m_a->engine.waitingChanges(), 0);
+    }
+
+    // Other applications' group cards (vCard 4.0's KIND:group, Apple's of 3.0) become
+    // neither friends nor groups, and stay on the server as they were.
+    void groupCardsOfOtherApplicationsAreLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("card");
+        QTest::newRow("KIND:group") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:other-group-1\r\nKIND:group\r\n"
+                                                  "FN:Neighbours\r\nMEMBER:urn:uuid:11111111-1111-4111-8111-"
+                                                  "111111111111\r\nEND:VCARD\r\n");
+        QTest::newRow("Apple's") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-group-1\r\nN:Neighbours\r\n"
+                                               "FN:Neighbours\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nEND:VCARD\r\n");
+    }
+
+    void groupCardsOfOtherApplicationsAreLeftAlone()
+    {
+        QFETCH(QByteArray, card);
+        const QString href = CardDavClient::newCardHref(m_book, u"other-group-1"_s);
+        QVERIFY(m_b->client.put(m_book, href, card, {}).ok());
+        const QString etag = onServer(m_a->client, m_book, href).etag;
+        m_a->add(u"Anna"_s)->setGroup(syncedGroups::add(m_a->context(), u"Neighbours"_s));
+        m_a->sync();
+        QCOMPARE(m_a->friendCount(), 1);
+        QCOMPARE(syncedGroups::all(m_a->context()).size(), 1);
+        QCOMPARE(onServer(m_a->client, m_book, href).etag, etag);
+        m_b->sync();
+        QCOMPARE(m_b->friendCount(), 1);
+        QCOMPARE(syncedGroups::names(m_b->context()), QStringList{u"Neighbours"_s});
+        QCOMPARE(onServer(m_a->client, m_book, href).etag, etag);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/addressbook/FriendCard.h"
+#include "platform/addressbook/GroupCard.h"
 
 #include <QByteArray>
 
@@ -12,3 +13,7 @@
 // edited here loses nothing Kithbook has no field for. Without an `existing` card, the
 // friend's card as VCardWriter writes it.
 QByteArray updatedCard(const QByteArray &existing, const FriendCard &card);
+
+// The same for a group's own card: its name, members and Kithbook's properties are the
+// group's, always as vCard 4.0; whatever else the card holds stays.
+QByteArray updatedGroupCard(const QByteArray &existing, const GroupCard &card);

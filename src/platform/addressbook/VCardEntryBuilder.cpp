@@ -1,6 +1,7 @@
 #include "platform/addressbook/VCardEntryBuilder.h"
 
 #include "platform/addressbook/ContentLineReader.h"
+#include "platform/addressbook/GroupCard.h"
 #include "platform/addressbook/VCardEncodings.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void VCardEntryBuilder::reset()
     m_version = VCardVersion::V30;
     m_entry = {};
     m_hasName = false;
+    m_isGroup = false;
     m_labelledByGroup.clear();
     m_groupLabels.clear();
     m_unreadableLabels.clear();
@@ -83,6 +85,10 @@ bool VCardEntryBuilder::add(const ContentLine &line)
         m_version = version.startsWith('2') ? VCardVersion::V21
             : version.startsWith('4')       ? VCardVersion::V40
                                             : VCardVersion::V30;
+        return true;
+    }
+    if (isGroupKind(line)) {
+        m_isGroup = true;
         return true;
     }
     static const char *const kRead[] = {"FN",

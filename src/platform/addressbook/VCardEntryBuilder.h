@@ -33,6 +33,8 @@ public:
     // The entry of the card's properties taken so far; none when a related name's label
     // could not be decoded.
     std::optional<AddressBookEntry> finish();
+    // Whether the card is a group's (KIND:group), not a person's.
+    bool isGroup() const { return m_isGroup; }
 
 private:
     // The value as text: quoted-printable decoded, in its charset, line breaks as "\n";
@@ -51,6 +53,7 @@ private:
     VCardVersion m_version = VCardVersion::V30;
     AddressBookEntry m_entry;
     bool m_hasName = false;
+    bool m_isGroup = false;
     // Related names whose label is the X-ABLabel of their group, by index into relatedNames.
     QList<std::pair<qsizetype, QByteArray>> m_labelledByGroup;
     QHash<QByteArray, QString> m_groupLabels;

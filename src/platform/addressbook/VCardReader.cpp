@@ -43,6 +43,8 @@ bool VCardReader::next(AddressBookEntry &entry)
             continue;
         } else if (isBoundary(line, "END")) {
             inCard = false;
+            if (m_builder.isGroup())
+                continue;
             if (!readable) {
                 ++m_unreadable;
                 continue;

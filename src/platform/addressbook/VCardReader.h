@@ -12,7 +12,7 @@ class QIODevice;
 // The entries of the vCards (2.1, 3.0, 4.0) in a file, one card after the other. A card that
 // cannot be read — unterminated, holding lines that are no properties, or values that cannot
 // be decoded — is passed over and counted; the cards around it are read as usual. Anything
-// outside cards is ignored.
+// outside cards is ignored, and so are the cards of groups (KIND:group), which are no one's.
 class VCardReader
 {
 public:

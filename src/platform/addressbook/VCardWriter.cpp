@@ -253,6 +253,27 @@ void appendCard(QByteArray &out, QByteArray &scratch, const FriendCard &card, VC
     text.line("END", "VCARD");
 }
 
+void appendGroupCard(QByteArray &out, QByteArray &scratch, const GroupCard &card)
+{
+    CardText text(out, scratch, VCardVersion::V40);
+    text.line("BEGIN", "VCARD");
+    text.line("VERSION", "4.0");
+    text.line("PRODID", "-//Kithbook//Kithbook//EN");
+    if (!card.id.isNull())
+        text.line("UID", "urn:uuid:" + card.id.toByteArray(QUuid::WithoutBraces));
+    text.line("KIND", "group");
+    text.begin("FN").escaped(card.name).end();
+    for (const QUuid &member : card.members) {
+        if (!member.isNull())
+            text.line("MEMBER", "urn:uuid:" + member.toByteArray(QUuid::WithoutBraces));
+    }
+    text.text(kGroupColorProperty, card.color);
+    text.line(kGroupOrderProperty, QByteArray::number(card.order));
+    if (!card.cover.isEmpty())
+        text.begin(kGroupCoverProperty).base64(card.cover).end();
+    text.line("END", "VCARD");
+}
+
 } // namespace
 
 VCardWriter::VCardWriter(QIODevice &device, VCardVersion version) : m_device(device), m_version(version)
@@ -277,5 +298,13 @@ QByteArray VCardWriter::card(const FriendCard &card, VCardVersion version)
     QByteArray out;
     QByteArray scratch;
     appendCard(out, scratch, card, version);
+    return out;
+}
+
+QByteArray VCardWriter::card(const GroupCard &card)
+{
+    QByteArray out;
+    QByteArray scratch;
+    appendGroupCard(out, scratch, card);
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/addressbook/FriendCard.h"
+#include "platform/addressbook/GroupCard.h"
 #include "platform/addressbook/VCardText.h"
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ public:
 
     // One card as text.
     static QByteArray card(const FriendCard &card, VCardVersion version = VCardVersion::V40);
+    // A group's own card, always vCard 4.0 (KIND:group is 4.0's). Members without an
+    // identifier are left out.
+    static QByteArray card(const GroupCard &card);
 
 private:
     static constexpr qsizetype kChunkOctets = 1 << 20;
