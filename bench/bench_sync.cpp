@@ -208,6 +208,10 @@ void BM_OneChangedFriend(benchmark::State &state)
     Device device(g_fullStore);
     ContactEntity *changed =
         device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    // As in the running program, which has synced once since it started: the friends' card
+    // hashes of that sync are remembered, so this one makes a card for the changed friend alone.
+    if (!device.sync(state))
+        return;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

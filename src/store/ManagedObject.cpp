@@ -26,9 +26,10 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// One sequence for all records, so an address is never reused, not even by a record that
-// takes the row of a deleted one.
-quint64 nextPictureGeneration()
+// One sequence for all records and both kinds of generation, so a picture's address is
+// never reused, not even by a record that takes the row of a deleted one, and no record
+// ever has a generation another one had.
+quint64 nextGeneration()
 {
     static std::atomic<quint64> generation = 0;
     return ++generation;
@@ -38,7 +39,7 @@ quint64 nextPictureGeneration()
 ManagedObject::ManagedObject(const EntitySchema &schema, ObjectContext *context, qint64 rowId, quint64 sequence,
                              StoredValues &&values)
     : QObject(context), m_schema(&schema), m_context(context), m_rowId(rowId), m_sequence(sequence),
-      m_stored(std::move(values)), m_pictureGeneration(nextPictureGeneration())
+      m_stored(std::move(values)), m_pictureGeneration(nextGeneration()), m_valuesGeneration(nextGeneration())
 {
     if (rowId == 0) {
         m_temporaryId = QUuid::createUuid();
@@ -217,7 +218,8 @@ void ManagedObject::replaceWithStored(StoredValues &&values)
     m_pictures[Large] = m_pictures[Thumbnail] = QByteArray();
     m_picturesLoaded = false;
     m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;
-    m_pictureGeneration = nextPictureGeneration();
+    m_pictureGeneration = nextGeneration();
+    m_valuesGeneration = nextGeneration();
     storedValuesReplaced();
     emit changed();
 }
@@ -225,12 +227,13 @@ void ManagedObject::replaceWithStored(StoredValues &&values)
 void ManagedObject::storedPicturesWritten()
 {
     m_pictureChanged[Large] = m_pictureChanged[Thumbnail] = false;
-    m_pictureGeneration = nextPictureGeneration();
+    m_pictureGeneration = nextGeneration();
     emit changed();
 }
 
 void ManagedObject::didChange()
 {
+    m_valuesGeneration = nextGeneration();
     m_context->noteChanged(this);
     emit changed();
 }

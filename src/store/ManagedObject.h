@@ -57,6 +57,9 @@ public:
     QUrl thumbnailAddress() const;
     // Changes (to a number no record had before) whenever the stored pictures change.
     quint64 pictureGeneration() const { return m_pictureGeneration; }
+    // Changes (to a number no record had before) whenever a value, a picture or a
+    // relationship of the record changes, here or by being read again from the store.
+    quint64 valuesGeneration() const { return m_valuesGeneration; }
 
 signals:
     void changed();
@@ -115,4 +118,5 @@ private:
     mutable bool m_picturesLoaded = false;
     bool m_pictureChanged[2] = {false, false};
     quint64 m_pictureGeneration;
+    quint64 m_valuesGeneration;
 };

@@ -458,8 +458,13 @@ QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *
         // Not saved yet: it goes with the next sync.
         if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
             continue;
-        const FriendCard card = friendCards::friendCard(*contact, m_clock.now());
-        const QByteArray hash = hashOf(card);
+        std::optional<FriendCard> made;
+        const auto card = [&]() -> const FriendCard & {
+            if (!made)
+                made = friendCards::friendCard(*contact, m_clock.now());
+            return *made;
+        };
+        const QByteArray hash = m_hashes->of(*contact, [&] { return hashOf(card()); });
         const QString href = local.hrefByOwner.value(contact->rowId());
         const SyncedCard known = local.byHref.value(href);
         if (!href.isEmpty() && known.hash == hash)
@@ -470,7 +475,7 @@ QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *
         // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos
         // and all).
         const QByteArray text =
-            known.card.isEmpty() ? VCardWriter::card(card, VCardVersion::V30) : updatedCard(known.card, card);
+            known.card.isEmpty() ? VCardWriter::card(card(), VCardVersion::V30) : updatedCard(known.card, card());
         outgoing.append({contact, href, target, hash, text});
     }
     return outgoing;

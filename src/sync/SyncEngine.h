@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "sync/CardDavClient.h"
+#include "sync/CardHashes.h"
 #include "sync/CardMerge.h"
 #include "sync/CardSyncState.h"
 #include "sync/ContextSteps.h"
@@ -68,6 +69,9 @@ public:
 
     // Called on the engine's thread as the run goes on.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Remembers the friends' card hashes in `hashes`, which outlives this run, so that the
+    // next run makes cards only for friends changed since (else they last this run alone).
+    void keepHashesIn(CardHashes &hashes) { m_hashes = &hashes; }
     // Makes the small copy of a group's cover from the server (see GroupCardSync).
     void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_groups.setCoverThumbnails(std::move(thumbnailOf)); }
 
@@ -173,6 +177,8 @@ private:
     NotificationService &m_reminders;
     ThumbnailMaker m_thumbnailOf;
     ContextSteps m_steps;
+    CardHashes m_ownHashes;
+    CardHashes *m_hashes = &m_ownHashes;
     GroupCardSync m_groups;
     QString m_storePath;
     Progress m_progress;

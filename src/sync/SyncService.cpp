@@ -148,6 +148,7 @@ void SyncService::runSync(const QString &password)
         SyncEngine engine(m_context, session.client, account.addressBook, m_clock, m_reminders, m_thumbnailOf,
                           &m_cancelled);
         engine.setCoverThumbnails(m_coverThumbnailOf);
+        engine.keepHashesIn(m_cardHashes);
         engine.setProgress([this](int done, int total) {
             back([this, done, total] {
                 m_progressDone = done;

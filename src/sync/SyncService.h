@@ -130,6 +130,9 @@ private:
     const Clock &m_clock;
     ThumbnailMaker m_thumbnailOf;
     ThumbnailMaker m_coverThumbnailOf;
+    // Each friend's card hash from one sync to the next: a sync makes cards only for the
+    // friends changed since the last (read and written in the engine's steps on this thread).
+    CardHashes m_cardHashes;
 
     QThread m_thread;
     QObject *m_worker; // lives on m_thread: the queued work runs there
