@@ -14,7 +14,9 @@
 // `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
 //
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
-// upload of 10,000 takes Radicale several minutes.
+// upload of 10,000 takes Radicale about an hour. KITHBOOK_SYNC_BENCH_SEED writes the cards
+// straight into Radicale's folder instead, for the benchmarks that follow an upload (run
+// them alone: --benchmark_filter='GuiThread|OneChanged').
 
 #include "BenchmarkRun.h"
 #include "RawHttp.h"
@@ -31,6 +33,7 @@
 #include "sync/SyncEngine.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -227,6 +230,31 @@ BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// Writes every friend of the full store into the address book's folder under `storage`, as
+// the engine sends a new card; an error message, or nothing.
+static QString seedServer(const QString &storage)
+{
+    PersistenceController store(g_fullStore);
+    for (const ContactEntity *contact :
+         store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
+        const QString href = CardDavClient::newCardHref(g_book, contact->id().toString(QUuid::WithoutBraces));
+        QFile file(storage + QStringLiteral("/collection-root") + QUrl::fromPercentEncoding(href.toUtf8()));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(VCardWriter::card(friendCards::friendCard(*contact, g_now), VCardVersion::V30)) < 0)
+            return file.errorString();
+    }
+    // Radicale reads and caches every card the first time the book is listed, which for
+    // 10,000 cards with photos takes longer than the sync waits for an answer: a listing here,
+    // with no time limit, does it before any benchmark.
+    RawHttp http(credentials().user, credentials().password);
+    if (!http.sendAll({{"PROPFIND",
+                        g_book,
+                        R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><getetag/></prop></propfind>)",
+                        {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}}}))
+        return http.error();
+    return {};
+}
+
 int main(int argc, char **argv)
 {
     // Thumbnails are made for a screen; none is needed to make them.
@@ -262,6 +290,17 @@ int main(int argc, char **argv)
     if (!written.isEmpty()) {
         std::fprintf(stderr, "The store could not be written: %s\n", qPrintable(written));
         return 1;
+    }
+
+    // The address book as a first upload leaves it, written straight into the server's
+    // folder: Radicale takes an hour to be sent 10,000 cards one by one (each PUT reads every
+    // card already there), which the benchmarks after the upload need not wait for.
+    if (qEnvironmentVariableIsSet("KITHBOOK_SYNC_BENCH_SEED")) {
+        const QString seeded = seedServer(server.storageFolder());
+        if (!seeded.isEmpty()) {
+            std::fprintf(stderr, "The address book could not be filled: %s\n", qPrintable(seeded));
+            return 1;
+        }
     }
 
     return benchmarks.run();

@@ -91,6 +91,7 @@ ColumnLayout {
             visible: section.signingIn
             symbol: "person.crop.circle.fill"
             text: viewModel.stage === SyncSettingsViewModel.SigningIn ? qsTr("Signing In…") : qsTr("Sign In")
+            busy: viewModel.stage === SyncSettingsViewModel.SigningIn
             enabled: viewModel.stage === SyncSettingsViewModel.SignedOut
             onClicked: viewModel.signIn()
         }

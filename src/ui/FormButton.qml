@@ -1,15 +1,20 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kithbook
 
-// A tappable row of a form: an optional symbol and a text, in the accent colour or `tint`.
+// A tappable row of a form: an optional symbol and a text, in the accent colour or `tint`
+// (grey while it can't be used). `busy` turns the symbol into a spinning indicator while the
+// row's work goes on.
 ItemDelegate {
     id: button
 
     property string symbol: ""
     property color tint: Theme.accent
     property bool centered: false
+    property bool busy: false
+    readonly property color shownTint: enabled || busy ? tint : Theme.secondaryText
 
     Layout.fillWidth: true
     implicitHeight: 48
@@ -21,15 +26,23 @@ ItemDelegate {
         spacing: 10
         Item { Layout.fillWidth: button.centered }
         SymbolIcon {
-            visible: button.symbol !== ""
+            visible: button.symbol !== "" && !button.busy
             name: button.symbol
-            color: button.tint
+            color: button.shownTint
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+        }
+        BusyIndicator {
+            visible: button.busy
+            running: visible
+            padding: 0
+            Material.accent: button.tint
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
         }
         Label {
             text: button.text
-            color: button.tint
+            color: button.shownTint
             font.pixelSize: 17
         }
         Item { Layout.fillWidth: true }
