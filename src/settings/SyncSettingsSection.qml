@@ -76,10 +76,12 @@ ColumnLayout {
                 onTextEdited: viewModel.user = text
             }
             FieldLabel { text: qsTr("Password") }
-            Field {
+            PasswordField {
                 objectName: "syncPasswordField"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
                 text: viewModel.password
-                echoMode: TextInput.Password
                 Accessible.name: qsTr("Password")
                 onTextEdited: viewModel.password = text
                 onAccepted: viewModel.signIn()
@@ -161,11 +163,13 @@ ColumnLayout {
                 visible: viewModel.needsPassword
                 text: viewModel.passwordHint
             }
-            Field {
+            PasswordField {
                 objectName: "syncPasswordAgainField"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
                 visible: viewModel.needsPassword
                 text: viewModel.password
-                echoMode: TextInput.Password
                 placeholderText: qsTr("Password")
                 Accessible.name: qsTr("Password")
                 onTextEdited: viewModel.password = text

@@ -26,8 +26,9 @@ def sync_in_settings(window):
     press(window, "Menu")
     press(window, "Settings")
     named(window, "Enter the password to sync")
-    # The bus gives a password field no name: it is found by its role.
-    tab_until(window, "the password field", lambda node: node.getRole() == pyatspi.ROLE_PASSWORD_TEXT)
+    # A password field, by its role and the name a screen reader says.
+    tab_until(window, "the password field named 'Password'",
+              lambda node: node.getRole() == pyatspi.ROLE_PASSWORD_TEXT and node.name == "Password")
     type_text(os.environ["KITHBOOK_SYNC_PASSWORD"])
     press(window, "Sync Now")
     named(window, "Synced just now")
