@@ -9,6 +9,18 @@
 #include <QStringList>
 #include <utility>
 
+// A card to send: the record it is made from, the href of the server's copy it goes over
+// (empty for a new card), where it goes, the hash of the fields it carries and its text.
+template <class Record>
+struct OutgoingCard
+{
+    Record *record;
+    QString href; // empty for a new card
+    QString target;
+    QByteArray hash;
+    QByteArray text;
+};
+
 // Sends cards one at a time, each over the version last synced (`known`, by href) or as a
 // new card (an Outgoing's empty `href`), to its `target`. A card that changed on the server
 // meanwhile (412) goes to `retry`, to be fetched and merged again; a new card whose name

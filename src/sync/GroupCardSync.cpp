@@ -103,7 +103,9 @@ GroupEntity *GroupCardSync::matchFor(const GroupCard &card) const
 
 Result<> GroupCardSync::save(const QSet<ManagedObject *> &records, const CardSyncWrites &writes)
 {
-    return m_context.save(records, [&](SqliteDatabase &db) { return writes(db); });
+    // As the engine saves friends: the run's end brings the log onto the disk.
+    return m_context.save(
+        records, [&](SqliteDatabase &db) { return writes(db); }, SqliteDatabase::Durability::InLog);
 }
 
 void GroupCardSync::remember(GroupEntity *group, const SyncedCard &record)
@@ -317,10 +319,10 @@ Result<> GroupCardSync::sendChanged(QStringList &retry, int &sent)
             QList<std::pair<GroupEntity *, SyncedCard>> records;
             for (const auto &taken : *written) {
                 const Outgoing &card = *taken.first;
-                if (card.group->isDeleted())
+                if (card.record->isDeleted())
                     continue;
-                records.append({card.group, {card.group->rowId(), card.target, taken.second, card.hash, card.text}});
-                writes.syncedGroup(card.group, records.last().second);
+                records.append({card.record, {card.record->rowId(), card.target, taken.second, card.hash, card.text}});
+                writes.syncedGroup(card.record, records.last().second);
             }
             if (records.isEmpty())
                 return {};

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "platform/addressbook/GroupCard.h"
 #include "sync/CardDavClient.h"
+#include "sync/CardSending.h"
 #include "sync/CardSyncState.h"
 #include "sync/FriendUpdate.h"
 
@@ -71,14 +72,7 @@ public:
 
 private:
     // A group's card as it goes up.
-    struct Outgoing
-    {
-        GroupEntity *group;
-        QString href; // empty for a new card
-        QString target;
-        QByteArray hash;
-        QByteArray text;
-    };
+    using Outgoing = OutgoingCard<GroupEntity>;
 
     GroupCard cardOf(const GroupEntity &group) const;
     // The group here a card new to this device stands for: one of no card yet with its

@@ -533,10 +533,10 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
             QList<SyncedCard> records;
             for (const auto &sent : *written) {
                 const Outgoing &card = *sent.first;
-                if (card.contact->isDeleted())
+                if (card.record->isDeleted())
                     continue;
-                records.append({card.contact->rowId(), card.target, sent.second, card.hash, card.text});
-                writes.synced(card.contact, records.last());
+                records.append({card.record->rowId(), card.target, sent.second, card.hash, card.text});
+                writes.synced(card.record, records.last());
             }
             if (records.isEmpty())
                 return {};

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "sync/CardDavClient.h"
 #include "sync/CardHashes.h"
+#include "sync/CardSending.h"
 #include "sync/CardMerge.h"
 #include "sync/CardSyncState.h"
 #include "sync/ContextSteps.h"
@@ -97,14 +98,7 @@ private:
     };
 
     // A friend's card as it goes up.
-    struct Outgoing
-    {
-        ContactEntity *contact;
-        QString href; // empty for a new card
-        QString target;
-        QByteArray hash;
-        QByteArray text;
-    };
+    using Outgoing = OutgoingCard<ContactEntity>;
 
     // A fetched card as read on the sync's thread, with the card last synced at its href.
     struct Incoming
