@@ -19,6 +19,8 @@ Page {
     signal dismissed()
 
     title: viewTitle
+    // A new group starts at its name, so the keyboard can type it at once.
+    focus: true
 
     // The bar's "Cancel", and Escape.
     function cancel() {
@@ -69,6 +71,7 @@ Page {
                     TextField {
                         id: nameField
                         objectName: "groupNameField"
+                        focus: !editor.group
                         Layout.fillWidth: true
                         placeholderText: qsTr("Group name")
                         text: viewModel.groupName

@@ -4,11 +4,13 @@ import QtTest
 import Kithbook
 
 // The group editor's cover: a newly picked picture shown as it is, its top corners rounded
-// as the section's and its bottom ones square.
+// as the section's and its bottom ones square. Where the keyboard is when the editor opens.
 Item {
     id: host
     width: 390
     height: 844
+
+    SheetHost { id: sheetHost }
 
     Component {
         id: editorComponent
@@ -21,6 +23,30 @@ Item {
 
         function init() {
             testStore.reset()
+        }
+
+        function cleanup() {
+            for (let depth = sheetHost.depth; depth > 0; --depth)
+                Navigation.dismissSheet()
+            tryVerify(() => !sheetHost.shown)
+        }
+
+        // A new group's name can be typed as soon as the sheet is open; an existing group's
+        // editor takes no field, so a phone's keyboard does not cover the form unasked.
+        function test_aNewGroupStartsAtItsName_data() {
+            return [
+                { tag: "new group", existing: false, typed: "Family" },
+                { tag: "existing group", existing: true, typed: "Work" },
+            ]
+        }
+        function test_aNewGroupStartsAtItsName(data) {
+            const group = data.existing ? testStore.addGroup("Work", "#FF0000", 0) : null
+            Navigation.presentSheet(editorComponent, {group: group})
+            tryVerify(() => sheetHost.opened)
+            const name = findChild(sheetHost.current, "groupNameField")
+            keyClick("F"); keyClick("a"); keyClick("m"); keyClick("i"); keyClick("l"); keyClick("y")
+            compare(name.text, data.typed)
+            compare(name.activeFocus, !data.existing)
         }
 
         function test_pickedCoverHasRoundedTopCorners_data() {
