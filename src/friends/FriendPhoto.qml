@@ -32,6 +32,7 @@ Item {
     }
     Image {
         id: image
+        objectName: "photoImage"
         readonly property size pixels: Qt.size(Math.ceil(width * Screen.devicePixelRatio),
                                                Math.ceil(height * Screen.devicePixelRatio))
         anchors.fill: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Kithbook
 
 // A group's cover picture on its card, stretched over the tile and rounded like it. The
@@ -11,7 +12,9 @@ Image {
     property real cornerRadius: 6
     readonly property bool shown: status === Image.Ready
 
-    source: group ? StoredPictures.framedAddress(group.pictureAddress, StoredPictures.Stretch, cornerRadius) : ""
-    sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
+    // Made for the screen's pixels, not its points, so that it is sharp on a dense screen.
+    source: group ? StoredPictures.framedAddress(group.pictureAddress, StoredPictures.Stretch,
+                                                 cornerRadius * Screen.devicePixelRatio) : ""
+    sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
     asynchronous: true
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Kithbook
 
 // The photo library: one folder's pictures as a grid of thumbnails, its subfolders first to
@@ -121,7 +122,7 @@ FocusScope {
                     anchors.fill: parent
                     visible: !cell.isFolder
                     source: cell.thumbnail
-                    sourceSize: Qt.size(width, height)
+                    sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     cache: false
