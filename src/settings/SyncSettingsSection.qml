@@ -46,6 +46,28 @@ ColumnLayout {
     readonly property bool signingIn: viewModel.stage === SyncSettingsViewModel.SignedOut
                                       || viewModel.stage === SyncSettingsViewModel.SigningIn
 
+    // Each step hides the controls of the last, the one with the keyboard among them: the
+    // keyboard then goes on to the first control of the new step, unless it has moved out of
+    // the section meanwhile (a sign-in can take a while).
+    readonly property int stage: viewModel.stage
+    onStageChanged: {
+        const focused = Window.activeFocusItem
+        if (focused && focused.visible && focused.enabled && !within(focused, section) && !within(section, focused))
+            return
+        const first = stage === SyncSettingsViewModel.ChoosingBook ? (viewModel.bookNames.length > 0 ? books.itemAt(0) : makeBookButton)
+                    : stage === SyncSettingsViewModel.SignedIn ? syncNowButton
+                    : stage === SyncSettingsViewModel.SignedOut ? (viewModel.errorText !== "" ? signInButton : serverField)
+                    : null
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function within(item, ancestor) {
+        for (let up = item; up; up = up.parent)
+            if (up === ancestor)
+                return true
+        return false
+    }
+
     FormSectionHeader {
         text: qsTr("Sync")
         Layout.topMargin: 0
@@ -61,6 +83,7 @@ ColumnLayout {
             spacing: 2
             FieldLabel { text: qsTr("Server address") }
             Field {
+                id: serverField
                 objectName: "syncServerField"
                 text: viewModel.server
                 placeholderText: qsTr("cloud.example.com")
@@ -89,6 +112,7 @@ ColumnLayout {
         }
         Separator { visible: section.signingIn }
         FormButton {
+            id: signInButton
             objectName: "syncSignInButton"
             visible: section.signingIn
             symbol: "person.crop.circle.fill"
@@ -106,6 +130,7 @@ ColumnLayout {
                                                  : qsTr("There is no address book on this server yet.")
         }
         Repeater {
+            id: books
             model: viewModel.stage === SyncSettingsViewModel.ChoosingBook ? viewModel.bookNames : []
             delegate: FormButton {
                 required property string modelData
@@ -117,6 +142,7 @@ ColumnLayout {
             }
         }
         FormButton {
+            id: makeBookButton
             objectName: "syncMakeBookButton"
             visible: viewModel.stage === SyncSettingsViewModel.ChoosingBook
             symbol: "plus"
@@ -187,10 +213,13 @@ ColumnLayout {
         }
         Separator { visible: viewModel.stage === SyncSettingsViewModel.SignedIn }
         FormButton {
+            id: syncNowButton
             objectName: "syncNowButton"
             visible: viewModel.stage === SyncSettingsViewModel.SignedIn
             text: viewModel.syncing ? qsTr("Syncing…") : qsTr("Sync Now")
-            enabled: !viewModel.syncing && (!viewModel.needsPassword || viewModel.password !== "")
+            // Busy rather than disabled while a sync runs, so that it keeps the keyboard.
+            busy: viewModel.syncing
+            enabled: !viewModel.needsPassword || viewModel.password !== ""
             onClicked: viewModel.syncNow()
         }
         Separator { visible: viewModel.stage === SyncSettingsViewModel.SignedIn }

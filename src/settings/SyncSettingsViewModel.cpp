@@ -220,7 +220,7 @@ void SyncSettingsViewModel::signOut()
 
 void SyncSettingsViewModel::syncNow()
 {
-    if (!m_sync)
+    if (!m_sync || syncing())
         return;
     if (needsPassword()) {
         if (m_password.isEmpty())

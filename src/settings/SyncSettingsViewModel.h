@@ -72,7 +72,8 @@ public:
     // Back from the list of address books to the sign-in form.
     Q_INVOKABLE void cancelSignIn();
     Q_INVOKABLE void signOut();
-    // Syncs now; where the password is asked for each sync, with the one entered.
+    // Syncs now (nothing while a sync runs); where the password is asked for each sync, with
+    // the one entered.
     Q_INVOKABLE void syncNow();
     // Trusts the certificate shown by its fingerprint, and tries again.
     Q_INVOKABLE void trustCertificate();

@@ -9,6 +9,8 @@
 #include "common/UserDefaults.h"
 #include "reminders/NotificationService.h"
 #include "settings/SyncSettingsViewModel.h"
+#include "shell/AppEnvironment.h"
+#include "shell/ControlActivation.h"
 #include "store/ContactEntity.h"
 #include "store/ObjectContext.h"
 #include "support/CenterFixture.h"
@@ -21,11 +23,18 @@
 #include "sync/ServerAddress.h"
 #include "sync/SyncService.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSslCertificate>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
 #include <optional>
+
+Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +136,8 @@ private slots:
         // No secret service: a bus that is not there. Nothing reaches the user's keyring.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kithbook-test-bus");
         QStandardPaths::setTestModeEnabled(true);
+        // Return presses a focused button, as in the program.
+        ControlActivation::install();
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     }
 
@@ -223,6 +234,72 @@ private slots:
         QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
         QCOMPARE(m_a->viewModel.errorText(), error);
         QVERIFY(!m_a->service.signedIn());
+    }
+
+    // Each step of signing in hides the controls of the last, the one with the keyboard among
+    // them; the keyboard goes on to the first control of the new step, unless the user has
+    // taken it elsewhere meanwhile.
+    void theKeyboardGoesOnToEachStepsFirstControl()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        AppEnvironment environment({.viewContext = &m_a->context(), .settings = &m_a->settings, .sync = &m_a->service});
+        AppEnvironment::publish(engine, environment);
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls\nimport Kithbook\n"
+            "Column { width: 390; SyncSettingsSection { width: 390 } TextField { objectName: \"elsewhere\" } }",
+            QUrl(u"qrc:/test.qml"_s));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(390, 844);
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QObject *viewModel =
+            root->findChild<QObject *>(u"syncSettingsSection"_s)->property("viewModel").value<QObject *>();
+        const auto focused = [&] {
+            return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString();
+        };
+        // Presses `button` by the keyboard and waits for the step it leads to; all but signing
+        // out ask the server first.
+        const auto press = [&](const QString &button, Stage next) {
+            root->findChild<QQuickItem *>(button)->forceActiveFocus();
+            QTest::keyClick(&window, Qt::Key_Return);
+            if (button != u"syncSignOutButton"_s)
+                QCOMPARE(viewModel->property("stage").value<Stage>(), Stage::SigningIn);
+            QTRY_VERIFY_WITH_TIMEOUT(viewModel->property("stage").value<Stage>() != Stage::SigningIn, kNetworkWaitMs);
+            QCOMPARE(viewModel->property("stage").value<Stage>(), next);
+        };
+        viewModel->setProperty("server", m_server.root().toString());
+        viewModel->setProperty("user", QString::fromLatin1(RadicaleServer::kUser));
+
+        viewModel->setProperty("password", u"wrong"_s);
+        press(u"syncSignInButton"_s, Stage::SignedOut);
+        QCOMPARE(viewModel->property("errorText").toString(), u"The server refused the password"_s);
+        QCOMPARE(focused(), u"syncSignInButton"_s);
+
+        viewModel->setProperty("password", QString::fromLatin1(RadicaleServer::kPassword));
+        press(u"syncSignInButton"_s, Stage::ChoosingBook);
+        QCOMPARE(focused(), u"syncMakeBookButton"_s);
+        press(u"syncMakeBookButton"_s, Stage::SignedIn);
+        QCOMPARE(focused(), u"syncNowButton"_s);
+        waitForSync(*m_a);
+        press(u"syncSignOutButton"_s, Stage::SignedOut);
+        QCOMPARE(focused(), u"syncServerField"_s);
+
+        // Taken elsewhere while the server answers, the keyboard stays there.
+        viewModel->setProperty("password", QString::fromLatin1(RadicaleServer::kPassword));
+        root->findChild<QQuickItem *>(u"syncSignInButton"_s)->forceActiveFocus();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(viewModel->property("stage").value<Stage>(), Stage::SigningIn);
+        root->findChild<QQuickItem *>(u"elsewhere"_s)->forceActiveFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(viewModel->property("stage").value<Stage>(), Stage::ChoosingBook, kNetworkWaitMs);
+        QCOMPARE(focused(), u"elsewhere"_s);
+        QCOMPARE(viewModel->property("bookNames").toStringList(), QStringList{u"Kithbook"_s});
+        QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), u"syncCancelButton"_s);
     }
 
     void signingOutKeepsEveryFriendAndForgetsTheBook()
