@@ -48,9 +48,19 @@ ColumnLayout {
 
     // Each step hides the controls of the last, the one with the keyboard among them: the
     // keyboard then goes on to the first control of the new step, unless it has moved out of
-    // the section meanwhile (a sign-in can take a while).
+    // the section meanwhile (a sign-in can take a while). It shows there as the section's last
+    // control to take it was reached: with the focus ring after Tab, without after a tap (the
+    // password field, a plain text input, does not say).
     readonly property int stage: viewModel.stage
-    onStageChanged: {
+    readonly property Item focusedItem: Window.activeFocusItem
+    property int focusReason: Qt.OtherFocusReason
+    onFocusedItemChanged: {
+        if (focusedItem && focusedItem.focusReason !== undefined && within(focusedItem, section))
+            focusReason = focusedItem.focusReason
+    }
+    // Once the new step's controls are shown and enabled.
+    onStageChanged: Qt.callLater(handKeyboardOn)
+    function handKeyboardOn() {
         const focused = Window.activeFocusItem
         if (focused && focused.visible && focused.enabled && !within(focused, section) && !within(section, focused))
             return
@@ -59,7 +69,8 @@ ColumnLayout {
                     : stage === SyncSettingsViewModel.SignedOut ? (viewModel.errorText !== "" ? signInButton : serverField)
                     : null
         if (first)
-            first.forceActiveFocus(Qt.TabFocusReason)
+            first.forceActiveFocus(focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason
+                                   ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
     function within(item, ancestor) {
         for (let up = item; up; up = up.parent)
@@ -117,8 +128,8 @@ ColumnLayout {
             visible: section.signingIn
             symbol: "person.crop.circle.fill"
             text: viewModel.stage === SyncSettingsViewModel.SigningIn ? qsTr("Signing In…") : qsTr("Sign In")
+            // Busy rather than disabled while it signs in, so that it keeps the keyboard.
             busy: viewModel.stage === SyncSettingsViewModel.SigningIn
-            enabled: viewModel.stage === SyncSettingsViewModel.SignedOut
             onClicked: viewModel.signIn()
         }
 
@@ -217,7 +228,7 @@ ColumnLayout {
             objectName: "syncNowButton"
             visible: viewModel.stage === SyncSettingsViewModel.SignedIn
             text: viewModel.syncing ? qsTr("Syncing…") : qsTr("Sync Now")
-            // Busy rather than disabled while a sync runs, so that it keeps the keyboard.
+            // Busy rather than disabled while a sync runs, as Sign In is.
             busy: viewModel.syncing
             enabled: !viewModel.needsPassword || viewModel.password !== ""
             onClicked: viewModel.syncNow()

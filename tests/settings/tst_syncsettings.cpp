@@ -262,10 +262,18 @@ private slots:
         const auto focused = [&] {
             return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString();
         };
+        const auto item = [&](const QString &name) { return root->findChild<QQuickItem *>(name); };
+        // Where the keyboard is, and whether it came there as by Tab, which a control shows
+        // with the focus ring.
+        const auto ringOn = [&] {
+            const int reason = window.activeFocusItem()->property("focusReason").toInt();
+            return focused()
+                + (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ? u" (ring)"_s : u""_s);
+        };
         // Presses `button` by the keyboard and waits for the step it leads to; all but signing
         // out ask the server first.
         const auto press = [&](const QString &button, Stage next) {
-            root->findChild<QQuickItem *>(button)->forceActiveFocus();
+            item(button)->forceActiveFocus(Qt::TabFocusReason);
             QTest::keyClick(&window, Qt::Key_Return);
             if (button != u"syncSignOutButton"_s)
                 QCOMPARE(viewModel->property("stage").value<Stage>(), Stage::SigningIn);
@@ -278,16 +286,16 @@ private slots:
         viewModel->setProperty("password", u"wrong"_s);
         press(u"syncSignInButton"_s, Stage::SignedOut);
         QCOMPARE(viewModel->property("errorText").toString(), u"The server refused the password"_s);
-        QCOMPARE(focused(), u"syncSignInButton"_s);
+        QTRY_COMPARE(ringOn(), u"syncSignInButton (ring)"_s);
 
         viewModel->setProperty("password", QString::fromLatin1(RadicaleServer::kPassword));
         press(u"syncSignInButton"_s, Stage::ChoosingBook);
-        QCOMPARE(focused(), u"syncMakeBookButton"_s);
+        QTRY_COMPARE(ringOn(), u"syncMakeBookButton (ring)"_s);
         press(u"syncMakeBookButton"_s, Stage::SignedIn);
-        QCOMPARE(focused(), u"syncNowButton"_s);
+        QTRY_COMPARE(ringOn(), u"syncNowButton (ring)"_s);
         waitForSync(*m_a);
         press(u"syncSignOutButton"_s, Stage::SignedOut);
-        QCOMPARE(focused(), u"syncServerField"_s);
+        QTRY_COMPARE(ringOn(), u"syncServerField (ring)"_s);
 
         // Taken elsewhere while the server answers, the keyboard stays there.
         viewModel->setProperty("password", QString::fromLatin1(RadicaleServer::kPassword));
@@ -299,7 +307,23 @@ private slots:
         QCOMPARE(focused(), u"elsewhere"_s);
         QCOMPARE(viewModel->property("bookNames").toStringList(), QStringList{u"Kithbook"_s});
         QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focused(), u"syncCancelButton"_s);
+        QTRY_COMPARE(ringOn(), u"syncCancelButton (ring)"_s);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(viewModel->property("stage").value<Stage>(), Stage::SignedOut);
+        QTRY_COMPARE(ringOn(), u"syncServerField (ring)"_s);
+
+        // Signed in by taps, the keyboard goes on without a ring.
+        const auto tap = [&](QQuickItem *on) {
+            QTest::mouseClick(&window, Qt::LeftButton, {},
+                              on->mapToScene(QPointF(on->width() / 2, on->height() / 2)).toPoint());
+        };
+        tap(item(u"syncUserField"_s));
+        tap(item(u"syncPasswordField"_s));
+        QCOMPARE(focused(), u"syncPasswordField"_s);
+        tap(item(u"syncSignInButton"_s));
+        QCOMPARE(viewModel->property("stage").value<Stage>(), Stage::SigningIn);
+        QTRY_COMPARE_WITH_TIMEOUT(viewModel->property("stage").value<Stage>(), Stage::ChoosingBook, kNetworkWaitMs);
+        QTRY_COMPARE(ringOn(), u"syncBook0"_s);
     }
 
     void signingOutKeepsEveryFriendAndForgetsTheBook()
