@@ -46,11 +46,11 @@ ColumnLayout {
     readonly property bool signingIn: viewModel.stage === SyncSettingsViewModel.SignedOut
                                       || viewModel.stage === SyncSettingsViewModel.SigningIn
 
-    // Each step hides the controls of the last, the one with the keyboard among them: the
-    // keyboard then goes on to the first control of the new step, unless it has moved out of
-    // the section meanwhile (a sign-in can take a while). It shows there as the section's last
-    // control to take it was reached: with the focus ring after Tab, without after a tap (the
-    // password field, a plain text input, does not say).
+    // Each step hides the controls of the last, the one with the keyboard among them, and the
+    // password asked for a sync comes and goes: the keyboard then goes on to the first control
+    // shown, unless it has moved out of the section meanwhile (a sign-in can take a while). It
+    // shows there as the section's last control to take it was reached: with the focus ring
+    // after Tab, without after a tap (the password field, a plain text input, does not say).
     readonly property int stage: viewModel.stage
     readonly property Item focusedItem: Window.activeFocusItem
     property int focusReason: Qt.OtherFocusReason
@@ -58,14 +58,16 @@ ColumnLayout {
         if (focusedItem && focusedItem.focusReason !== undefined && within(focusedItem, section))
             focusReason = focusedItem.focusReason
     }
+    readonly property bool asksPassword: viewModel.needsPassword
     // Once the new step's controls are shown and enabled.
     onStageChanged: Qt.callLater(handKeyboardOn)
+    onAsksPasswordChanged: Qt.callLater(handKeyboardOn)
     function handKeyboardOn() {
         const focused = Window.activeFocusItem
         if (focused && focused.visible && focused.enabled && !within(focused, section) && !within(section, focused))
             return
         const first = stage === SyncSettingsViewModel.ChoosingBook ? (viewModel.bookNames.length > 0 ? books.itemAt(0) : makeBookButton)
-                    : stage === SyncSettingsViewModel.SignedIn ? syncNowButton
+                    : stage === SyncSettingsViewModel.SignedIn ? (asksPassword ? passwordAgainField : syncNowButton)
                     : stage === SyncSettingsViewModel.SignedOut ? (viewModel.errorText !== "" ? signInButton : serverField)
                     : null
         if (first)
@@ -201,6 +203,7 @@ ColumnLayout {
                 text: viewModel.passwordHint
             }
             PasswordField {
+                id: passwordAgainField
                 objectName: "syncPasswordAgainField"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16

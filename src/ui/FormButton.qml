@@ -17,7 +17,7 @@ ItemDelegate {
     readonly property color shownTint: enabled || busy ? tint : Theme.secondaryText
 
     Layout.fillWidth: true
-    implicitHeight: 48
+    implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
     // Reached by Tab, but a tap leaves the focus where it was (in a text field, say).
     focusPolicy: Qt.TabFocus
     Accessible.name: text
@@ -40,11 +40,15 @@ ItemDelegate {
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
         }
+        // The rest of the row, its text wrapped onto more lines where it is narrow (a centred
+        // text keeps its own width).
         Label {
             text: button.text
             color: button.shownTint
             font.pixelSize: 17
+            wrapMode: Text.Wrap
+            Layout.fillWidth: !button.centered
         }
-        Item { Layout.fillWidth: true }
+        Item { Layout.fillWidth: true; visible: button.centered }
     }
 }

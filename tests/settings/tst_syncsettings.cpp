@@ -294,6 +294,16 @@ private slots:
         press(u"syncMakeBookButton"_s, Stage::SignedIn);
         QTRY_COMPARE(ringOn(), u"syncNowButton (ring)"_s);
         waitForSync(*m_a);
+        // No keyring keeps the password here: Sync Now asks for it, and Return in it syncs.
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(focused(), u"syncPasswordAgainField"_s);
+        for (const char key : std::string_view(RadicaleServer::kPassword))
+            QTest::keyClick(&window, key);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QVERIFY(m_a->service.syncing());
+        QTRY_COMPARE(ringOn(), u"syncNowButton (ring)"_s);
+        waitForSync(*m_a);
+        QCOMPARE(viewModel->property("statusText").toString(), u"Synced just now"_s);
         press(u"syncSignOutButton"_s, Stage::SignedOut);
         QTRY_COMPARE(ringOn(), u"syncServerField (ring)"_s);
 
