@@ -1,3 +1,4 @@
+#include "shell/AccessiblePasswordInput.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/ControlActivation.h"
 
@@ -50,6 +51,7 @@ void TestAccessibility::initTestCase()
     // app's do, which makes them.
     ControlActivation::install();
     AccessibleWindow::install();
+    AccessiblePasswordInput::install();
     m_engine.addImportPath(u"qrc:/qt/qml"_s);
 }
 
