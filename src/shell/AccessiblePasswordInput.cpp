@@ -234,6 +234,48 @@ QString AccessiblePasswordInput::text(int startOffset, int endOffset) const
     return readableText().mid(startOffset, endOffset < 0 ? -1 : endOffset - startOffset);
 }
 
+// Qt's own way of finding words and sentences goes round for ever in a text of bullets.
+QString AccessiblePasswordInput::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                  int *startOffset, int *endOffset) const
+{
+    if (!hidesText(input()))
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    return bulletPiece(offset, boundaryType, -1, startOffset, endOffset);
+}
+
+QString AccessiblePasswordInput::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                              int *endOffset) const
+{
+    if (!hidesText(input()))
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    return bulletPiece(offset, boundaryType, 0, startOffset, endOffset);
+}
+
+QString AccessiblePasswordInput::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                                 int *startOffset, int *endOffset) const
+{
+    if (!hidesText(input()))
+        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return bulletPiece(offset, boundaryType, 1, startOffset, endOffset);
+}
+
+QString AccessiblePasswordInput::bulletPiece(int offset, QAccessible::TextBoundaryType boundaryType, int step,
+                                             int *startOffset, int *endOffset) const
+{
+    const QString bullets = readableText();
+    const bool byCharacter = boundaryType == QAccessible::CharBoundary;
+    const int start = byCharacter ? offset + step : (step == 0 ? 0 : -1);
+    const int end = byCharacter ? start + 1 : int(bullets.size());
+    if (offset < 0 || offset > bullets.size() || start < 0 || end > bullets.size() || start >= end) {
+        *startOffset = -1;
+        *endOffset = -1;
+        return {};
+    }
+    *startOffset = start;
+    *endOffset = end;
+    return bullets.mid(start, end - start);
+}
+
 int AccessiblePasswordInput::characterCount() const
 {
     return int(readableText().size());

@@ -41,6 +41,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
@@ -57,4 +63,8 @@ private:
     QString readableText() const;
     // An offset of the input's text, as one of readableText().
     int readableOffset(int offset) const;
+    // The piece of the bullets `step` pieces away from the one at `offset`: one bullet by
+    // character, all of them by any larger piece, as bullets make no words, sentences or lines.
+    QString bulletPiece(int offset, QAccessible::TextBoundaryType boundaryType, int step, int *startOffset,
+                        int *endOffset) const;
 };
