@@ -137,9 +137,12 @@ QString AccessiblePasswordInput::text(QAccessible::Text type) const
 {
     switch (type) {
     case QAccessible::Name:
-    case QAccessible::Description:
-        // What QML says, never the text.
-        return accessibleAttached(input())->property(type == QAccessible::Name ? "name" : "description").toString();
+    case QAccessible::Description: {
+        // What QML says, but not the hidden text, should a binding hand it on.
+        const QString said =
+            accessibleAttached(input())->property(type == QAccessible::Name ? "name" : "description").toString();
+        return hidesText(input()) && said == input()->property("text").toString() ? QString() : said;
+    }
     case QAccessible::Value:
         return readableText();
     default:

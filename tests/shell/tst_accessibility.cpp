@@ -290,6 +290,8 @@ void TestAccessibility::passwordGivesNoCharacterAway_data()
                                                       "echoMode: TextInput.PasswordEchoOnEdit; "
                                                       "Accessible.name: 'Password' }")
                                         << true;
+    QTest::newRow("described by its text")
+        << QByteArray("PasswordField { Accessible.name: 'Password'; Accessible.description: text }") << true;
     QTest::newRow("no echo") << QByteArray("TextInput { width: 200; height: 40; echoMode: TextInput.NoEcho; "
                                            "Accessible.name: 'Password' }")
                              << false;
