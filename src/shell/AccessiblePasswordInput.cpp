@@ -18,7 +18,8 @@ bool hidesText(const QObject *input)
 }
 
 // Follows the echo mode of the text inputs that got Qt Quick's interface, and gives one ours
-// in its place when it starts hiding its text.
+// in its place when it starts hiding its text. Every password field of the screens is one of
+// them: Qt Quick makes its interface as soon as QML names it, before its echo mode is set.
 class EchoModeWatch : public QObject
 {
     Q_OBJECT
