@@ -4,7 +4,7 @@
 field gives, nor the name or description of any object on the bus, holds a character of the
 password, while the field keeps its role, its name and its states, so a reader still says
 "Password, password text" and the user can type in it. Run by tst_screenreader, like
-screenreader_walk.py. Prints each step, never the password; exits non-zero on a fault.
+screenreader_walk.py. Prints each step; exits non-zero on a fault.
 """
 import os
 import subprocess
@@ -13,7 +13,8 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenreader_walk import Fault, app_window, describe, press, step, tab_until, type_text, wait_for, walkthrough  # noqa: E402
+from screenreader_walk import (Fault, app_window, describe, press, step, tab_until, type_text, wait_for,  # noqa: E402
+                               walkthrough)
 
 # Letters, digits and a sign, each a key of its own.
 PASSWORD = "s3cr3t!Pw"
