@@ -12,6 +12,7 @@
 #include "reminders/NotificationDelegate.h"
 #include "reminders/NotificationService.h"
 #include "reminders/RescheduleReminders.h"
+#include "shell/AccessiblePasswordInput.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/AfterFirstFrame.h"
 #include "shell/AppDelegate.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ControlActivation::install();
     AccessibleWindow::install();
+    AccessiblePasswordInput::install();
 
     // One instance per user: a later launch hands its URL over and ends here.
     UrlOpenChannel channel;

@@ -1,23 +1,13 @@
 #include "shell/AccessibleWindow.h"
 
 #include "shell/ModalLayer.h"
+#include "shell/QuickAccessibility.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <algorithm>
 
 namespace {
-// Whether Qt Quick gives `item` an accessibility interface of its own: it has its
-// accessibility object, and is not ignored.
-bool isAccessible(const QQuickItem *item)
-{
-    for (const QObject *child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return !child->property("ignored").toBool();
-    }
-    return false;
-}
-
 QList<QQuickItem *> inPaintingOrder(QList<QQuickItem *> items)
 {
     std::stable_sort(items.begin(), items.end(),

@@ -1,5 +1,7 @@
 #include "shell/ControlActivation.h"
 
+#include "shell/QuickAccessibility.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,15 +24,12 @@ QAccessibleInterface *connectPressAction(const QString &, QObject *object)
 {
     if (!isButton(object))
         return nullptr;
-    for (QObject *child : object->children()) {
-        if (child->inherits("QQuickAccessibleAttached")) {
-            const QMetaMethod pressAction =
-                child->metaObject()->method(child->metaObject()->indexOfSignal("pressAction()"));
-            const QMetaMethod relay =
-                instance->metaObject()->method(instance->metaObject()->indexOfSlot("pressRequested()"));
-            QObject::connect(child, pressAction, instance, relay, Qt::UniqueConnection);
-            break;
-        }
+    if (QObject *attached = accessibleAttached(object)) {
+        const QMetaMethod pressAction =
+            attached->metaObject()->method(attached->metaObject()->indexOfSignal("pressAction()"));
+        const QMetaMethod relay =
+            instance->metaObject()->method(instance->metaObject()->indexOfSlot("pressRequested()"));
+        QObject::connect(attached, pressAction, instance, relay, Qt::UniqueConnection);
     }
     return nullptr;
 }

@@ -165,6 +165,13 @@ def app_window():
     return window
 
 
+def walkthrough(window):
+    """Goes through the walkthrough a first start shows, to the group list."""
+    for label in ("Continue", "Continue", "Get Started"):
+        press(window, label, pyatspi.ROLE_PUSH_BUTTON)
+    named(window, "Add Group")
+
+
 def save_group(window, sheet, name):
     """Names the group in the open "Add Group" sheet and saves it."""
     tab_to(sheet, "Group name")
@@ -189,9 +196,7 @@ def main():
     WINDOW = window
 
     step("walkthrough")
-    for label in ("Continue", "Continue", "Get Started"):
-        press(window, label, pyatspi.ROLE_PUSH_BUTTON)
-    named(window, "Add Group")
+    walkthrough(window)
 
     step("add a group")
     listen_to_window_changes(window)

@@ -1,7 +1,8 @@
-// The main path through the real program as a screen reader user takes it: a private
-// session (bus, X server, and the accessibility bus with its registry, as a desktop starts
-// them), the program in it, and screenreader_walk.py driving it through AT-SPI with the
-// press action and the keyboard alone.
+// The real program as a screen reader user meets it: a private session (bus, X server, and
+// the accessibility bus with its registry, as a desktop starts them), the program in it, and
+// a walk driving it through AT-SPI with the press action and the keyboard alone: the main
+// path (screenreader_walk.py), and a password typed into the sync settings, of which the bus
+// gives no character (password_walk.py).
 #include "support/PrivateSession.h"
 
 #include <QDir>
@@ -17,9 +18,24 @@ class TestScreenReader : public QObject
 
 private slots:
     void mainPathByPressActionAndKeyboard();
+    void passwordFieldGivesNoCharacterOfThePassword();
+
+private:
+    // Runs the walk `script` against the program started in a private session of its own.
+    static void walkInPrivateSession(const QString &script);
 };
 
 void TestScreenReader::mainPathByPressActionAndKeyboard()
+{
+    walkInPrivateSession(QStringLiteral(SCREENREADER_WALK));
+}
+
+void TestScreenReader::passwordFieldGivesNoCharacterOfThePassword()
+{
+    walkInPrivateSession(QStringLiteral(PASSWORD_WALK));
+}
+
+void TestScreenReader::walkInPrivateSession(const QString &script)
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -52,7 +68,7 @@ void TestScreenReader::mainPathByPressActionAndKeyboard()
     QProcess walk;
     walk.setProcessEnvironment(environment);
     walk.setProcessChannelMode(QProcess::MergedChannels);
-    walk.start(u"/usr/bin/python3"_s, {QStringLiteral(SCREENREADER_WALK)});
+    walk.start(u"/usr/bin/python3"_s, {script});
     QVERIFY2(walk.waitForFinished(150000), "the walk did not end");
     const QByteArray said = walk.readAll();
     qInfo("%s", said.constData());

@@ -1,3 +1,5 @@
+#include "shell/AccessiblePasswordInput.h"
+#include "shell/AccessiblePasswordInput.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/ControlActivation.h"
 
@@ -17,8 +19,9 @@ Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 using namespace Qt::StringLiterals;
 
 // What a screen reader and a keyboard get from the app's windows: every kind of button and
-// row acts on the reader's press action and on Return, and the reader finds only what is on
-// top (a popup, the open side menu), as a sighted user does.
+// row acts on the reader's press action and on Return, the reader finds only what is on
+// top (a popup, the open side menu), as a sighted user does, and reads a bullet for each
+// character of a password, never the password.
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -32,12 +35,18 @@ private slots:
     void returnKeyLeavesTextFieldsTheirOwn();
     void readerFindsOnlyWhatIsOnTop();
     void readerFindsOnlyTheTopSheet();
+    void passwordGivesNoCharacterAway_data();
+    void passwordGivesNoCharacterAway();
+    void echoModeChangedWhileShown();
 
 private:
     // The item made from `qml`, shown in a window of its own; null with the error printed.
     QQuickItem *show(const QByteArray &qml);
     // The names under `node` a reader finds, depth first.
     static QStringList namesUnder(QAccessibleInterface *node);
+    // Every text `input` gives a reader but its name and description, each with the question
+    // that got it.
+    static QList<std::pair<QString, QString>> textsGiven(QAccessibleInterface *input);
 
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
@@ -50,6 +59,8 @@ void TestAccessibility::initTestCase()
     // app's do, which makes them.
     ControlActivation::install();
     AccessibleWindow::install();
+    AccessiblePasswordInput::install();
+    AccessiblePasswordInput::install();
     m_engine.addImportPath(u"qrc:/qt/qml"_s);
 }
 
@@ -86,6 +97,38 @@ QStringList TestAccessibility::namesUnder(QAccessibleInterface *node)
         names += namesUnder(child);
     }
     return names;
+}
+
+QList<std::pair<QString, QString>> TestAccessibility::textsGiven(QAccessibleInterface *input)
+{
+    QList<std::pair<QString, QString>> given;
+    for (const auto type : {QAccessible::Value, QAccessible::Help, QAccessible::Accelerator})
+        given.append({u"text(%1)"_s.arg(type), input->text(type)});
+    QAccessibleTextInterface *text = input->textInterface();
+    if (!text)
+        return given;
+    const int count = text->characterCount();
+    given.append({u"text(0, -1)"_s, text->text(0, -1)});
+    given.append({u"text(1, 3)"_s, text->text(1, 3)});
+    for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = 0;
+            int end = 0;
+            const QString at = u"%1 at %2"_s.arg(boundary).arg(offset);
+            given.append({u"before, "_s + at, text->textBeforeOffset(offset, boundary, &start, &end)});
+            given.append({u"at, "_s + at, text->textAtOffset(offset, boundary, &start, &end)});
+            given.append({u"after, "_s + at, text->textAfterOffset(offset, boundary, &start, &end)});
+            given.append({u"attributes at %1"_s.arg(offset), text->attributes(offset, &start, &end)});
+        }
+    }
+    for (int i = 0; i < text->selectionCount(); ++i) {
+        int start = 0;
+        int end = 0;
+        text->selection(i, &start, &end);
+        given.append({u"selection %1"_s.arg(i), text->text(start, end)});
+    }
+    return given;
 }
 
 // One control of each kind the screens use, counting its activations.
@@ -233,6 +276,89 @@ void TestAccessibility::readerFindsOnlyTheTopSheet()
     QVERIFY(!namesUnder(reader).contains(u"Above"_s));
     QMetaObject::invokeMethod(host, "closeAll");
     QTRY_COMPARE(host->property("depth").toInt(), 0);
+}
+
+// Each kind of input that hides what is typed, with the password typed into it and selected.
+void TestAccessibility::passwordGivesNoCharacterAway_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("showsBullets");
+    QTest::newRow("the forms' password field") << QByteArray("PasswordField { Accessible.name: 'Password' }") << true;
+    QTest::newRow("text field in password mode")
+        << QByteArray("TextField { echoMode: TextInput.Password; Accessible.name: 'Password' }") << true;
+    QTest::newRow("shown while edited") << QByteArray("TextInput { width: 200; height: 40; "
+                                                      "echoMode: TextInput.PasswordEchoOnEdit; "
+                                                      "Accessible.name: 'Password' }")
+                                        << true;
+    QTest::newRow("described by its text")
+        << QByteArray("PasswordField { Accessible.name: 'Password'; Accessible.description: text }") << true;
+    QTest::newRow("no echo") << QByteArray("TextInput { width: 200; height: 40; echoMode: TextInput.NoEcho; "
+                                           "Accessible.name: 'Password' }")
+                             << false;
+}
+
+void TestAccessibility::passwordGivesNoCharacterAway()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, showsBullets);
+    const QString password = u"s3cr3t!Pw"_s;
+    QQuickItem *root = show("Item { width: 300; height: 100\n" + input + " }");
+    QVERIFY(root);
+    QQuickItem *field = root->childItems().constFirst();
+    field->forceActiveFocus(Qt::TabFocusReason);
+    for (const char character : password.toLatin1())
+        QTest::keyClick(root->window(), character);
+    QCOMPARE(field->property("text").toString(), password);
+    QMetaObject::invokeMethod(field, "selectAll");
+
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(reader);
+    QAccessibleTextInterface *text = reader->textInterface();
+    QVERIFY(text);
+    const QString bullets =
+        showsBullets ? field->property("passwordCharacter").toString().repeated(password.size()) : QString();
+    QCOMPARE(text->text(0, -1), bullets);
+    QCOMPARE(text->characterCount(), bullets.size());
+    QCOMPARE(text->cursorPosition(), bullets.size());
+    QCOMPARE(text->selectionCount(), showsBullets ? 1 : 0);
+    for (const auto &[question, answer] : textsGiven(reader)) {
+        for (const QChar character : password)
+            QVERIFY2(!answer.contains(character), qPrintable(question + u" gave "_s + answer));
+    }
+
+    // Still read as a password field by its name, and one to type in.
+    QCOMPARE(reader->role(), QAccessible::EditableText);
+    QCOMPARE(reader->text(QAccessible::Name), u"Password"_s);
+    QVERIFY(!reader->text(QAccessible::Description).contains(password));
+    const QAccessible::State state = reader->state();
+    QVERIFY(state.passwordEdit);
+    QVERIFY(state.focusable && state.focused && state.editable && !state.readOnly && !state.invisible);
+}
+
+// A text input that starts showing its text and turns to hiding it, and back.
+void TestAccessibility::echoModeChangedWhileShown()
+{
+    QQuickItem *root = show("Item { width: 300; height: 100\n"
+                            "  TextInput { width: 200; height: 40; text: 's3cr3t'; Accessible.name: 'Entry' } }");
+    QVERIFY(root);
+    QQuickItem *field = root->childItems().constFirst();
+    const auto readText = [field] {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+        return reader && reader->textInterface() ? reader->textInterface()->text(0, -1) : u"(no text)"_s;
+    };
+    QCOMPARE(readText(), u"s3cr3t"_s);
+
+    field->setProperty("echoMode", 2); // TextInput.Password
+    QCOMPARE(readText(), field->property("passwordCharacter").toString().repeated(6));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(reader->text(QAccessible::Name), u"Entry"_s);
+    QVERIFY(reader->state().passwordEdit);
+
+    field->setProperty("echoMode", 0); // TextInput.Normal
+    QCOMPARE(readText(), u"s3cr3t"_s);
+    QVERIFY(!QAccessible::queryAccessibleInterface(field)->state().passwordEdit);
+    field->setProperty("echoMode", 1); // TextInput.NoEcho
+    QCOMPARE(readText(), QString());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -10,6 +10,7 @@
 #include "store/PersistenceController.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
+#include "shell/AccessiblePasswordInput.h"
 #include "shell/AccessibleWindow.h"
 #include "shell/AppEnvironment.h"
 #include "shell/ControlActivation.h"
@@ -40,6 +41,7 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         ControlActivation::install();
         AccessibleWindow::install();
+        AccessiblePasswordInput::install();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
