@@ -67,7 +67,9 @@ private slots:
         m_transport =
             std::make_unique<DavTransport>(DavTransport::Credentials{QString::fromLatin1(RadicaleServer::kUser),
                                                                      QString::fromLatin1(RadicaleServer::kPassword)},
-                                           QByteArray(), std::chrono::seconds(10));
+                                           QByteArray(),
+                                           DavLimits{.answer = std::chrono::seconds(10),
+                                                     .listing = std::chrono::seconds(10)});
         m_client = std::make_unique<CardDavClient>(*m_transport);
     }
 
