@@ -85,6 +85,7 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
     if (isStopped())
         return pending;
     ++m_requestCount;
+    reportWaiting(false);
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
     state.reply = reply;
     state.heard.start();
@@ -129,14 +130,6 @@ void DavTransport::await(Pending::State &state, bool untilSent)
         });
     }
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool waiting = false;
-    const auto report = [&](bool now) {
-        if (now == waiting)
-            return;
-        waiting = now;
-        if (m_waitingReport)
-            m_waitingReport(now);
-    };
     QTimer check;
     check.setInterval(kCheckEvery);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
@@ -144,12 +137,24 @@ void DavTransport::await(Pending::State &state, bool untilSent)
             reply->abort(); // finished: the loop ends
             return;
         }
-        report(std::chrono::milliseconds(state.heard.elapsed()) >= m_limits.quiet);
+        reportWaiting(std::chrono::milliseconds(state.heard.elapsed()) >= m_limits.quiet);
     });
     check.start();
     if (!isStopped() && !reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    report(false);
+    // Answered, or its body sent; one given up on leaves the sync waiting until it sends the
+    // next one.
+    if (!reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        reportWaiting(false);
+}
+
+void DavTransport::reportWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    if (m_waitingReport)
+        m_waitingReport(waiting);
 }
 
 Result<DavResponse> DavTransport::finish(Pending &pending)

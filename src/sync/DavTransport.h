@@ -78,7 +78,7 @@ public:
 
     using Header = std::pair<QByteArray, QByteArray>;
     // Told `true` on the transport's thread once a request waited for has had no answer for
-    // DavLimits::quiet, and `false` once answers come again or the wait ends.
+    // DavLimits::quiet, and `false` once answers come again or the next request is sent.
     using WaitingReport = std::function<void(bool waiting)>;
 
     explicit DavTransport(Credentials credentials, QByteArray trustedFingerprint = {}, DavLimits limits = {});
@@ -125,12 +125,14 @@ private:
     // Turns this thread's event loop until the request ends, or with `untilSent` until its
     // body is sent; reports it waiting while nothing arrives, and cuts it off at a stop.
     void await(Pending::State &state, bool untilSent);
+    void reportWaiting(bool waiting);
 
     QNetworkAccessManager m_network;
     QByteArray m_authorization;
     QByteArray m_trustedFingerprint;
     DavLimits m_limits;
     WaitingReport m_waitingReport;
+    bool m_waiting = false;
     const std::atomic_bool *m_stop = nullptr;
     Problem m_problem = Problem::None;
     QByteArray m_refusedFingerprint;

@@ -105,7 +105,7 @@ private slots:
         QTest::newRow("answered at once") << 0 << QList<bool>{};
         QTest::newRow("answered within the quiet time") << 50 << QList<bool>{};
         QTest::newRow("held back, then answered") << 700 << QList<bool>{true, false};
-        QTest::newRow("never answered") << -1 << QList<bool>{true, false};
+        QTest::newRow("never answered") << -1 << QList<bool>{true};
     }
 
     void anUnansweredRequestIsReportedWhileItWaits()
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(versions.error(), u"The sync was stopped."_s);
         QCOMPARE(transport.problem(), DavTransport::Problem::None);
         QVERIFY2(took.elapsed() < kLimits.listing.count() / 2, qPrintable(QString::number(took.elapsed())));
-        QCOMPARE(heard, (QList<bool>{true, false}));
+        QCOMPARE(heard, QList<bool>{true});
 
         QCOMPARE(client.put(server.url(oneCardBook::kBookPath), oneCardBook::kCardPath, "x", {}).error(),
                  u"The sync was stopped."_s);
