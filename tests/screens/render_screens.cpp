@@ -568,9 +568,10 @@ bool waitFor(const std::function<bool()> &done)
 }
 
 // The settings' sync section signed out, with a problem in what was entered, signing in,
-// choosing one of the server's address books, signed in and synced two minutes ago, and
-// offline with three changes waiting. The servers asked are this machine's own: a local
-// Radicale with two address books, one that never answers, and a port nothing listens on.
+// choosing one of the server's address books, signed in and synced two minutes ago,
+// waiting for a server slow to answer, and offline with three changes waiting. The servers
+// asked are this machine's own: a local Radicale with two address books, one that takes a
+// minute to answer, and a port nothing listens on.
 // The renderer goes back to `after` at the end.
 void renderSyncSection(Renderer &renderer, PersistenceController &sample, NotificationService &reminders,
                        const QString &folder, AppEnvironment &after)
@@ -608,8 +609,8 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
         return response;
     });
     RadicaleServer radicale;
-    const bool wantsServers =
-        renderer.wants(QStringLiteral("sync-signing-in")) || renderer.wants(QStringLiteral("sync-choosing-book"));
+    const bool wantsServers = renderer.wants(QStringLiteral("sync-signing-in"))
+        || renderer.wants(QStringLiteral("sync-choosing-book")) || renderer.wants(QStringLiteral("sync-waiting"));
     if (wantsServers) {
         // Radicale's own port when it is free, so the address looks as a user would type it.
         if (!slow.listen(5232) && !slow.listen())
@@ -620,6 +621,13 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
             if (!radicale.makeAddressBook(book).ok())
                 qFatal("Radicale's address books could not be made");
     }
+
+    // Signed in to the slow server, whose sync waits for its answer.
+    const SyncAccount slowAccount{slow.url(QStringLiteral("/")),
+                                  QStringLiteral("anna"),
+                                  slow.url(QStringLiteral("/anna/kithbook/")),
+                                  QStringLiteral("Kithbook"),
+                                  {}};
 
     const auto viewModelIn = [](QQuickWindow *window) -> QObject * {
         QObject *section = child(window, "syncSettingsSection");
@@ -670,6 +678,12 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     const auto windowAction = [](const std::function<void(QQuickWindow *)> &action) {
         return [action](QQuickWindow *window, SyncService &) { action(window); };
     };
+    const auto waiting = [&](QQuickWindow *, SyncService &sync) {
+        sync.setServerLimits({.quiet = std::chrono::milliseconds(100)});
+        sync.syncWithPassword(QStringLiteral("the password entered"));
+        if (!waitFor([&] { return sync.status().unanswered; }))
+            qFatal("The sync did not wait for the server");
+    };
     const auto offline = [&](QQuickWindow *, SyncService &sync) {
         sync.syncWithPassword(QStringLiteral("the password entered"));
         if (!waitFor([&] { return sync.status().kind == SyncStatus::Kind::Offline; }))
@@ -690,6 +704,7 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
             render(QStringLiteral("sync-choosing-book") + suffix, dark, nullptr, notebook, window,
                    windowAction(choosing));
             render(QStringLiteral("sync-synced") + suffix, dark, &account, notebook, window, {});
+            render(QStringLiteral("sync-waiting") + suffix, dark, &slowAccount, notebook, window, waiting);
             render(QStringLiteral("sync-offline") + suffix, dark, &offlineAccount, *unsent.viewContext(), window,
                    offline);
         }
