@@ -92,7 +92,8 @@ ColumnLayout {
             objectName: "syncSignInButton"
             visible: section.signingIn
             symbol: "person.crop.circle.fill"
-            text: viewModel.stage === SyncSettingsViewModel.SigningIn ? qsTr("Signing In…") : qsTr("Sign In")
+            text: viewModel.stage !== SyncSettingsViewModel.SigningIn ? qsTr("Sign In")
+                  : viewModel.serverWaiting ? qsTr("Waiting for the Server…") : qsTr("Signing In…")
             busy: viewModel.stage === SyncSettingsViewModel.SigningIn
             enabled: viewModel.stage === SyncSettingsViewModel.SignedOut
             onClicked: viewModel.signIn()

@@ -167,11 +167,9 @@ void SyncService::runSync(const QString &password)
     enqueue([this, account, password, allowMassDeletion, limits = m_limits, stop] {
         ServerSession session(account.user, password, account.trustedCertificate, limits);
         session.transport.setStop(stop.get());
-        session.transport.setWaitingReport([this, stop](bool waiting) {
-            back([this, stop, waiting] {
-                if (!*stop)
-                    setUnanswered(waiting);
-            });
+        reportWaits(session.transport, [this, stop](bool waiting) {
+            if (!*stop)
+                setUnanswered(waiting);
         });
         SyncEngine engine(m_context, session.client, account.addressBook, m_clock, m_reminders, m_thumbnailOf,
                           stop.get());
@@ -234,10 +232,11 @@ void SyncService::finishSync(const Result<SyncEngine::Report> &report, const Out
 }
 
 void SyncService::findAddressBooks(const SignIn &signIn,
-                                   std::function<void(const Result<Found> &, const Outcome &)> done)
+                                   std::function<void(const Result<Found> &, const Outcome &)> done, Waiting waiting)
 {
-    enqueue([this, signIn, limits = m_limits, done = std::move(done)] {
+    enqueue([this, signIn, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
         ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+        reportWaits(session.transport, waiting);
         Result<Found> found = Failure{};
         if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
             found = home.failure();
@@ -252,10 +251,12 @@ void SyncService::findAddressBooks(const SignIn &signIn,
 }
 
 void SyncService::makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
-                                  std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done)
+                                  std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
+                                  Waiting waiting)
 {
-    enqueue([this, signIn, home, name, limits = m_limits, done = std::move(done)] {
+    enqueue([this, signIn, home, name, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
         ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+        reportWaits(session.transport, waiting);
         const Result<AddressBookInfo> made = session.client.makeAddressBook(home, name);
         const Outcome outcome = session.outcome();
         back([done, made, outcome] { done(made, outcome); });
@@ -347,4 +348,10 @@ void SyncService::workDone()
 void SyncService::back(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void SyncService::reportWaits(DavTransport &transport, Waiting waiting)
+{
+    if (waiting)
+        transport.setWaitingReport([this, waiting](bool now) { back([waiting, now] { waiting(now); }); });
 }

@@ -84,10 +84,16 @@ public:
     void wake();
     QDateTime dueAt() const { return m_dueAt; }
 
+    // Told on this thread `true` once the server has left a request unanswered for a while,
+    // and `false` once it answers again.
+    using Waiting = std::function<void(bool waiting)>;
+
     // The address books the user may sync with.
-    void findAddressBooks(const SignIn &signIn, std::function<void(const Result<Found> &, const Outcome &)> done);
+    void findAddressBooks(const SignIn &signIn, std::function<void(const Result<Found> &, const Outcome &)> done,
+                          Waiting waiting = {});
     void makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
-                         std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done);
+                         std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
+                         Waiting waiting = {});
     // Keeps the account and its password and starts the first sync. `done(kept)` says
     // whether the secret service took the password.
     void signIn(const SignIn &signIn, const AddressBookInfo &book, std::function<void(bool kept)> done = {});
@@ -129,6 +135,8 @@ private:
     // end back to the GUI thread through `back`.
     void enqueue(std::function<void()> work);
     void back(std::function<void()> fn);
+    // Hands what `transport` reports of its waits back to `waiting`.
+    void reportWaits(DavTransport &transport, Waiting waiting);
     void workDone();
     void forgetSyncState();
     static QString vaultKey(const SyncAccount &account);

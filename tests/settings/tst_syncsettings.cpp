@@ -429,6 +429,45 @@ private slots:
         QCOMPARE(m_b->settings.sortOrderPreference(), Settings::SortOrder::Custom);
     }
 
+    // Signing in to a server slow to answer: the Sign In button says that it waits for the
+    // server while it does, and no longer once the sign-in ends.
+    void signingInSaysWhenItWaitsForTheServer_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("slow") << false << u"The server answered with an error (404)."_s;
+        QTest::newRow("never answers") << true << u"The server could not be reached."_s;
+    }
+
+    void signingInSaysWhenItWaitsForTheServer()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, error);
+        TestHttpServer server([&](const TestHttpServer::Request &) {
+            if (silent)
+                return TestHttpServer::Response::silence();
+            TestHttpServer::Response response = TestHttpServer::Response::withStatus(404);
+            response.delay = 600ms;
+            return response;
+        });
+        QVERIFY(server.listen());
+        m_a->service.setServerLimits({.answer = 1500ms, .listing = 1500ms, .quiet = 200ms});
+        QList<bool> shown;
+        connect(&m_a->viewModel, &SyncSettingsViewModel::changed, this, [&] {
+            if (shown.isEmpty() || shown.last() != m_a->viewModel.serverWaiting())
+                shown.append(m_a->viewModel.serverWaiting());
+        });
+        m_a->enter(server.url(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.serverWaiting(), kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.stage(), Stage::SigningIn);
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.errorText(), error);
+        QVERIFY(!m_a->viewModel.serverWaiting());
+        // The well-known address and the address itself were each waited for in turn.
+        QCOMPARE(shown, silent ? (QList<bool>{false, true, false}) : (QList<bool>{false, true, false, true, false}));
+    }
+
     // A server slow to list the address book: the status line says that the sync waits for
     // it, says "Syncing…" again once it answers, and the sync goes through.
     void aSlowListingIsWaitedForInWords()
