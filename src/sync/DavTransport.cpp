@@ -71,6 +71,8 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
         state.insecure = true;
         return pending;
     }
+    if (isStopped())
+        return pending; // finish() says so
 
     QNetworkRequest request(url);
     // Redirects are followed by the sync itself, which checks each address first.
@@ -82,8 +84,6 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
 
-    if (isStopped())
-        return pending;
     ++m_requestCount;
     reportWaiting(false);
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
