@@ -32,10 +32,12 @@ struct DavLimits
     // Nothing arrived for this long: the request is given up.
     std::chrono::milliseconds answer = std::chrono::seconds(30);
     // The same for a listing: Radicale, like many servers, reads every card of an
-    // address book it has not cached before it sends the first byte of a listing,
-    // which for 10,000 cards takes well over `answer`.
+    // address book it has not cached before it sends the first byte of a listing, which
+    // for 10,000 cards with photos took 38-45 s on a fast machine (bench_sync); this
+    // leaves room for a small home server and a bigger book.
     std::chrono::milliseconds listing = std::chrono::minutes(5);
-    // Nothing arrived for this long: the request is reported as waiting.
+    // Nothing arrived for this long: the request is reported as waiting. Longer than an
+    // answer takes over a slow mobile network, short enough that nobody wonders long.
     std::chrono::milliseconds quiet = std::chrono::seconds(6);
 };
 
