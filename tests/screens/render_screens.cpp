@@ -567,11 +567,12 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// The settings' sync section signed out, with a problem in what was entered, signing in,
-// choosing one of the server's address books, signed in and synced two minutes ago,
-// waiting for a server slow to answer, and offline with three changes waiting. The servers
-// asked are this machine's own: a local Radicale with two address books, one that takes a
-// minute to answer, and a port nothing listens on.
+// The settings' sync section signed out, with a problem in what was entered, signing in
+// (and waiting there for a server slow to answer), choosing one of the server's address
+// books, signed in and synced two minutes ago, syncing with a server slow to answer, and
+// offline with three changes waiting. The servers asked are this machine's own: a local
+// Radicale with two address books, one that takes a minute to answer, and a port nothing
+// listens on.
 // The renderer goes back to `after` at the end.
 void renderSyncSection(Renderer &renderer, PersistenceController &sample, NotificationService &reminders,
                        const QString &folder, AppEnvironment &after)
@@ -610,6 +611,7 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     });
     RadicaleServer radicale;
     const bool wantsServers = renderer.wants(QStringLiteral("sync-signing-in"))
+        || renderer.wants(QStringLiteral("sync-signing-in-waiting"))
         || renderer.wants(QStringLiteral("sync-choosing-book")) || renderer.wants(QStringLiteral("sync-waiting"));
     if (wantsServers) {
         // Radicale's own port when it is free, so the address looks as a user would type it.
@@ -678,6 +680,13 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     const auto windowAction = [](const std::function<void(QQuickWindow *)> &action) {
         return [action](QQuickWindow *window, SyncService &) { action(window); };
     };
+    const auto signInWaiting = [&](QQuickWindow *window, SyncService &sync) {
+        sync.setServerLimits({.quiet = std::chrono::milliseconds(100)});
+        signInTo(slow.url().toString(), RadicaleServer::kPassword)(window);
+        QObject *viewModel = viewModelIn(window);
+        if (!viewModel || !waitFor([viewModel] { return viewModel->property("serverWaiting").toBool(); }))
+            qFatal("Signing in did not wait for the server");
+    };
     const auto waiting = [&](QQuickWindow *, SyncService &sync) {
         sync.setServerLimits({.quiet = std::chrono::milliseconds(100)});
         sync.syncWithPassword(QStringLiteral("the password entered"));
@@ -701,6 +710,7 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
                    windowAction(signInTo(QStringLiteral("http://cloud.example.com"), "secret")));
             render(QStringLiteral("sync-signing-in") + suffix, dark, nullptr, notebook, window,
                    windowAction(signInTo(slow.url().toString(), RadicaleServer::kPassword)));
+            render(QStringLiteral("sync-signing-in-waiting") + suffix, dark, nullptr, notebook, window, signInWaiting);
             render(QStringLiteral("sync-choosing-book") + suffix, dark, nullptr, notebook, window,
                    windowAction(choosing));
             render(QStringLiteral("sync-synced") + suffix, dark, &account, notebook, window, {});
