@@ -12,6 +12,8 @@
 // runs a first download as the program does, the engine on a thread of its own and its
 // steps on the GUI thread (thumbnails made as the program makes them), and reports
 // `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
+// BM_UncachedListing times a first sync's listing of an address book whose cards Radicale
+// has not read yet (written into its folder), which its listing limit must allow for.
 //
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
 // upload of 10,000 takes Radicale about an hour. KITHBOOK_SYNC_BENCH_SEED writes the cards
@@ -50,11 +52,28 @@ QUrl g_home;
 QUrl g_book;
 QString g_fullStore;
 QString g_emptyStore;
+QString g_storage; // Radicale's folder
 const QDateTime g_now(QDate(2026, 3, 1), QTime(12, 0));
 
 DavTransport::Credentials credentials()
 {
     return {QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)};
+}
+
+// Writes every friend of the full store into `book`'s folder, as the engine sends a new
+// card, behind Radicale's back: it has read none of them yet. An error message, or nothing.
+QString writeCards(const QUrl &book)
+{
+    PersistenceController store(g_fullStore);
+    for (const ContactEntity *contact :
+         store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
+        const QString href = CardDavClient::newCardHref(book, contact->id().toString(QUuid::WithoutBraces));
+        QFile file(g_storage + QStringLiteral("/collection-root") + QUrl::fromPercentEncoding(href.toUtf8()));
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(VCardWriter::card(friendCards::friendCard(*contact, g_now), VCardVersion::V30)) < 0)
+            return file.errorString();
+    }
+    return {};
 }
 
 // One device over the store in `folder`.
@@ -228,24 +247,42 @@ void BM_OneChangedFriend(benchmark::State &state)
 }
 BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A first sync's listing (a sync-collection with no token) of an address book whose cards
+// another client wrote and Radicale has not read yet, through the sync's own client with its
+// limits (DavLimits): what the listing limit must allow for. Reports `cards`, those listed.
+void BM_UncachedListing(benchmark::State &state)
+{
+    DavTransport transport(credentials());
+    CardDavClient client(transport);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Result<AddressBookInfo> book = client.makeAddressBook(g_home, QStringLiteral("Uncached"));
+        const QString written = book.ok() ? writeCards(book->url) : book.error();
+        if (!written.isEmpty()) {
+            state.SkipWithError(qPrintable(written));
+            break;
+        }
+        state.ResumeTiming();
+        const Result<CollectionChanges> changes = client.changesSince(book->url, {});
+        if (!changes.ok()) {
+            state.SkipWithError(qPrintable(changes.error()));
+            break;
+        }
+        state.counters["cards"] = double(changes->changed.size());
+    }
+}
+BENCHMARK(BM_UncachedListing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-// Writes every friend of the full store into the address book's folder under `storage`, as
-// the engine sends a new card; an error message, or nothing.
-static QString seedServer(const QString &storage)
+// Writes every friend of the full store into the address book's folder, as the engine
+// sends a new card; an error message, or nothing.
+static QString seedServer()
 {
-    PersistenceController store(g_fullStore);
-    for (const ContactEntity *contact :
-         store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>())) {
-        const QString href = CardDavClient::newCardHref(g_book, contact->id().toString(QUuid::WithoutBraces));
-        QFile file(storage + QStringLiteral("/collection-root") + QUrl::fromPercentEncoding(href.toUtf8()));
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(VCardWriter::card(friendCards::friendCard(*contact, g_now), VCardVersion::V30)) < 0)
-            return file.errorString();
-    }
-    // Radicale reads and caches every card the first time the book is listed, which for
-    // 10,000 cards with photos takes longer than the sync waits for an answer: a listing here,
-    // with no time limit, does it before any benchmark.
+    if (const QString written = writeCards(g_book); !written.isEmpty())
+        return written;
+    // Radicale reads and caches every card the first time the book is listed (see
+    // BM_UncachedListing): a listing here does it before any benchmark.
     RawHttp http(credentials().user, credentials().password);
     if (!http.sendAll({{"PROPFIND",
                         g_book,
@@ -276,6 +313,7 @@ int main(int argc, char **argv)
         DavTransport transport(credentials());
         CardDavClient client(transport);
         g_home = server.home();
+        g_storage = server.storageFolder();
         const Result<AddressBookInfo> book = client.makeAddressBook(g_home, QStringLiteral("Kithbook"));
         if (!book.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(book.error()));
@@ -296,7 +334,7 @@ int main(int argc, char **argv)
     // folder: Radicale takes an hour to be sent 10,000 cards one by one (each PUT reads every
     // card already there), which the benchmarks after the upload need not wait for.
     if (qEnvironmentVariableIsSet("KITHBOOK_SYNC_BENCH_SEED")) {
-        const QString seeded = seedServer(server.storageFolder());
+        const QString seeded = seedServer();
         if (!seeded.isEmpty()) {
             std::fprintf(stderr, "The address book could not be filled: %s\n", qPrintable(seeded));
             return 1;

@@ -129,7 +129,8 @@ ColumnLayout {
             objectName: "syncSignInButton"
             visible: section.signingIn
             symbol: "person.crop.circle.fill"
-            text: viewModel.stage === SyncSettingsViewModel.SigningIn ? qsTr("Signing In…") : qsTr("Sign In")
+            text: viewModel.stage !== SyncSettingsViewModel.SigningIn ? qsTr("Sign In")
+                  : viewModel.serverWaiting ? qsTr("Waiting for the Server…") : qsTr("Signing In…")
             // Busy rather than disabled while it signs in, so that it keeps the keyboard.
             busy: viewModel.stage === SyncSettingsViewModel.SigningIn
             onClicked: viewModel.signIn()

@@ -43,7 +43,18 @@ void SyncSettingsViewModel::setSync(SyncService *sync)
 void SyncSettingsViewModel::setStage(Stage stage)
 {
     m_stage = stage;
+    m_serverWaiting = false;
     emit changed();
+}
+
+SyncService::Waiting SyncSettingsViewModel::serverWaits()
+{
+    return [this, guard = QPointer(this)](bool waiting) {
+        if (!guard || m_stage != Stage::SigningIn)
+            return;
+        m_serverWaiting = waiting;
+        emit changed();
+    };
 }
 
 QStringList SyncSettingsViewModel::bookNames() const
@@ -154,6 +165,7 @@ void SyncSettingsViewModel::signIn()
                 return;
             if (!found.ok()) {
                 m_stage = Stage::SignedOut;
+                m_serverWaiting = false;
                 setError(found.error(), outcome);
                 return;
             }
@@ -161,7 +173,8 @@ void SyncSettingsViewModel::signIn()
             m_books = found->books;
             m_refused.clear();
             setStage(Stage::ChoosingBook);
-        });
+        },
+        serverWaits());
 }
 
 void SyncSettingsViewModel::chooseBook(int index)
@@ -183,11 +196,13 @@ void SyncSettingsViewModel::makeKithbookBook()
                 return;
             if (!made.ok()) {
                 m_stage = Stage::ChoosingBook;
+                m_serverWaiting = false;
                 setError(made.error(), outcome);
                 return;
             }
             use(*made);
-        });
+        },
+        serverWaits());
 }
 
 void SyncSettingsViewModel::use(const AddressBookInfo &book)

@@ -20,6 +20,8 @@ class SyncSettingsViewModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(SyncService *sync READ sync WRITE setSync NOTIFY changed)
     Q_PROPERTY(Stage stage READ stage NOTIFY changed)
+    // Signing in, the server has left a request unanswered for a while.
+    Q_PROPERTY(bool serverWaiting READ serverWaiting NOTIFY changed)
     Q_PROPERTY(QString server MEMBER m_server NOTIFY changed)
     Q_PROPERTY(QString user MEMBER m_user NOTIFY changed)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY changed)
@@ -50,6 +52,7 @@ public:
     SyncService *sync() const { return m_sync; }
     void setSync(SyncService *sync);
     Stage stage() const { return m_stage; }
+    bool serverWaiting() const { return m_serverWaiting; }
     QString errorText() const { return m_error; }
     QStringList bookNames() const;
     QString certificateFingerprint() const;
@@ -86,12 +89,15 @@ signals:
 
 private:
     void setStage(Stage stage);
+    // What the sign-in hears of the server's waits, while this view model lasts.
+    SyncService::Waiting serverWaits();
     void setError(const QString &error, const SyncService::Outcome &outcome);
     void use(const AddressBookInfo &book);
     SyncService::SignIn entered() const;
 
     QPointer<SyncService> m_sync;
     Stage m_stage = Stage::SignedOut;
+    bool m_serverWaiting = false;
     QString m_server;
     QString m_user;
     QString m_password;

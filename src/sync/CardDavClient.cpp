@@ -45,27 +45,28 @@ QString strongEtag(const QString &etag)
 } // namespace
 
 Result<DavResponse> CardDavClient::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                           const QList<DavTransport::Header> &headers)
+                                           const QList<DavTransport::Header> &headers, Answer answer)
 {
-    return redirected(m_transport.send(method, url, body, headers), method, body, headers);
+    return redirected(m_transport.send(method, url, body, headers, answer), method, body, headers, answer);
 }
 
 Result<DavResponse> CardDavClient::redirected(Result<DavResponse> response, const QByteArray &method,
-                                              const QByteArray &body, const QList<DavTransport::Header> &headers)
+                                              const QByteArray &body, const QList<DavTransport::Header> &headers,
+                                              Answer answer)
 {
     for (int hop = 0;; ++hop) {
         if (!response.ok() || !isRedirect(response->status) || !response->location.isValid())
             return response;
         if (hop == kMaxRedirects)
             return Failure{u"The server sends its address book round in circles."_s};
-        response = m_transport.send(method, response->location, body, headers);
+        response = m_transport.send(method, response->location, body, headers, answer);
     }
 }
 
 Result<DavXml::Multistatus> CardDavClient::multistatus(const QByteArray &method, const QUrl &url,
-                                                       const QByteArray &body, const QByteArray &depth)
+                                                       const QByteArray &body, const QByteArray &depth, Answer answer)
 {
-    return multistatusOf(request(method, url, body, {{"Depth", depth}}));
+    return multistatusOf(request(method, url, body, {{"Depth", depth}}, answer));
 }
 
 Result<DavXml::Multistatus> CardDavClient::multistatusOf(const Result<DavResponse> &response)
@@ -115,7 +116,9 @@ Result<QUrl> CardDavClient::findHome(const QUrl &server)
 
 Result<QList<AddressBookInfo>> CardDavClient::addressBooks(const QUrl &home)
 {
-    Result<DavXml::Multistatus> answer = multistatus("PROPFIND", home, DavXml::collectionsRequest(), "1");
+    // Each address book's sync token is made from all its cards.
+    Result<DavXml::Multistatus> answer =
+        multistatus("PROPFIND", home, DavXml::collectionsRequest(), "1", Answer::Listing);
     if (!answer.ok())
         return answer.failure();
     QList<AddressBookInfo> books;
@@ -157,12 +160,14 @@ Result<AddressBookInfo> CardDavClient::makeAddressBook(const QUrl &home, const Q
 Result<CollectionChanges> CardDavClient::changesSince(const QUrl &book, const QString &token)
 {
     QString sent = token;
-    Result<DavXml::Multistatus> answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0");
+    // A server compares every card with the token's, or lists them all.
+    Result<DavXml::Multistatus> answer =
+        multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0", Answer::Listing);
     if (!answer.ok() && !sent.isEmpty() && m_transport.problem() == DavTransport::Problem::None
         && m_lastStatus != 404) {
         // The server forgot the token (RFC 6578's valid-sync-token): start over from none.
         sent.clear();
-        answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0");
+        answer = multistatus("REPORT", book, DavXml::syncCollectionRequest(sent), "0", Answer::Listing);
     }
     if (answer.ok()) {
         CollectionChanges changes;
@@ -196,7 +201,7 @@ Result<CollectionChanges> CardDavClient::changesSince(const QUrl &book, const QS
 
 Result<QList<CardVersion>> CardDavClient::cardVersions(const QUrl &book)
 {
-    Result<DavXml::Multistatus> answer = multistatus("PROPFIND", book, DavXml::etagRequest(), "1");
+    Result<DavXml::Multistatus> answer = multistatus("PROPFIND", book, DavXml::etagRequest(), "1", Answer::Listing);
     if (!answer.ok()) {
         if (m_lastStatus == 404 && m_transport.problem() == DavTransport::Problem::None)
             return Failure{u"The address book was deleted on the server"_s};
@@ -231,13 +236,13 @@ Result<> CardDavClient::fetchEach(const QUrl &book, const QStringList &hrefs, co
     DavTransport::Pending pending;
     const auto send = [&](qsizetype start) {
         body = DavXml::multigetRequest(hrefs.mid(start, kMultigetBatch));
-        pending = m_transport.start("REPORT", book, body, headers);
+        pending = m_transport.start("REPORT", book, body, headers, Answer::Listing);
     };
     if (!hrefs.isEmpty())
         send(0);
     for (qsizetype start = 0; start < hrefs.size(); start += kMultigetBatch) {
         Result<DavXml::Multistatus> answer =
-            multistatusOf(redirected(m_transport.finish(pending), "REPORT", body, headers));
+            multistatusOf(redirected(m_transport.finish(pending), "REPORT", body, headers, Answer::Listing));
         if (!answer.ok())
             return answer.failure();
         if (start + kMultigetBatch < hrefs.size())

@@ -59,7 +59,9 @@ struct WriteOutcome
 // The CardDAV operations of the sync (RFC 6352, with RFC 6764's discovery, RFC 6578's
 // sync-collection and RFC 5689's extended MKCOL), over a DavTransport. Every operation
 // waits for its answers; failures say what went wrong in words, and the transport's
-// problem() tells which kind it was.
+// problem() tells which kind it was. The requests that make the server read a whole
+// address book (its cards' ETags, a sync-collection, an address book's sync token, a batch
+// of cards) wait for it as for a listing.
 class CardDavClient
 {
 public:
@@ -103,14 +105,16 @@ public:
     static QString newCardHref(const QUrl &book, const QString &uid);
 
 private:
+    using Answer = DavTransport::Answer;
+
     // Sends the request, following redirects to addresses the transport allows.
     Result<DavResponse> request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                const QList<DavTransport::Header> &headers = {});
+                                const QList<DavTransport::Header> &headers = {}, Answer answer = Answer::Ordinary);
     // Follows the redirects `response` starts, sending the request again to each address.
     Result<DavResponse> redirected(Result<DavResponse> response, const QByteArray &method, const QByteArray &body,
-                                   const QList<DavTransport::Header> &headers);
+                                   const QList<DavTransport::Header> &headers, Answer answer);
     Result<DavXml::Multistatus> multistatus(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                            const QByteArray &depth);
+                                            const QByteArray &depth, Answer answer = Answer::Ordinary);
     Result<DavXml::Multistatus> multistatusOf(const Result<DavResponse> &response);
     Result<QUrl> principalOf(const QUrl &url);
 

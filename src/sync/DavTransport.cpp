@@ -2,18 +2,27 @@
 
 #include "sync/ServerAddress.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
-DavTransport::DavTransport(Credentials credentials, QByteArray trustedFingerprint, std::chrono::milliseconds timeout)
+namespace {
+
+// How often a wait looks at the stop and at how long the server has been quiet.
+constexpr std::chrono::milliseconds kCheckEvery{50};
+
+} // namespace
+
+DavTransport::DavTransport(Credentials credentials, QByteArray trustedFingerprint, DavLimits limits)
     : m_authorization("Basic " + (credentials.user + u':' + credentials.password).toUtf8().toBase64()),
-      m_trustedFingerprint(std::move(trustedFingerprint)), m_timeout(timeout)
+      m_trustedFingerprint(std::move(trustedFingerprint)), m_limits(limits)
 {
     // Every request carries the password itself: nothing is kept between runs.
     m_network.setCookieJar(nullptr);
@@ -34,6 +43,8 @@ struct DavTransport::Pending::State
     bool insecure = false;
     Problem problem = Problem::None;
     QByteArray refusedFingerprint;
+    // Since the request was sent or anything of its answer last arrived.
+    QElapsedTimer heard;
 
     ~State()
     {
@@ -43,14 +54,14 @@ struct DavTransport::Pending::State
 };
 
 Result<DavResponse> DavTransport::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                       const QList<Header> &headers)
+                                       const QList<Header> &headers, Answer answer)
 {
-    Pending pending = start(method, url, body, headers);
+    Pending pending = start(method, url, body, headers, answer);
     return finish(pending);
 }
 
 DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                          const QList<Header> &headers)
+                                          const QList<Header> &headers, Answer answer)
 {
     Pending pending;
     pending.m_state = std::make_shared<Pending::State>();
@@ -60,11 +71,13 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
         state.insecure = true;
         return pending;
     }
+    if (isStopped())
+        return pending; // finish() says so
 
     QNetworkRequest request(url);
     // Redirects are followed by the sync itself, which checks each address first.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(m_timeout.count()));
+    request.setTransferTimeout(int((answer == Answer::Listing ? m_limits.listing : m_limits.answer).count()));
     request.setRawHeader("Authorization", m_authorization);
     if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
@@ -72,9 +85,18 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
         request.setRawHeader(name, value);
 
     ++m_requestCount;
+    reportWaiting(false);
     QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
     state.reply = reply;
+    state.heard.start();
     std::weak_ptr<Pending::State> checked = pending.m_state;
+    const auto heard = [checked] {
+        if (const std::shared_ptr<Pending::State> state = checked.lock())
+            state->heard.start();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, heard);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, heard);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, heard);
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [this, reply, checked](const QList<QSslError> &errors) {
         const std::shared_ptr<Pending::State> state = checked.lock();
         if (!state)
@@ -92,16 +114,47 @@ DavTransport::Pending DavTransport::start(const QByteArray &method, const QUrl &
     });
     // The request's body is handed to the network's thread through this thread's event
     // loop: once it is all sent, the answer comes while this thread does other work.
-    if (!body.isEmpty()) {
-        QEventLoop loop;
+    if (!body.isEmpty())
+        await(state, true);
+    return pending;
+}
+
+void DavTransport::await(Pending::State &state, bool untilSent)
+{
+    QNetworkReply *reply = state.reply;
+    QEventLoop loop;
+    if (untilSent) {
         QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&loop](qint64 sent, qint64 total) {
             if (sent >= total)
                 loop.quit();
         });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    return pending;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer check;
+    check.setInterval(kCheckEvery);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (isStopped()) {
+            reply->abort(); // finished: the loop ends
+            return;
+        }
+        reportWaiting(std::chrono::milliseconds(state.heard.elapsed()) >= m_limits.quiet);
+    });
+    check.start();
+    if (!isStopped() && !reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Answered, or its body sent; one given up on leaves the sync waiting until it sends the
+    // next one.
+    if (!reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        reportWaiting(false);
+}
+
+void DavTransport::reportWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    if (m_waitingReport)
+        m_waitingReport(waiting);
 }
 
 Result<DavResponse> DavTransport::finish(Pending &pending)
@@ -111,11 +164,10 @@ Result<DavResponse> DavTransport::finish(Pending &pending)
     if (state->insecure)
         return fail(Problem::InsecureAddress, u"This address is not secure: use one that starts with https://."_s);
     QNetworkReply *reply = state->reply;
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (reply && !reply->isFinished())
+        await(*state, false);
+    if (isStopped())
+        return Failure{u"The sync was stopped."_s};
 
     if (state->problem != Problem::None) {
         m_problem = state->problem;

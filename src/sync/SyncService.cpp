@@ -14,8 +14,9 @@ namespace {
 // One conversation with the server, on the sync's thread.
 struct ServerSession
 {
-    ServerSession(const QString &user, const QString &password, const QByteArray &trustedCertificate)
-        : transport({user, password}, trustedCertificate), client(transport)
+    ServerSession(const QString &user, const QString &password, const QByteArray &trustedCertificate,
+                  const DavLimits &limits)
+        : transport({user, password}, trustedCertificate, limits), client(transport)
     {
     }
 
@@ -55,7 +56,8 @@ SyncService::~SyncService()
 {
     // A sync in the middle of a request or waiting for a step ends at once: the request is
     // cut off, the step never runs, and what was saved so far stays saved.
-    m_cancelled = true;
+    if (m_stopRun)
+        *m_stopRun = true;
     m_thread.quit();
     m_thread.wait();
 }
@@ -96,7 +98,24 @@ void SyncService::setStatus(SyncStatus::Kind kind, int count, const QString &mes
     m_status.waiting = kind == SyncStatus::Kind::Offline ? count : 0;
     m_status.heldBack = kind == SyncStatus::Kind::HeldBack ? count : 0;
     m_status.message = message;
+    m_status.unanswered = false;
     emit statusChanged();
+}
+
+void SyncService::setUnanswered(bool unanswered)
+{
+    if (m_status.kind != SyncStatus::Kind::Syncing || m_status.unanswered == unanswered)
+        return;
+    m_status.unanswered = unanswered;
+    emit statusChanged();
+}
+
+void SyncService::stopRunningSync()
+{
+    if (m_stopRun)
+        *m_stopRun = true;
+    m_progressDone = m_progressTotal = 0;
+    emit progressChanged();
 }
 
 QString SyncService::statusText() const
@@ -143,14 +162,23 @@ void SyncService::runSync(const QString &password)
     setStatus(SyncStatus::Kind::Syncing);
     const SyncAccount account = m_settings.syncAccount();
     const bool allowMassDeletion = std::exchange(m_deletionsAgreed, false);
-    enqueue([this, account, password, allowMassDeletion] {
-        ServerSession session(account.user, password, account.trustedCertificate);
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    m_stopRun = stop;
+    enqueue([this, account, password, allowMassDeletion, limits = m_limits, stop] {
+        ServerSession session(account.user, password, account.trustedCertificate, limits);
+        session.transport.setStop(stop.get());
+        reportWaits(session.transport, [this, stop](bool waiting) {
+            if (!*stop)
+                setUnanswered(waiting);
+        });
         SyncEngine engine(m_context, session.client, account.addressBook, m_clock, m_reminders, m_thumbnailOf,
-                          &m_cancelled);
+                          stop.get());
         engine.setCoverThumbnails(m_coverThumbnailOf);
         engine.keepHashesIn(m_cardHashes);
-        engine.setProgress([this](int done, int total) {
-            back([this, done, total] {
+        engine.setProgress([this, stop](int done, int total) {
+            back([this, stop, done, total] {
+                if (*stop)
+                    return;
                 m_progressDone = done;
                 m_progressTotal = total;
                 emit progressChanged();
@@ -163,7 +191,10 @@ void SyncService::runSync(const QString &password)
             if (const Result<int> counted = engine.waitingChanges(); counted.ok())
                 waiting = *counted;
         }
-        back([this, report, outcome, waiting] { finishSync(report, outcome, waiting); });
+        back([this, stop, report, outcome, waiting] {
+            if (!*stop)
+                finishSync(report, outcome, waiting);
+        });
     });
 }
 
@@ -201,10 +232,11 @@ void SyncService::finishSync(const Result<SyncEngine::Report> &report, const Out
 }
 
 void SyncService::findAddressBooks(const SignIn &signIn,
-                                   std::function<void(const Result<Found> &, const Outcome &)> done)
+                                   std::function<void(const Result<Found> &, const Outcome &)> done, Waiting waiting)
 {
-    enqueue([this, signIn, done = std::move(done)] {
-        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate);
+    enqueue([this, signIn, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
+        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+        reportWaits(session.transport, waiting);
         Result<Found> found = Failure{};
         if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
             found = home.failure();
@@ -219,10 +251,12 @@ void SyncService::findAddressBooks(const SignIn &signIn,
 }
 
 void SyncService::makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
-                                  std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done)
+                                  std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
+                                  Waiting waiting)
 {
-    enqueue([this, signIn, home, name, done = std::move(done)] {
-        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate);
+    enqueue([this, signIn, home, name, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
+        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+        reportWaits(session.transport, waiting);
         const Result<AddressBookInfo> made = session.client.makeAddressBook(home, name);
         const Outcome outcome = session.outcome();
         back([done, made, outcome] { done(made, outcome); });
@@ -251,6 +285,7 @@ void SyncService::signIn(const SignIn &signIn, const AddressBookInfo &book, std:
 void SyncService::signOut()
 {
     const SyncAccount account = m_settings.syncAccount();
+    stopRunningSync();
     m_vault.remove(vaultKey(account));
     m_settings.clearSyncAccount();
     m_dueAt = {};
@@ -313,4 +348,10 @@ void SyncService::workDone()
 void SyncService::back(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void SyncService::reportWaits(DavTransport &transport, Waiting waiting)
+{
+    if (waiting)
+        transport.setWaitingReport([this, waiting](bool now) { back([waiting, now] { waiting(now); }); });
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class Clock;
 class NotificationService;
@@ -25,7 +26,9 @@ class PasswordVault;
 // program is open and when asked. Everything that talks to the server runs on a thread of
 // its own, one request at a time; what a sync changes in the notebook is applied on the
 // GUI thread in short steps (SyncEngine). The password comes from the secret service for
-// each sync; where none runs, the user gives it for each sync.
+// each sync; where none runs, the user gives it for each sync. While the server keeps a
+// request of the sync unanswered for a while the status says so, and Sign Out stops the
+// running sync wherever it is.
 class SyncService : public QObject
 {
     Q_OBJECT
@@ -65,6 +68,9 @@ public:
     // Makes the small copy of a group's cover that comes from the server, as the group
     // editor makes it. Set before the first sync.
     void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_coverThumbnailOf = std::move(thumbnailOf); }
+    // How long requests wait for the server, and after how long one counts as unanswered
+    // (tests give short ones). Set before the first sync.
+    void setServerLimits(const DavLimits &limits) { m_limits = limits; }
 
     // Syncs at once when signed in, and from then on by the schedule.
     void start();
@@ -78,10 +84,16 @@ public:
     void wake();
     QDateTime dueAt() const { return m_dueAt; }
 
+    // Told on this thread `true` once the server has left a request unanswered for a while,
+    // and `false` once it answers again.
+    using Waiting = std::function<void(bool waiting)>;
+
     // The address books the user may sync with.
-    void findAddressBooks(const SignIn &signIn, std::function<void(const Result<Found> &, const Outcome &)> done);
+    void findAddressBooks(const SignIn &signIn, std::function<void(const Result<Found> &, const Outcome &)> done,
+                          Waiting waiting = {});
     void makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
-                         std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done);
+                         std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
+                         Waiting waiting = {});
     // Keeps the account and its password and starts the first sync. `done(kept)` says
     // whether the secret service took the password.
     void signIn(const SignIn &signIn, const AddressBookInfo &book, std::function<void(bool kept)> done = {});
@@ -115,10 +127,16 @@ private:
     void finishSync(const Result<SyncEngine::Report> &report, const Outcome &outcome, int waiting);
     void schedule(const QDateTime &at);
     void setStatus(SyncStatus::Kind kind, int count = 0, const QString &message = {});
+    // The running sync's request has had no answer for a while, or has one again.
+    void setUnanswered(bool unanswered);
+    // Cuts the running sync off where it is; what it saved so far stays saved.
+    void stopRunningSync();
     // Runs `work` on the sync's thread once the work before it is done; `work` hands its
     // end back to the GUI thread through `back`.
     void enqueue(std::function<void()> work);
     void back(std::function<void()> fn);
+    // Hands what `transport` reports of its waits back to `waiting`.
+    void reportWaits(DavTransport &transport, Waiting waiting);
     void workDone();
     void forgetSyncState();
     static QString vaultKey(const SyncAccount &account);
@@ -130,13 +148,16 @@ private:
     const Clock &m_clock;
     ThumbnailMaker m_thumbnailOf;
     ThumbnailMaker m_coverThumbnailOf;
+    DavLimits m_limits;
     // Each friend's card hash from one sync to the next: a sync makes cards only for the
     // friends changed since the last (read and written in the engine's steps on this thread).
     CardHashes m_cardHashes;
 
     QThread m_thread;
     QObject *m_worker; // lives on m_thread: the queued work runs there
-    std::atomic_bool m_cancelled = false;
+    // Set to stop the running sync; each sync has its own, so that what a stopped one
+    // still hands back is left unheard.
+    std::shared_ptr<std::atomic_bool> m_stopRun;
     std::deque<std::function<void()>> m_queue;
     bool m_workerBusy = false;
 

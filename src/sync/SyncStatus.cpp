@@ -38,7 +38,7 @@ QString SyncStatus::text(const QDateTime &now) const
     case Kind::SignedOut:
         return tr("Not signed in");
     case Kind::Syncing:
-        return tr("Syncing…");
+        return unanswered ? tr("Waiting for the server to answer…") : tr("Syncing…");
     case Kind::Idle:
         return syncedText(lastSync, now);
     case Kind::Offline:

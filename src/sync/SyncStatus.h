@@ -17,10 +17,11 @@ struct SyncStatus
     };
 
     Kind kind = Kind::SignedOut;
-    QDateTime lastSync; // the last sync that went through; invalid when none did
-    int waiting = 0;    // changes made here that wait for the server (Offline)
-    int heldBack = 0;   // deletions the sync holds back (HeldBack)
-    QString message;    // the failure in words (Failed)
+    QDateTime lastSync;      // the last sync that went through; invalid when none did
+    int waiting = 0;         // changes made here that wait for the server (Offline)
+    int heldBack = 0;        // deletions the sync holds back (HeldBack)
+    QString message;         // the failure in words (Failed)
+    bool unanswered = false; // the server has not answered a request for a while (Syncing)
 
     // The status line: "Synced 2 minutes ago", "Offline — 3 changes waiting", ...
     QString text(const QDateTime &now) const;

@@ -567,10 +567,12 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// The settings' sync section signed out, with a problem in what was entered, signing in,
-// choosing one of the server's address books, signed in and synced two minutes ago, and
+// The settings' sync section signed out, with a problem in what was entered, signing in
+// (and waiting there for a server slow to answer), choosing one of the server's address
+// books, signed in and synced two minutes ago, syncing with a server slow to answer, and
 // offline with three changes waiting. The servers asked are this machine's own: a local
-// Radicale with two address books, one that never answers, and a port nothing listens on.
+// Radicale with two address books, one that takes a minute to answer, and a port nothing
+// listens on.
 // The renderer goes back to `after` at the end.
 void renderSyncSection(Renderer &renderer, PersistenceController &sample, NotificationService &reminders,
                        const QString &folder, AppEnvironment &after)
@@ -608,8 +610,9 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
         return response;
     });
     RadicaleServer radicale;
-    const bool wantsServers =
-        renderer.wants(QStringLiteral("sync-signing-in")) || renderer.wants(QStringLiteral("sync-choosing-book"));
+    const bool wantsServers = renderer.wants(QStringLiteral("sync-signing-in"))
+        || renderer.wants(QStringLiteral("sync-signing-in-waiting"))
+        || renderer.wants(QStringLiteral("sync-choosing-book")) || renderer.wants(QStringLiteral("sync-waiting"));
     if (wantsServers) {
         // Radicale's own port when it is free, so the address looks as a user would type it.
         if (!slow.listen(5232) && !slow.listen())
@@ -620,6 +623,13 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
             if (!radicale.makeAddressBook(book).ok())
                 qFatal("Radicale's address books could not be made");
     }
+
+    // Signed in to the slow server, whose sync waits for its answer.
+    const SyncAccount slowAccount{slow.url(QStringLiteral("/")),
+                                  QStringLiteral("anna"),
+                                  slow.url(QStringLiteral("/anna/kithbook/")),
+                                  QStringLiteral("Kithbook"),
+                                  {}};
 
     const auto viewModelIn = [](QQuickWindow *window) -> QObject * {
         QObject *section = child(window, "syncSettingsSection");
@@ -670,6 +680,19 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
     const auto windowAction = [](const std::function<void(QQuickWindow *)> &action) {
         return [action](QQuickWindow *window, SyncService &) { action(window); };
     };
+    const auto signInWaiting = [&](QQuickWindow *window, SyncService &sync) {
+        sync.setServerLimits({.quiet = std::chrono::milliseconds(100)});
+        signInTo(slow.url().toString(), RadicaleServer::kPassword)(window);
+        QObject *viewModel = viewModelIn(window);
+        if (!viewModel || !waitFor([viewModel] { return viewModel->property("serverWaiting").toBool(); }))
+            qFatal("Signing in did not wait for the server");
+    };
+    const auto waiting = [&](QQuickWindow *, SyncService &sync) {
+        sync.setServerLimits({.quiet = std::chrono::milliseconds(100)});
+        sync.syncWithPassword(QStringLiteral("the password entered"));
+        if (!waitFor([&] { return sync.status().unanswered; }))
+            qFatal("The sync did not wait for the server");
+    };
     const auto offline = [&](QQuickWindow *, SyncService &sync) {
         sync.syncWithPassword(QStringLiteral("the password entered"));
         if (!waitFor([&] { return sync.status().kind == SyncStatus::Kind::Offline; }))
@@ -687,9 +710,11 @@ void renderSyncSection(Renderer &renderer, PersistenceController &sample, Notifi
                    windowAction(signInTo(QStringLiteral("http://cloud.example.com"), "secret")));
             render(QStringLiteral("sync-signing-in") + suffix, dark, nullptr, notebook, window,
                    windowAction(signInTo(slow.url().toString(), RadicaleServer::kPassword)));
+            render(QStringLiteral("sync-signing-in-waiting") + suffix, dark, nullptr, notebook, window, signInWaiting);
             render(QStringLiteral("sync-choosing-book") + suffix, dark, nullptr, notebook, window,
                    windowAction(choosing));
             render(QStringLiteral("sync-synced") + suffix, dark, &account, notebook, window, {});
+            render(QStringLiteral("sync-waiting") + suffix, dark, &slowAccount, notebook, window, waiting);
             render(QStringLiteral("sync-offline") + suffix, dark, &offlineAccount, *unsent.viewContext(), window,
                    offline);
         }

@@ -3,7 +3,8 @@
 // notebooks in step, a wrong password and a server gone are said in words, signing out
 // keeps every friend, and a sync never saves an edit the user has not saved. No secret
 // service runs here (the session bus points nowhere), so the password is asked for at each
-// sync, as on a desktop without a keyring.
+// sync, as on a desktop without a keyring. A server that is slow to answer or never
+// answers is played by a TestHttpServer, with short limits.
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "common/UserDefaults.h"
@@ -14,15 +15,18 @@
 #include "store/ContactEntity.h"
 #include "store/ObjectContext.h"
 #include "support/CenterFixture.h"
+#include "support/OneCardBook.h"
 #include "support/RadicaleServer.h"
 #include "support/SyncedFriends.h"
 #include "support/SyncedGroups.h"
+#include "support/TestHttpServer.h"
 #include "support/TestStore.h"
 #include "sync/CardSyncState.h"
 #include "sync/PasswordVault.h"
 #include "sync/ServerAddress.h"
 #include "sync/SyncService.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -37,11 +41,13 @@
 Q_IMPORT_QML_PLUGIN(KithbookPlugin)
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
 constexpr int kNetworkWaitMs = 20000;
 using Stage = SyncSettingsViewModel::Stage;
+const QString kWaitingText = u"Waiting for the server to answer…"_s;
 
 // One device: its store, settings, sync service and the settings section's view model.
 struct Device
@@ -68,6 +74,22 @@ struct Device
         viewModel.setProperty("password", password);
     }
 
+    // Signs in to the one-card address book `server` plays, whose answers wait `limits`.
+    void signInTo(const TestHttpServer &server, const DavLimits &limits)
+    {
+        settings.setSyncAccount({server.url(u"/"_s), u"anna"_s, server.url(oneCardBook::kBookPath), u"Book"_s, {}});
+        service.setServerLimits(limits);
+    }
+
+    // Keeps each status line shown from now on.
+    void recordStatus()
+    {
+        QObject::connect(&viewModel, &SyncSettingsViewModel::statusChanged, &viewModel, [this] {
+            if (shown.isEmpty() || shown.last() != viewModel.statusText())
+                shown.append(viewModel.statusText());
+        });
+    }
+
     TestStore store;
     CenterFixture notifications;
     NotificationService reminders;
@@ -76,6 +98,7 @@ struct Device
     PasswordVault vault;
     SyncService service;
     SyncSettingsViewModel viewModel;
+    QStringList shown;
 };
 
 } // namespace
@@ -515,6 +538,115 @@ private slots:
         }
         QCOMPARE(syncedGroups::names(m_b->context()), (QStringList{u"Family"_s, u"Work"_s}));
         QCOMPARE(m_b->settings.sortOrderPreference(), Settings::SortOrder::Custom);
+    }
+
+    // Signing in to a server slow to answer: the Sign In button says that it waits for the
+    // server while it does, and no longer once the sign-in ends.
+    void signingInSaysWhenItWaitsForTheServer_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("slow") << false << u"The server answered with an error (404)."_s;
+        QTest::newRow("never answers") << true << u"The server could not be reached."_s;
+    }
+
+    void signingInSaysWhenItWaitsForTheServer()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QString, error);
+        TestHttpServer server([&](const TestHttpServer::Request &) {
+            if (silent)
+                return TestHttpServer::Response::silence();
+            TestHttpServer::Response response = TestHttpServer::Response::withStatus(404);
+            response.delay = 600ms;
+            return response;
+        });
+        QVERIFY(server.listen());
+        m_a->service.setServerLimits({.answer = 1500ms, .listing = 1500ms, .quiet = 200ms});
+        QList<bool> shown;
+        connect(&m_a->viewModel, &SyncSettingsViewModel::changed, this, [&] {
+            if (shown.isEmpty() || shown.last() != m_a->viewModel.serverWaiting())
+                shown.append(m_a->viewModel.serverWaiting());
+        });
+        m_a->enter(server.url(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.serverWaiting(), kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.stage(), Stage::SigningIn);
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.stage() != Stage::SigningIn, kNetworkWaitMs);
+        QCOMPARE(m_a->viewModel.errorText(), error);
+        QVERIFY(!m_a->viewModel.serverWaiting());
+        // The well-known address and the address itself were each waited for in turn.
+        QCOMPARE(shown, silent ? (QList<bool>{false, true, false}) : (QList<bool>{false, true, false, true, false}));
+    }
+
+    // A server slow to list the address book: the status line says that the sync waits for
+    // it, says "Syncing…" again once it answers, and the sync goes through.
+    void aSlowListingIsWaitedForInWords()
+    {
+        TestHttpServer server([](const TestHttpServer::Request &request) {
+            TestHttpServer::Response response = oneCardBook::answer(request);
+            if (request.body.contains("sync-collection"))
+                response.delay = 1500ms;
+            return response;
+        });
+        QVERIFY(server.listen());
+        m_a->signInTo(server, {.answer = 500ms, .listing = 10s, .quiet = 200ms});
+        m_a->recordStatus();
+        m_a->service.syncWithPassword(QString::fromLatin1(RadicaleServer::kPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.statusText(), kWaitingText, kNetworkWaitMs);
+        QVERIFY(m_a->viewModel.syncing());
+        QVERIFY(!m_a->viewModel.statusIsProblem());
+        waitForSync(*m_a);
+        QCOMPARE(m_a->shown, (QStringList{u"Syncing…"_s, kWaitingText, u"Syncing…"_s, u"Synced just now"_s}));
+        QVERIFY(m_a->named(u"Anna Berg"_s));
+    }
+
+    // A server that takes the connection and never answers: the sync waits out the
+    // listing's limit, then is offline with the changes waiting.
+    void aServerThatNeverAnswersEndsOffline()
+    {
+        TestHttpServer server([](const TestHttpServer::Request &) { return TestHttpServer::Response::silence(); });
+        QVERIFY(server.listen());
+        m_a->add(u"Cleo Dahl"_s);
+        QVERIFY(m_a->context().save().ok());
+        const DavLimits limits{.answer = 300ms, .listing = 1500ms, .quiet = 100ms};
+        m_a->signInTo(server, limits);
+        m_a->recordStatus();
+        QElapsedTimer took;
+        took.start();
+        m_a->service.syncWithPassword(QString::fromLatin1(RadicaleServer::kPassword));
+        waitForSync(*m_a);
+        QCOMPARE(m_a->shown, (QStringList{u"Syncing…"_s, kWaitingText, u"Offline — 1 change waiting"_s}));
+        QVERIFY(m_a->viewModel.statusIsProblem());
+        QVERIFY2(took.elapsed() >= limits.listing.count() * 9 / 10, qPrintable(QString::number(took.elapsed())));
+    }
+
+    // Sign Out while the server keeps the sync waiting stops that sync: signed in again,
+    // the next one goes through at once rather than after the one stopped.
+    void signingOutStopsASyncTheServerKeepsWaiting()
+    {
+        bool answering = false;
+        TestHttpServer server([&](const TestHttpServer::Request &request) {
+            return answering ? oneCardBook::answer(request) : TestHttpServer::Response::silence();
+        });
+        QVERIFY(server.listen());
+        const DavLimits limits{.answer = 300ms, .listing = 60s, .quiet = 100ms};
+        m_a->signInTo(server, limits);
+        m_a->service.syncWithPassword(QString::fromLatin1(RadicaleServer::kPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.statusText(), kWaitingText, kNetworkWaitMs);
+        m_a->viewModel.signOut();
+        QCOMPARE(m_a->viewModel.statusText(), u"Not signed in"_s);
+        QVERIFY(!m_a->viewModel.syncing());
+
+        answering = true;
+        m_a->signInTo(server, limits);
+        m_a->recordStatus();
+        m_a->service.syncWithPassword(QString::fromLatin1(RadicaleServer::kPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.statusText(), u"Synced just now"_s, 5000);
+        QVERIFY(m_a->named(u"Anna Berg"_s));
+        // Nothing of the stopped sync comes after.
+        QTest::qWait(200);
+        QCOMPARE(m_a->shown, (QStringList{u"Syncing…"_s, u"Synced just now"_s}));
     }
 };
 

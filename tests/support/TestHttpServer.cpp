@@ -49,6 +49,13 @@ TestHttpServer::Response TestHttpServer::Response::withStatus(int status, const 
     return response;
 }
 
+TestHttpServer::Response TestHttpServer::Response::silence()
+{
+    Response response;
+    response.silent = true;
+    return response;
+}
+
 TestHttpServer::TestHttpServer(Handler handler) : m_handler(std::move(handler))
 {
     m_clock.start();
@@ -123,7 +130,6 @@ void TestHttpServer::serve(Connection &connection)
     if (connection.answering || end < 0)
         return;
     const QList<QByteArray> lines = connection.received.left(end).split('\n');
-    connection.received.remove(0, end + 4);
 
     Request request;
     const QList<QByteArray> requestLine = lines.constFirst().trimmed().split(' ');
@@ -134,12 +140,19 @@ void TestHttpServer::serve(Connection &connection)
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    const qsizetype length = request.header("Content-Length").toLongLong();
+    if (connection.received.size() < end + 4 + length)
+        return; // the rest of the body is still on its way
+    request.body = connection.received.mid(end + 4, length);
+    connection.received.remove(0, end + 4 + length);
     request.arrived = std::chrono::milliseconds(m_clock.elapsed());
     m_requests.append(request);
 
     const Response response = m_handler ? m_handler(request) : Response::withStatus(404);
     connection.answering = true;
     m_mostAtOnce = std::max(m_mostAtOnce, ++m_atOnce);
+    if (response.silent)
+        return;
     if (response.delay > std::chrono::milliseconds::zero())
         QTimer::singleShot(response.delay, connection.socket,
                            [this, &connection, response] { answer(connection, response); });

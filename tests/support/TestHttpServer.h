@@ -16,8 +16,9 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests and benchmarks that need a web service:
-// every GET is answered by a handler the test gives, with any status, body and headers,
-// at once or after a delay. It keeps every request it was sent, with the time it arrived,
+// every request (any method, its body read by its Content-Length) is answered by a handler
+// the test gives, with any status, body and headers, at once, after a delay or never, as a
+// server that hangs. It keeps every request it was sent, with the time it arrived,
 // and counts how many were being answered at the same time. Connections are kept open
 // between requests, as clients expect.
 class TestHttpServer
@@ -28,7 +29,8 @@ public:
         QByteArray method;
         QByteArray target;                     // path and query exactly as sent, still percent-encoded
         QHash<QByteArray, QByteArray> headers; // names in lower case
-        std::chrono::milliseconds arrived{0};  // since the server was made
+        QByteArray body;
+        std::chrono::milliseconds arrived{0}; // since the server was made
 
         QString path() const;
         QUrlQuery query() const;
@@ -42,10 +44,12 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         std::chrono::milliseconds delay{0};
+        bool silent = false; // never answered: the connection stays open and says nothing
 
         static Response json(const QByteArray &body);
         static Response png(const QImage &image);
         static Response withStatus(int status, const QByteArray &body = {});
+        static Response silence();
     };
 
     using Handler = std::function<Response(const Request &)>;

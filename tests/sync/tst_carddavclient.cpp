@@ -64,10 +64,10 @@ private slots:
     {
         if (!m_server.isRunning())
             QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        m_transport =
-            std::make_unique<DavTransport>(DavTransport::Credentials{QString::fromLatin1(RadicaleServer::kUser),
-                                                                     QString::fromLatin1(RadicaleServer::kPassword)},
-                                           QByteArray(), std::chrono::seconds(10));
+        m_transport = std::make_unique<DavTransport>(
+            DavTransport::Credentials{QString::fromLatin1(RadicaleServer::kUser),
+                                      QString::fromLatin1(RadicaleServer::kPassword)},
+            QByteArray(), DavLimits{.answer = std::chrono::seconds(10), .listing = std::chrono::seconds(10)});
         m_client = std::make_unique<CardDavClient>(*m_transport);
     }
 

@@ -34,7 +34,7 @@ struct Device
     Device(const QUrl &book, const QDateTime &now)
         : notifications(store.folder(), now), reminders(notifications.clock, notifications.center),
           transport({QString::fromLatin1(RadicaleServer::kUser), QString::fromLatin1(RadicaleServer::kPassword)}, {},
-                    std::chrono::seconds(10)),
+                    DavLimits{.answer = std::chrono::seconds(10), .listing = std::chrono::seconds(10)}),
           client(transport), engine(store.context(), client, book, notifications.clock, reminders,
                                     [](const QByteArray &photo) { return photo.left(16); })
     {

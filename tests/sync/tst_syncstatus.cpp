@@ -31,6 +31,10 @@ private slots:
         QTest::newRow("held back")
             << int(K::HeldBack) << 60 << 12 << u"The sync would delete 12 friends and waits for your word"_s;
         QTest::newRow("needs password") << int(K::NeedsPassword) << 60 << 0 << u"Enter the password to sync"_s;
+        QTest::newRow("syncing") << int(K::Syncing) << 60 << 0 << u"Syncing…"_s;
+        // `count` 1: the server has left a request unanswered for a while.
+        QTest::newRow("syncing, the server silent")
+            << int(K::Syncing) << 60 << 1 << u"Waiting for the server to answer…"_s;
     }
 
     void statusLine()
@@ -46,6 +50,7 @@ private slots:
             status.lastSync = now.addSecs(-secondsSinceSync);
         status.waiting = status.kind == SyncStatus::Kind::Offline ? count : 0;
         status.heldBack = status.kind == SyncStatus::Kind::HeldBack ? count : 0;
+        status.unanswered = status.kind == SyncStatus::Kind::Syncing && count > 0;
         QCOMPARE(status.text(now), text);
     }
 };
