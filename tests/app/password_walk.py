@@ -13,7 +13,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenreader_walk import (Fault, app_window, describe, press, step, tab_until, type_text, wait_for,  # noqa: E402
+from screenreader_walk import (Fault, app_window, press, run, step, tab_until, type_text, wait_for,  # noqa: E402
                                walkthrough)
 
 # Letters, digits and a sign, each a key of its own.
@@ -59,13 +59,8 @@ def states(node):
     return {pyatspi.stateToString(state) for state in node.getState().getStates()}
 
 
-WINDOW = None
-
-
 def main():
-    global WINDOW
     window = app_window()
-    WINDOW = window
     walkthrough(window)
     press(window, "Menu")
     press(window, "Settings")
@@ -103,10 +98,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Fault as fault:
-        print("fault:", fault, flush=True)
-        if WINDOW is not None:
-            print("\n".join(describe(WINDOW)), flush=True)
-        sys.exit(1)
+    run(main)

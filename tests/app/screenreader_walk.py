@@ -138,6 +138,7 @@ def describe(node, depth=0):
     return lines
 
 
+# The app's window once found, shown whole when a walk finds a fault.
 WINDOW = None
 # The kinds of the children-changed events the window sent ("add", "remove"; Qt sends the
 # latter only to readers that also listen to state changes).
@@ -161,8 +162,21 @@ def app_window():
     # Read afresh every time: what the bus shows now is what is checked.
     app.set_cache_mask(Atspi.Cache.NONE)
     window = wait_for("its window", lambda: app[0] if app.childCount else None)
+    global WINDOW
+    WINDOW = window
     activate(window)
     return window
+
+
+def run(walk, *arguments):
+    """Runs `walk`; on a fault says what it was and what the window showed, and exits 1."""
+    try:
+        walk(*arguments)
+    except Fault as fault:
+        print("fault:", fault, flush=True)
+        if WINDOW is not None:
+            print("\n".join(describe(WINDOW)), flush=True)
+        sys.exit(1)
 
 
 def walkthrough(window):
@@ -191,9 +205,7 @@ def add_friend(window, name):
 
 
 def main():
-    global WINDOW
     window = app_window()
-    WINDOW = window
 
     step("walkthrough")
     walkthrough(window)
@@ -265,10 +277,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Fault as fault:
-        print("fault:", fault, flush=True)
-        if WINDOW is not None:
-            print("\n".join(describe(WINDOW)), flush=True)
-        sys.exit(1)
+    run(main)

@@ -15,11 +15,8 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenreader_walk import (Fault, add_friend, app_window, describe, find, named, press, save_group,  # noqa: E402
-                               step, tab_until, type_text)
-
-WINDOW = None
-
+from screenreader_walk import (Fault, add_friend, app_window, find, named, press, save_group,  # noqa: E402
+                               run, step, tab_until, type_text)
 
 def sync_in_settings(window):
     """Menu, Settings, the password for this sync, Sync Now; back once it went through."""
@@ -36,9 +33,7 @@ def sync_in_settings(window):
 
 
 def main(part):
-    global WINDOW
     window = app_window()
-    WINDOW = window
     named(window, "Add Group")
 
     if part == "add":
@@ -67,10 +62,4 @@ def main(part):
 
 
 if __name__ == "__main__":
-    try:
-        main(sys.argv[1])
-    except Fault as fault:
-        print("fault:", fault, flush=True)
-        if WINDOW is not None:
-            print("\n".join(describe(WINDOW)), flush=True)
-        sys.exit(1)
+    run(main, sys.argv[1])
