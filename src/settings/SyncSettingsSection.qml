@@ -64,6 +64,8 @@ ColumnLayout {
     onAsksPasswordChanged: Qt.callLater(handKeyboardOn)
     function handKeyboardOn() {
         const focused = Window.activeFocusItem
+        if (!section.visible)
+            return // the page was left meanwhile
         if (focused && focused.visible && focused.enabled && !within(focused, section) && !within(section, focused))
             return
         const first = stage === SyncSettingsViewModel.ChoosingBook ? (viewModel.bookNames.length > 0 ? books.itemAt(0) : makeBookButton)
