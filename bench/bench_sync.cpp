@@ -40,8 +40,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -206,27 +209,122 @@ void BM_GuiThreadDuringDownload(benchmark::State &state)
 }
 BENCHMARK(BM_GuiThreadDuringDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Milliseconds of processor time the whole benchmark process (every thread) has used.
+double processCpuMs()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
+}
+
+// A counter of milliseconds given per round.
+benchmark::Counter perRound(double ms)
+{
+    return benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+}
+
+// The friend both one-change benchmarks change.
+ContactEntity *friendChanged(PersistenceController &store)
+{
+    return store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+}
+
 void BM_OneChangedFriend(benchmark::State &state)
 {
     Device device(g_fullStore);
-    ContactEntity *changed =
-        device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    ContactEntity *changed = friendChanged(device.store);
     // As in the running program, which has synced once since it started: the friends' card
     // hashes of that sync are remembered, so this one makes a card for the changed friend alone.
     if (!device.sync(state))
         return;
     int round = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         changed->setPhone(QString::number(++round));
         if (!device.store.viewContext()->save().ok())
             state.SkipWithError("not saved");
         state.ResumeTiming();
-        if (!device.sync(state))
+        const double before = processCpuMs();
+        const bool synced = device.sync(state);
+        cpuMs += processCpuMs() - before;
+        if (!synced)
             break;
     }
+    state.counters["cpuMs"] = perRound(cpuMs);
 }
 BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The requests of BM_OneChangedFriend's syncs sent straight over HTTP: the sync-collection
+// REPORT with the token of the last one (whose answer lists the card the last round
+// wrote), then the friend's card, changed, PUT over its last ETag. Reports each request's
+// time (`reportMs`, `putMs`), the server's and the connection's share of that sync, and
+// `cpuMs`, this side's processor time. The token and the ETag are read from the answers
+// with the clock stopped.
+void BM_RawOneChangedFriend(benchmark::State &state)
+{
+    PersistenceController store(g_fullStore);
+    ContactEntity *changed = friendChanged(store);
+    const QUrl url = CardDavClient::cardUrl(
+        g_book, CardDavClient::newCardHref(g_book, changed->id().toString(QUuid::WithoutBraces)));
+    const QList<std::pair<QByteArray, QByteArray>> xml{{"Depth", "0"},
+                                                       {"Content-Type", "application/xml; charset=utf-8"}};
+    RawHttp http(credentials().user, credentials().password);
+    QString token;
+    QByteArray etag = http.send({"HEAD", url, {}, {}}).etag;
+    int round = 0;
+    double reportMs = 0;
+    double putMs = 0;
+    double cpuMs = 0;
+    // One round; false (and says why) when a request failed.
+    const auto syncOnce = [&](bool measured) {
+        changed->setPhone(u"raw "_s + QString::number(++round));
+        const RawHttp::Request put{"PUT",
+                                   url,
+                                   VCardWriter::card(friendCards::friendCard(*changed, g_now), VCardVersion::V30),
+                                   {{"Content-Type", "text/vcard; charset=utf-8"}, {"If-Match", etag}}};
+        if (measured)
+            state.ResumeTiming();
+        QElapsedTimer took;
+        took.start();
+        const double before = processCpuMs();
+        const RawHttp::Answer listing = http.send({"REPORT", g_book, DavXml::syncCollectionRequest(token), xml});
+        reportMs += double(took.nsecsElapsed()) / 1e6;
+        took.restart();
+        const RawHttp::Answer written = http.send(put);
+        putMs += double(took.nsecsElapsed()) / 1e6;
+        cpuMs += processCpuMs() - before;
+        if (measured)
+            state.PauseTiming();
+        const std::optional<DavXml::Multistatus> changes = DavXml::parseMultistatus(listing.body);
+        if (listing.status != 207 || !changes || written.status / 100 != 2) {
+            state.SkipWithError(qPrintable(u"REPORT answered %1, PUT %2"_s.arg(listing.status).arg(written.status)));
+            return false;
+        }
+        token = changes->syncToken;
+        etag = written.etag;
+        return true;
+    };
+    // As BM_OneChangedFriend's first sync: a token to start from.
+    if (etag.isEmpty()) {
+        state.SkipWithError("The card to change was not found");
+        return;
+    }
+    if (!syncOnce(false))
+        return;
+    reportMs = putMs = cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!syncOnce(true))
+            break;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = 2;
+    state.counters["reportMs"] = perRound(reportMs);
+    state.counters["putMs"] = perRound(putMs);
+    state.counters["cpuMs"] = perRound(cpuMs);
+}
+BENCHMARK(BM_RawOneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
