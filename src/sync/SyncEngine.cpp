@@ -261,6 +261,11 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
     // renamed here before the friends' CATEGORIES name it. A group's card is never a
     // friend, Kithbook's or not. The friends' cards are read here, on the sync's thread, so
     // that the steps only merge and save.
+    QStringList hrefs;
+    for (const FetchedCard &fetched : cards)
+        hrefs.append(fetched.href);
+    if (Result<> read = readStoredCards(hrefs, local); !read.ok())
+        return read;
     QList<Incoming> incoming;
     incoming.reserve(cards.size());
     qsizetype groupCards = 0;
@@ -451,9 +456,9 @@ Result<QList<ContactEntity *>> SyncEngine::allFriends()
     return friends;
 }
 
-QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, const Local &local) const
+QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, const Local &local) const
 {
-    QList<Outgoing> outgoing;
+    QList<Changed> changed;
     for (ContactEntity *contact : friends) {
         // Not saved yet: it goes with the next sync.
         if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
@@ -471,12 +476,51 @@ QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *
             continue;
         const QString target =
             href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
-        // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
-        // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos
-        // and all).
-        const QByteArray text =
-            known.card.isEmpty() ? VCardWriter::card(card(), VCardVersion::V30) : updatedCard(known.card, card());
-        outgoing.append({contact, href, target, hash, text});
+        changed.append({{contact, href, target, hash, {}}, card()});
+    }
+    return changed;
+}
+
+Result<> SyncEngine::readStoredCards(const QStringList &hrefs, Local &local) const
+{
+    QStringList unread;
+    for (const QString &href : hrefs) {
+        const auto known = local.byHref.constFind(href);
+        if (known != local.byHref.cend() && known->card.isEmpty())
+            unread.append(href);
+    }
+    if (unread.isEmpty())
+        return {};
+    Result<QHash<QString, QByteArray>> cards = CardSyncState::friendCardsAt(m_storePath, unread);
+    if (!cards.ok())
+        return cards.failure();
+    for (auto card = cards->cbegin(); card != cards->cend(); ++card)
+        local.byHref[card.key()].card = card.value();
+    return {};
+}
+
+Result<QList<SyncEngine::Outgoing>> SyncEngine::cardsToSend(const QList<Changed> &changed, Local &local) const
+{
+    QStringList hrefs;
+    for (const Changed &friendChanged : changed)
+        hrefs.append(friendChanged.outgoing.href);
+    if (Result<> read = readStoredCards(hrefs, local); !read.ok())
+        return read.failure();
+    QList<Outgoing> outgoing;
+    for (const Changed &friendChanged : changed) {
+        Outgoing card = friendChanged.outgoing;
+        if (card.href.isEmpty()) {
+            // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
+            // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma,
+            // photos and all).
+            card.text = VCardWriter::card(friendChanged.card, VCardVersion::V30);
+        } else {
+            const QByteArray last = local.byHref.value(card.href).card;
+            if (last.isEmpty())
+                continue;
+            card.text = updatedCard(last, friendChanged.card);
+        }
+        outgoing.append(std::move(card));
     }
     return outgoing;
 }
@@ -514,15 +558,18 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         return listed.failure();
     const QList<ContactEntity *> &friends = *listed;
     for (qsizetype start = 0; start < friends.size(); start += kFriendsPerStep) {
-        QList<Outgoing> outgoing;
+        QList<Changed> changed;
         Result<> read = onContext([&]() -> Result<> {
-            outgoing = changedAmong(friends.mid(start, kFriendsPerStep), local);
+            changed = changedAmong(friends.mid(start, kFriendsPerStep), local);
             return {};
         });
         if (!read.ok())
             return read;
+        Result<QList<Outgoing>> outgoing = cardsToSend(changed, local);
+        if (!outgoing.ok())
+            return outgoing.failure();
         Result<QList<std::pair<const Outgoing *, QString>>> written =
-            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid);
+            sendCards(m_client, m_book, *outgoing, local.byHref, retry, m_tokenInvalid);
         if (!written.ok())
             return written.failure();
         report.sent += int(written->size());
