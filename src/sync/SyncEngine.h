@@ -70,9 +70,14 @@ public:
 
     // Called on the engine's thread as the run goes on.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
-    // Remembers the friends' card hashes in `hashes`, which outlives this run, so that the
-    // next run makes cards only for friends changed since (else they last this run alone).
-    void keepHashesIn(CardHashes &hashes) { m_hashes = &hashes; }
+    // Remembers the friends' and groups' card hashes in `hashes`, which outlives this run,
+    // so that the next run makes cards only for those changed since (else they last this
+    // run alone).
+    void keepHashesIn(CardHashes &hashes)
+    {
+        m_hashes = &hashes;
+        m_groups.keepHashesIn(hashes);
+    }
     // Makes the small copy of a group's cover from the server (see GroupCardSync).
     void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_groups.setCoverThumbnails(std::move(thumbnailOf)); }
 
