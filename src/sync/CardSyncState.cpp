@@ -80,7 +80,8 @@ Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
         return removed->eachRow([&] { into.append({removed->text(0), removed->text(1)}); });
     };
     for (const Result<> &read :
-         {readCards("SELECT owner, href, etag, hash FROM card_sync ORDER BY owner", false, snapshot.cards),
+         // Read from the index card_sync_version alone, in no order.
+         {readCards("SELECT owner, href, etag, hash FROM card_sync", false, snapshot.cards),
           readRemoved("SELECT href, etag FROM card_removed ORDER BY href", snapshot.removed),
           readCards("SELECT owner, href, etag, hash, card FROM group_card_sync ORDER BY owner", true,
                     snapshot.groupCards),

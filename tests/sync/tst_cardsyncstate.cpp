@@ -185,11 +185,12 @@ private slots:
         {
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
-                                  "DROP TABLE group_card_removed; PRAGMA user_version = 3;",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            QCOMPARE(
+                sqlite3_exec(db,
+                             "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
+                             "DROP TABLE group_card_removed; DROP INDEX card_sync_version; PRAGMA user_version = 3;",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
             sqlite3_close(db);
         }
         store.reopen();
