@@ -33,6 +33,7 @@
 #include "sync/SyncEngine.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -254,6 +255,60 @@ void BM_OneChangedFriend(benchmark::State &state)
     state.counters["cpuMs"] = perRound(cpuMs);
 }
 BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// BM_OneChangedFriend as the program syncs: each sync on a thread of its own over a
+// connection of its own, its steps on this (the GUI) thread, which waits in its event loop
+// between them; the card hashes are kept from one sync to the next.
+void BM_OneChangedFriendAsTheProgramSyncs(benchmark::State &state)
+{
+    PersistenceController store(g_fullStore);
+    CenterFixture notifications(g_fullStore, g_now);
+    NotificationService reminders(notifications.clock, notifications.center);
+    CardHashes hashes;
+    ContactEntity *changed = friendChanged(store);
+    // One sync; false (and says why) when it failed.
+    const auto sync = [&] {
+        QString error;
+        int requests = 0;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            DavTransport transport(credentials());
+            CardDavClient client(transport);
+            SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
+                              [](const QByteArray &photo) { return photo.left(16); });
+            engine.keepHashesIn(hashes);
+            if (const Result<SyncEngine::Report> report = engine.run(true); !report.ok())
+                error = report.error();
+            requests = transport.requestCount();
+        }));
+        QEventLoop loop;
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        thread->start();
+        loop.exec();
+        thread->wait();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        state.counters["requests"] = requests;
+        return error.isEmpty();
+    };
+    if (!sync())
+        return;
+    int round = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changed->setPhone(u"threaded "_s + QString::number(++round));
+        if (!store.viewContext()->save().ok())
+            state.SkipWithError("not saved");
+        state.ResumeTiming();
+        const double before = processCpuMs();
+        const bool synced = sync();
+        cpuMs += processCpuMs() - before;
+        if (!synced)
+            break;
+    }
+    state.counters["cpuMs"] = perRound(cpuMs);
+}
+BENCHMARK(BM_OneChangedFriendAsTheProgramSyncs)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The requests of BM_OneChangedFriend's syncs sent straight over HTTP: the sync-collection
 // REPORT with the token of the last one (whose answer lists the card the last round

@@ -33,10 +33,9 @@ QUuid identifierOfCardAt(const QString &href)
     return QUuid::createUuidV5(kCardAddresses, href);
 }
 
-// Friends whose cards one step reads and hashes: small enough that the screens do not stall.
-constexpr qsizetype kFriendsPerStep = 25;
-// How long one step goes on taking fetched cards to merge (it finishes the card it is on):
-// with its save, well within a frame.
+// How long one step goes on taking fetched cards to merge, or friends to compare with
+// their last synced cards (it finishes the card it is on): with its save, well within a
+// frame. Friends unchanged since the last sync cost little, so thousands go in one step.
 constexpr qint64 kStepMs = 6;
 
 } // namespace
@@ -456,10 +455,14 @@ Result<QList<ContactEntity *>> SyncEngine::allFriends()
     return friends;
 }
 
-QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, const Local &local) const
+QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, qsizetype &next,
+                                                    const Local &local) const
 {
     QList<Changed> changed;
-    for (ContactEntity *contact : friends) {
+    QElapsedTimer spent;
+    spent.start();
+    for (const qsizetype first = next; next < friends.size() && (next == first || spent.elapsed() < kStepMs); ++next) {
+        ContactEntity *contact = friends.at(next);
         // Not saved yet: it goes with the next sync.
         if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
             continue;
@@ -471,8 +474,7 @@ QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *>
         };
         const QByteArray hash = m_hashes->of(*contact, [&] { return hashOf(card()); });
         const QString href = local.hrefByOwner.value(contact->rowId());
-        const SyncedCard known = local.byHref.value(href);
-        if (!href.isEmpty() && known.hash == hash)
+        if (const auto known = local.byHref.constFind(href); known != local.byHref.cend() && known->hash == hash)
             continue;
         const QString target =
             href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
@@ -540,9 +542,9 @@ Result<int> SyncEngine::waitingChanges()
     if (!groups.ok())
         return groups.failure();
     int waiting = int(snapshot->removed.size() + snapshot->removedGroupCards.size()) + *groups;
-    for (qsizetype start = 0; start < friends->size(); start += kFriendsPerStep) {
+    for (qsizetype next = 0; next < friends->size();) {
         Result<> counted = onContext([&]() -> Result<> {
-            waiting += int(changedAmong(friends->mid(start, kFriendsPerStep), local).size());
+            waiting += int(changedAmong(*friends, next, local).size());
             return {};
         });
         if (!counted.ok())
@@ -557,10 +559,11 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
     if (!listed.ok())
         return listed.failure();
     const QList<ContactEntity *> &friends = *listed;
-    for (qsizetype start = 0; start < friends.size(); start += kFriendsPerStep) {
+    for (qsizetype next = 0; next < friends.size();) {
+        const qsizetype first = next;
         QList<Changed> changed;
         Result<> read = onContext([&]() -> Result<> {
-            changed = changedAmong(friends.mid(start, kFriendsPerStep), local);
+            changed = changedAmong(friends, next, local);
             return {};
         });
         if (!read.ok())
@@ -597,7 +600,7 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!saved.ok())
             return saved;
-        for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
+        for (qsizetype i = first; i < next; ++i)
             progress();
     }
     return syncToDisk();

@@ -146,9 +146,10 @@ private:
 
     static Local indexed(const CardSyncSnapshot &snapshot);
     Result<QList<ContactEntity *>> allFriends();
-    // Of `friends`, those whose fields changed since they were last synced (on the
+    // Of `friends` from `next` on, as many as one step has time for, those whose fields
+    // changed since they were last synced; `next` moves past those looked at (on the
     // context's thread).
-    QList<Changed> changedAmong(const QList<ContactEntity *> &friends, const Local &local) const;
+    QList<Changed> changedAmong(const QList<ContactEntity *> &friends, qsizetype &next, const Local &local) const;
     // Reads into `local` the server's last copies of the friends' cards at `hrefs` not read
     // yet: the run starts without them, and reads only those it merges or sends.
     Result<> readStoredCards(const QStringList &hrefs, Local &local) const;
