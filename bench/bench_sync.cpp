@@ -4,11 +4,14 @@
 // BM_FirstUpload syncs the whole notebook into an empty address book; BM_FirstDownload
 // syncs it into a second, empty notebook. BM_OneChangedFriend changes one friend's phone
 // number and syncs, again and again (the target: under 300 ms and at most three
-// requests). Each reports `requests`, the requests one sync sent. BM_RawUpload and
-// BM_RawDownload are their baseline: the same requests sent straight over HTTP (the same
-// cards PUT one by one into an empty address book; the same sync-collection and multiget
-// REPORTs, their answers read but not parsed), the server's and the connection's share of
-// a first sync. BM_GuiThreadDuringDownload
+// requests); BM_OneChangedFriendAsTheProgramSyncs does the same with each sync on a thread
+// of its own, as the program runs it. Each reports `requests`, the requests one sync sent,
+// and the one-change benchmarks `cpuMs`, this process's processor time per sync (the
+// server is another process). BM_RawUpload, BM_RawDownload and BM_RawOneChangedFriend are
+// their baseline: the same requests sent straight over HTTP (the same cards PUT one by one
+// into an empty address book; the same sync-collection and multiget REPORTs, their answers
+// read but not parsed; the one-change sync's REPORT and PUT, each one's time reported),
+// the server's and the connection's share. BM_GuiThreadDuringDownload
 // runs a first download as the program does, the engine on a thread of its own and its
 // steps on the GUI thread (thumbnails made as the program makes them), and reports
 // `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
@@ -16,7 +19,8 @@
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
 // upload of 10,000 takes Radicale about an hour. KITHBOOK_SYNC_BENCH_SEED writes the cards
 // straight into Radicale's folder instead, for the benchmarks that follow an upload (run
-// them alone: --benchmark_filter='GuiThread|OneChanged').
+// them alone: --benchmark_filter='GuiThread|OneChanged'; a filter such as 'Raw' would
+// also run BM_RawUpload).
 
 #include "BenchmarkRun.h"
 #include "RawHttp.h"
