@@ -119,10 +119,12 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     Result<> indexed = onContext([&]() -> Result<> {
         const QList<ContactEntity *> friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
         friendCount = friends.size();
+        local.friendsByRow.reserve(friendCount);
+        local.friendsById.reserve(friendCount);
         for (ContactEntity *contact : friends) {
             local.friendsByRow.insert(contact->rowId(), contact);
-            if (!contact->id().isNull())
-                local.friendsById.insert(contact->id(), contact);
+            if (const QUuid id = contact->id(); !id.isNull())
+                local.friendsById.insert(id, contact);
         }
         for (ManagedObject *object : m_context.pendingDeletions()) {
             if (auto *contact = qobject_cast<ContactEntity *>(object)) {
@@ -436,6 +438,8 @@ Result<> SyncEngine::sendRemovals(const QList<RemovedCard> &removed, Report &rep
 SyncEngine::Local SyncEngine::indexed(const CardSyncSnapshot &snapshot)
 {
     Local local;
+    local.byHref.reserve(snapshot.cards.size());
+    local.hrefByOwner.reserve(snapshot.cards.size());
     for (const SyncedCard &card : snapshot.cards) {
         local.byHref.insert(card.href, card);
         local.hrefByOwner.insert(card.owner, card.href);
@@ -464,7 +468,7 @@ QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *>
     for (const qsizetype first = next; next < friends.size() && (next == first || spent.elapsed() < kStepMs); ++next) {
         ContactEntity *contact = friends.at(next);
         // Not saved yet: it goes with the next sync.
-        if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
+        if (!contact->hasPermanentIdentity() || isBeingEdited(contact))
             continue;
         std::optional<FriendCard> made;
         const auto card = [&]() -> const FriendCard & {
@@ -476,8 +480,12 @@ QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *>
         const QString href = local.hrefByOwner.value(contact->rowId());
         if (const auto known = local.byHref.constFind(href); known != local.byHref.cend() && known->hash == hash)
             continue;
+        // A friend without an identifier yet has no card: it is named by the identifier.
+        const QUuid id = contact->id();
+        if (id.isNull())
+            continue;
         const QString target =
-            href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
+            href.isEmpty() ? CardDavClient::newCardHref(m_book, id.toString(QUuid::WithoutBraces)) : href;
         changed.append({{contact, href, target, hash, {}}, card()});
     }
     return changed;
