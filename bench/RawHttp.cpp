@@ -12,6 +12,15 @@ RawHttp::RawHttp(const QString &user, const QString &password)
     m_network.setCache(nullptr);
 }
 
+QNetworkReply *RawHttp::start(const Request &sent)
+{
+    QNetworkRequest request(sent.url);
+    request.setRawHeader("Authorization", m_authorization);
+    for (const auto &[name, value] : sent.headers)
+        request.setRawHeader(name, value);
+    return m_network.sendCustomRequest(request, sent.method, sent.body);
+}
+
 bool RawHttp::sendAll(const QList<Request> &requests, int inFlight)
 {
     m_error.clear();
@@ -20,12 +29,7 @@ bool RawHttp::sendAll(const QList<Request> &requests, int inFlight)
     int running = 0;
     std::function<void()> sendNext = [&] {
         while (running < inFlight && next < requests.size()) {
-            const Request &sent = requests.at(next++);
-            QNetworkRequest request(sent.url);
-            request.setRawHeader("Authorization", m_authorization);
-            for (const auto &[name, value] : sent.headers)
-                request.setRawHeader(name, value);
-            QNetworkReply *reply = m_network.sendCustomRequest(request, sent.method, sent.body);
+            QNetworkReply *reply = start(requests.at(next++));
             ++running;
             QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
                 m_bytesRead += reply->readAll().size();
@@ -44,4 +48,17 @@ bool RawHttp::sendAll(const QList<Request> &requests, int inFlight)
     if (running > 0)
         loop.exec();
     return m_error.isEmpty();
+}
+
+RawHttp::Answer RawHttp::send(const Request &request)
+{
+    QEventLoop loop;
+    QNetworkReply *reply = start(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("ETag"),
+                  reply->readAll()};
+    m_bytesRead += answer.body.size();
+    reply->deleteLater();
+    return answer;
 }

@@ -4,11 +4,14 @@
 // BM_FirstUpload syncs the whole notebook into an empty address book; BM_FirstDownload
 // syncs it into a second, empty notebook. BM_OneChangedFriend changes one friend's phone
 // number and syncs, again and again (the target: under 300 ms and at most three
-// requests). Each reports `requests`, the requests one sync sent. BM_RawUpload and
-// BM_RawDownload are their baseline: the same requests sent straight over HTTP (the same
-// cards PUT one by one into an empty address book; the same sync-collection and multiget
-// REPORTs, their answers read but not parsed), the server's and the connection's share of
-// a first sync. BM_GuiThreadDuringDownload
+// requests); BM_OneChangedFriendAsTheProgramSyncs does the same with each sync on a thread
+// of its own, as the program runs it. Each reports `requests`, the requests one sync sent,
+// and the one-change benchmarks `cpuMs`, this process's processor time per sync (the
+// server is another process). BM_RawUpload, BM_RawDownload and BM_RawOneChangedFriend are
+// their baseline: the same requests sent straight over HTTP (the same cards PUT one by one
+// into an empty address book; the same sync-collection and multiget REPORTs, their answers
+// read but not parsed; the one-change sync's REPORT and PUT, each one's time reported),
+// the server's and the connection's share. BM_GuiThreadDuringDownload
 // runs a first download as the program does, the engine on a thread of its own and its
 // steps on the GUI thread (thumbnails made as the program makes them), and reports
 // `longestGuiStepMs`, the longest the GUI thread's event loop was kept from turning.
@@ -18,7 +21,8 @@
 // KITHBOOK_SYNC_BENCH_FRIENDS sets the number of friends (10,000 unless given): the first
 // upload of 10,000 takes Radicale about an hour. KITHBOOK_SYNC_BENCH_SEED writes the cards
 // straight into Radicale's folder instead, for the benchmarks that follow an upload (run
-// them alone: --benchmark_filter='GuiThread|OneChanged').
+// them alone: --benchmark_filter='GuiThread|OneChanged'; a filter such as 'Raw' would
+// also run BM_RawUpload).
 
 #include "BenchmarkRun.h"
 #include "RawHttp.h"
@@ -35,6 +39,7 @@
 #include "sync/SyncEngine.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -42,8 +47,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -225,25 +233,49 @@ void BM_GuiThreadDuringDownload(benchmark::State &state)
 }
 BENCHMARK(BM_GuiThreadDuringDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Milliseconds of processor time the whole benchmark process (every thread) has used.
+double processCpuMs()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
+}
+
+// A counter of milliseconds given per round.
+benchmark::Counter perRound(double ms)
+{
+    return benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+}
+
+// The friend both one-change benchmarks change.
+ContactEntity *friendChanged(PersistenceController &store)
+{
+    return store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+}
+
 void BM_OneChangedFriend(benchmark::State &state)
 {
     Device device(g_fullStore);
-    ContactEntity *changed =
-        device.store.viewContext()->fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(0);
+    ContactEntity *changed = friendChanged(device.store);
     // As in the running program, which has synced once since it started: the friends' card
     // hashes of that sync are remembered, so this one makes a card for the changed friend alone.
     if (!device.sync(state))
         return;
     int round = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         changed->setPhone(QString::number(++round));
         if (!device.store.viewContext()->save().ok())
             state.SkipWithError("not saved");
         state.ResumeTiming();
-        if (!device.sync(state))
+        const double before = processCpuMs();
+        const bool synced = device.sync(state);
+        cpuMs += processCpuMs() - before;
+        if (!synced)
             break;
     }
+    state.counters["cpuMs"] = perRound(cpuMs);
 }
 BENCHMARK(BM_OneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -272,6 +304,131 @@ void BM_UncachedListing(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UncachedListing)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_OneChangedFriend as the program syncs: each sync on a thread of its own over a
+// connection of its own, its steps on this (the GUI) thread, which waits in its event loop
+// between them; the card hashes are kept from one sync to the next.
+void BM_OneChangedFriendAsTheProgramSyncs(benchmark::State &state)
+{
+    PersistenceController store(g_fullStore);
+    CenterFixture notifications(g_fullStore, g_now);
+    NotificationService reminders(notifications.clock, notifications.center);
+    CardHashes hashes;
+    ContactEntity *changed = friendChanged(store);
+    // One sync; false (and says why) when it failed.
+    const auto sync = [&] {
+        QString error;
+        int requests = 0;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            DavTransport transport(credentials());
+            CardDavClient client(transport);
+            SyncEngine engine(*store.viewContext(), client, g_book, notifications.clock, reminders,
+                              [](const QByteArray &photo) { return photo.left(16); });
+            engine.keepHashesIn(hashes);
+            if (const Result<SyncEngine::Report> report = engine.run(true); !report.ok())
+                error = report.error();
+            requests = transport.requestCount();
+        }));
+        QEventLoop loop;
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        thread->start();
+        loop.exec();
+        thread->wait();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        state.counters["requests"] = requests;
+        return error.isEmpty();
+    };
+    if (!sync())
+        return;
+    int round = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changed->setPhone(u"threaded "_s + QString::number(++round));
+        if (!store.viewContext()->save().ok())
+            state.SkipWithError("not saved");
+        state.ResumeTiming();
+        const double before = processCpuMs();
+        const bool synced = sync();
+        cpuMs += processCpuMs() - before;
+        if (!synced)
+            break;
+    }
+    state.counters["cpuMs"] = perRound(cpuMs);
+}
+BENCHMARK(BM_OneChangedFriendAsTheProgramSyncs)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The requests of BM_OneChangedFriend's syncs sent straight over HTTP: the sync-collection
+// REPORT with the token of the last one (whose answer lists the card the last round
+// wrote), then the friend's card, changed, PUT over its last ETag. Reports each request's
+// time (`reportMs`, `putMs`), the server's and the connection's share of that sync, and
+// `cpuMs`, this side's processor time. The token and the ETag are read from the answers
+// with the clock stopped.
+void BM_RawOneChangedFriend(benchmark::State &state)
+{
+    PersistenceController store(g_fullStore);
+    ContactEntity *changed = friendChanged(store);
+    const QUrl url = CardDavClient::cardUrl(
+        g_book, CardDavClient::newCardHref(g_book, changed->id().toString(QUuid::WithoutBraces)));
+    const QList<std::pair<QByteArray, QByteArray>> xml{{"Depth", "0"},
+                                                       {"Content-Type", "application/xml; charset=utf-8"}};
+    RawHttp http(credentials().user, credentials().password);
+    QString token;
+    QByteArray etag = http.send({"HEAD", url, {}, {}}).etag;
+    int round = 0;
+    double reportMs = 0;
+    double putMs = 0;
+    double cpuMs = 0;
+    // One round; false (and says why) when a request failed.
+    const auto syncOnce = [&](bool measured) {
+        changed->setPhone(u"raw "_s + QString::number(++round));
+        const RawHttp::Request put{"PUT",
+                                   url,
+                                   VCardWriter::card(friendCards::friendCard(*changed, g_now), VCardVersion::V30),
+                                   {{"Content-Type", "text/vcard; charset=utf-8"}, {"If-Match", etag}}};
+        if (measured)
+            state.ResumeTiming();
+        QElapsedTimer took;
+        took.start();
+        const double before = processCpuMs();
+        const RawHttp::Answer listing = http.send({"REPORT", g_book, DavXml::syncCollectionRequest(token), xml});
+        reportMs += double(took.nsecsElapsed()) / 1e6;
+        took.restart();
+        const RawHttp::Answer written = http.send(put);
+        putMs += double(took.nsecsElapsed()) / 1e6;
+        cpuMs += processCpuMs() - before;
+        if (measured)
+            state.PauseTiming();
+        const std::optional<DavXml::Multistatus> changes = DavXml::parseMultistatus(listing.body);
+        if (listing.status != 207 || !changes || written.status / 100 != 2) {
+            state.SkipWithError(qPrintable(u"REPORT answered %1, PUT %2"_s.arg(listing.status).arg(written.status)));
+            return false;
+        }
+        token = changes->syncToken;
+        etag = written.etag;
+        return true;
+    };
+    // As BM_OneChangedFriend's first sync: a token to start from.
+    if (etag.isEmpty()) {
+        state.SkipWithError("The card to change was not found");
+        return;
+    }
+    if (!syncOnce(false))
+        return;
+    reportMs = putMs = cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!syncOnce(true))
+            break;
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = 2;
+    state.counters["reportMs"] = perRound(reportMs);
+    state.counters["putMs"] = perRound(putMs);
+    state.counters["cpuMs"] = perRound(cpuMs);
+}
+BENCHMARK(BM_RawOneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,7 @@ class SqliteStore
 {
 public:
     // The newest layout this program reads and writes (kept in `PRAGMA user_version`).
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     explicit SqliteStore(QString path);
     ~SqliteStore();

@@ -126,9 +126,15 @@ BEGIN
 END;
 )sql";
 
+// Version 5: each friend's sync record without its card, so that a sync reads the
+// records of thousands of friends without reading their cards (photos and all).
+constexpr const char *kVersion5 = R"sql(
+CREATE INDEX card_sync_version ON card_sync(href, etag, hash);
+)sql";
+
 } // namespace
 
 QList<const char *> storeMigrations()
 {
-    return {kVersion1, kVersion2, kVersion3, kVersion4};
+    return {kVersion1, kVersion2, kVersion3, kVersion4, kVersion5};
 }

@@ -14,3 +14,17 @@ QByteArray CardHashes::of(const ContactEntity &contact, const std::function<QByt
         entry = {friendGeneration, groupGeneration, make()};
     return entry.hash;
 }
+
+QByteArray CardHashes::ofGroup(const GroupEntity &group, const std::function<QByteArray()> &make)
+{
+    // A member's generation names the member as well as its values: one joining or
+    // leaving changes the list.
+    QList<Member> members;
+    members.reserve(group.members().size());
+    for (const ContactEntity *member : group.members())
+        members.append({member->valuesGeneration(), member->hasPermanentIdentity()});
+    GroupEntry &entry = m_groupsByRow[group.rowId()];
+    if (entry.hash.isEmpty() || entry.generation != group.valuesGeneration() || entry.members != members)
+        entry = {group.valuesGeneration(), std::move(members), make()};
+    return entry.hash;
+}

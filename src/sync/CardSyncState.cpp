@@ -41,24 +41,36 @@ QByteArray orEmpty(const QByteArray &bytes)
 {
     return bytes.isNull() ? QByteArray("") : bytes;
 }
+
+// Opens the store file read-only in `db` and begins a read transaction, so that what is
+// read comes from one moment.
+Result<> beginReading(SqliteDatabase &db, const QString &storePath)
+{
+    if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
+        return opened;
+    return db.exec("BEGIN");
+}
+
+QString unreadable(int, const QString &detail)
+{
+    return u"The sync's records can't be read (%1)."_s.arg(detail);
+}
 } // namespace
 
 Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
 {
-    SqliteDatabase db(
-        [](int, const QString &detail) { return u"The sync's records can't be read (%1)."_s.arg(detail); });
-    if (Result<> opened = db.open(storePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, 5000); !opened.ok())
-        return opened.failure();
-    // One read transaction, so the three tables are read as of one moment.
-    if (Result<> begun = db.exec("BEGIN"); !begun.ok())
+    SqliteDatabase db(unreadable);
+    if (Result<> begun = beginReading(db, storePath); !begun.ok())
         return begun.failure();
     CardSyncSnapshot snapshot;
-    const auto readCards = [&](const char *sql, QList<SyncedCard> &into) -> Result<> {
+    // `sql` reads the card itself as a fifth column when `withCards`.
+    const auto readCards = [&](const char *sql, bool withCards, QList<SyncedCard> &into) -> Result<> {
         Result<SqliteStatement> cards = db.prepare(sql);
         if (!cards.ok())
             return cards.failure();
         return cards->eachRow([&] {
-            into.append({cards->int64(0), cards->text(1), cards->text(2), cards->bytes(3), cards->bytes(4)});
+            into.append({cards->int64(0), cards->text(1), cards->text(2), cards->bytes(3),
+                         withCards ? cards->bytes(4) : QByteArray()});
         });
     };
     const auto readRemoved = [&](const char *sql, QList<RemovedCard> &into) -> Result<> {
@@ -68,9 +80,11 @@ Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
         return removed->eachRow([&] { into.append({removed->text(0), removed->text(1)}); });
     };
     for (const Result<> &read :
-         {readCards("SELECT owner, href, etag, hash, card FROM card_sync ORDER BY owner", snapshot.cards),
+         // Read from the index card_sync_version alone, in no order.
+         {readCards("SELECT owner, href, etag, hash FROM card_sync", false, snapshot.cards),
           readRemoved("SELECT href, etag FROM card_removed ORDER BY href", snapshot.removed),
-          readCards("SELECT owner, href, etag, hash, card FROM group_card_sync ORDER BY owner", snapshot.groupCards),
+          readCards("SELECT owner, href, etag, hash, card FROM group_card_sync ORDER BY owner", true,
+                    snapshot.groupCards),
           readRemoved("SELECT href, etag FROM group_card_removed ORDER BY href", snapshot.removedGroupCards)}) {
         if (!read.ok())
             return read.failure();
@@ -85,6 +99,27 @@ Result<CardSyncSnapshot> CardSyncState::read(const QString &storePath)
     if (found.value())
         snapshot.syncToken = token->text(0);
     return snapshot;
+}
+
+Result<QHash<QString, QByteArray>> CardSyncState::friendCardsAt(const QString &storePath, const QStringList &hrefs)
+{
+    SqliteDatabase db(unreadable);
+    if (Result<> begun = beginReading(db, storePath); !begun.ok())
+        return begun.failure();
+    Result<SqliteStatement> card = db.prepare("SELECT card FROM card_sync WHERE href = ?");
+    if (!card.ok())
+        return card.failure();
+    QHash<QString, QByteArray> cards;
+    for (const QString &href : hrefs) {
+        card->bind(1, href);
+        const Result<bool> found = card->step();
+        if (!found.ok())
+            return found.failure();
+        if (found.value())
+            cards.insert(href, card->bytes(0));
+        card->reset();
+    }
+    return cards;
 }
 
 void CardSyncWrites::synced(const ManagedObject *contact, SyncedCard card)

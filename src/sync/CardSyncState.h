@@ -3,8 +3,10 @@
 #include "common/Result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class ManagedObject;
@@ -21,6 +23,7 @@ struct SyncedCard
     QByteArray hash;
     // The server's whole card as last synced: the base of three-way merges, and what
     // Kithbook writes its fields into, so that what other applications wrote survives.
+    // Empty for a friend's card until read with CardSyncState::friendCardsAt.
     QByteArray card;
 };
 
@@ -44,8 +47,13 @@ struct CardSyncSnapshot
 
 namespace CardSyncState {
 // Reads the sync's records from the store file over a connection of its own, so it can
-// run on the sync's thread.
+// run on the sync's thread. The friends' cards themselves are left out: a sync among
+// thousands of friends reads only those it merges or sends. The groups' are read (a
+// notebook has a few groups).
 Result<CardSyncSnapshot> read(const QString &storePath);
+// The server's last copy of the friends' cards at `hrefs`, by href; an href of no record
+// (its friend deleted here since) has none.
+Result<QHash<QString, QByteArray>> friendCardsAt(const QString &storePath, const QStringList &hrefs);
 } // namespace CardSyncState
 
 // The sync's record of the changes it applies, written in the same transaction as those

@@ -282,15 +282,20 @@ QList<GroupCardSync::Outgoing> GroupCardSync::changedAmong(const QList<GroupEnti
     for (GroupEntity *group : groups) {
         if (isBeingEdited(group) || group->id().isNull())
             continue;
-        const GroupCard card = cardOf(*group);
-        const QByteArray hash = groupCardHash(card);
+        std::optional<GroupCard> made;
+        const auto card = [&]() -> const GroupCard & {
+            if (!made)
+                made = cardOf(*group);
+            return *made;
+        };
+        const QByteArray hash = m_hashes->ofGroup(*group, [&] { return groupCardHash(card()); });
         const QString href = m_hrefByOwner.value(group->rowId());
         const SyncedCard known = m_byHref.value(href);
         if (!href.isEmpty() && known.hash == hash)
             continue;
         const QString target =
             href.isEmpty() ? CardDavClient::newCardHref(m_book, group->id().toString(QUuid::WithoutBraces)) : href;
-        const QByteArray text = known.card.isEmpty() ? VCardWriter::card(card) : updatedGroupCard(known.card, card);
+        const QByteArray text = known.card.isEmpty() ? VCardWriter::card(card()) : updatedGroupCard(known.card, card());
         outgoing.append({group, href, target, hash, text});
     }
     return outgoing;

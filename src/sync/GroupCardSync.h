@@ -3,6 +3,7 @@
 #include "common/Result.h"
 #include "platform/addressbook/GroupCard.h"
 #include "sync/CardDavClient.h"
+#include "sync/CardHashes.h"
 #include "sync/CardSending.h"
 #include "sync/CardSyncState.h"
 #include "sync/FriendUpdate.h"
@@ -38,6 +39,8 @@ public:
     // Makes a cover's small copy, as the group editor does; without one a cover from the
     // server has none (the screens draw covers from the cover itself).
     void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_coverThumbnailOf = std::move(thumbnailOf); }
+    // Remembers the groups' card hashes in `hashes`, which outlives the run (see CardHashes).
+    void keepHashesIn(CardHashes &hashes) { m_hashes = &hashes; }
 
     // Starts a run: the records of the last sync and the groups as they are here.
     Result<> begin(const CardSyncSnapshot &snapshot);
@@ -95,6 +98,8 @@ private:
     OnContext m_onContext;
     ThumbnailMaker m_coverThumbnailOf;
 
+    CardHashes m_ownHashes;
+    CardHashes *m_hashes = &m_ownHashes;
     QHash<QString, SyncedCard> m_byHref;
     QHash<qint64, QString> m_hrefByOwner;
     QHash<qint64, GroupEntity *> m_groupsByRow;

@@ -33,10 +33,9 @@ QUuid identifierOfCardAt(const QString &href)
     return QUuid::createUuidV5(kCardAddresses, href);
 }
 
-// Friends whose cards one step reads and hashes: small enough that the screens do not stall.
-constexpr qsizetype kFriendsPerStep = 25;
-// How long one step goes on taking fetched cards to merge (it finishes the card it is on):
-// with its save, well within a frame.
+// How long one step goes on taking fetched cards to merge, or friends to compare with
+// their last synced cards (it finishes the card it is on): with its save, well within a
+// frame. Friends unchanged since the last sync cost little, so thousands go in one step.
 constexpr qint64 kStepMs = 6;
 
 } // namespace
@@ -120,10 +119,12 @@ Result<SyncEngine::Report> SyncEngine::run(bool allowMassDeletion)
     Result<> indexed = onContext([&]() -> Result<> {
         const QList<ContactEntity *> friends = m_context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>());
         friendCount = friends.size();
+        local.friendsByRow.reserve(friendCount);
+        local.friendsById.reserve(friendCount);
         for (ContactEntity *contact : friends) {
             local.friendsByRow.insert(contact->rowId(), contact);
-            if (!contact->id().isNull())
-                local.friendsById.insert(contact->id(), contact);
+            if (const QUuid id = contact->id(); !id.isNull())
+                local.friendsById.insert(id, contact);
         }
         for (ManagedObject *object : m_context.pendingDeletions()) {
             if (auto *contact = qobject_cast<ContactEntity *>(object)) {
@@ -261,6 +262,11 @@ Result<> SyncEngine::receive(const QList<FetchedCard> &cards, Local &local, QStr
     // renamed here before the friends' CATEGORIES name it. A group's card is never a
     // friend, Kithbook's or not. The friends' cards are read here, on the sync's thread, so
     // that the steps only merge and save.
+    QStringList hrefs;
+    for (const FetchedCard &fetched : cards)
+        hrefs.append(fetched.href);
+    if (Result<> read = readStoredCards(hrefs, local); !read.ok())
+        return read;
     QList<Incoming> incoming;
     incoming.reserve(cards.size());
     qsizetype groupCards = 0;
@@ -432,6 +438,8 @@ Result<> SyncEngine::sendRemovals(const QList<RemovedCard> &removed, Report &rep
 SyncEngine::Local SyncEngine::indexed(const CardSyncSnapshot &snapshot)
 {
     Local local;
+    local.byHref.reserve(snapshot.cards.size());
+    local.hrefByOwner.reserve(snapshot.cards.size());
     for (const SyncedCard &card : snapshot.cards) {
         local.byHref.insert(card.href, card);
         local.hrefByOwner.insert(card.owner, card.href);
@@ -451,12 +459,16 @@ Result<QList<ContactEntity *>> SyncEngine::allFriends()
     return friends;
 }
 
-QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, const Local &local) const
+QList<SyncEngine::Changed> SyncEngine::changedAmong(const QList<ContactEntity *> &friends, qsizetype &next,
+                                                    const Local &local) const
 {
-    QList<Outgoing> outgoing;
-    for (ContactEntity *contact : friends) {
+    QList<Changed> changed;
+    QElapsedTimer spent;
+    spent.start();
+    for (const qsizetype first = next; next < friends.size() && (next == first || spent.elapsed() < kStepMs); ++next) {
+        ContactEntity *contact = friends.at(next);
         // Not saved yet: it goes with the next sync.
-        if (!contact->hasPermanentIdentity() || contact->id().isNull() || isBeingEdited(contact))
+        if (!contact->hasPermanentIdentity() || isBeingEdited(contact))
             continue;
         std::optional<FriendCard> made;
         const auto card = [&]() -> const FriendCard & {
@@ -466,17 +478,59 @@ QList<SyncEngine::Outgoing> SyncEngine::changedAmong(const QList<ContactEntity *
         };
         const QByteArray hash = m_hashes->of(*contact, [&] { return hashOf(card()); });
         const QString href = local.hrefByOwner.value(contact->rowId());
-        const SyncedCard known = local.byHref.value(href);
-        if (!href.isEmpty() && known.hash == hash)
+        if (const auto known = local.byHref.constFind(href); known != local.byHref.cend() && known->hash == hash)
+            continue;
+        // A friend without an identifier yet has no card: it is named by the identifier.
+        const QUuid id = contact->id();
+        if (id.isNull())
             continue;
         const QString target =
-            href.isEmpty() ? CardDavClient::newCardHref(m_book, contact->id().toString(QUuid::WithoutBraces)) : href;
-        // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
-        // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma, photos
-        // and all).
-        const QByteArray text =
-            known.card.isEmpty() ? VCardWriter::card(card(), VCardVersion::V30) : updatedCard(known.card, card());
-        outgoing.append({contact, href, target, hash, text});
+            href.isEmpty() ? CardDavClient::newCardHref(m_book, id.toString(QUuid::WithoutBraces)) : href;
+        changed.append({{contact, href, target, hash, {}}, card()});
+    }
+    return changed;
+}
+
+Result<> SyncEngine::readStoredCards(const QStringList &hrefs, Local &local) const
+{
+    QStringList unread;
+    for (const QString &href : hrefs) {
+        const auto known = local.byHref.constFind(href);
+        if (known != local.byHref.cend() && known->card.isEmpty())
+            unread.append(href);
+    }
+    if (unread.isEmpty())
+        return {};
+    Result<QHash<QString, QByteArray>> cards = CardSyncState::friendCardsAt(m_storePath, unread);
+    if (!cards.ok())
+        return cards.failure();
+    for (auto card = cards->cbegin(); card != cards->cend(); ++card)
+        local.byHref[card.key()].card = card.value();
+    return {};
+}
+
+Result<QList<SyncEngine::Outgoing>> SyncEngine::cardsToSend(const QList<Changed> &changed, Local &local) const
+{
+    QStringList hrefs;
+    for (const Changed &friendChanged : changed)
+        hrefs.append(friendChanged.outgoing.href);
+    if (Result<> read = readStoredCards(hrefs, local); !read.ok())
+        return read.failure();
+    QList<Outgoing> outgoing;
+    for (const Changed &friendChanged : changed) {
+        Outgoing card = friendChanged.outgoing;
+        if (card.href.isEmpty()) {
+            // New cards are written as vCard 3.0, which every CardDAV server keeps as it is
+            // sent (Radicale's vCard library cuts 4.0's data: URIs off at their comma,
+            // photos and all).
+            card.text = VCardWriter::card(friendChanged.card, VCardVersion::V30);
+        } else {
+            const QByteArray last = local.byHref.value(card.href).card;
+            if (last.isEmpty())
+                continue;
+            card.text = updatedCard(last, friendChanged.card);
+        }
+        outgoing.append(std::move(card));
     }
     return outgoing;
 }
@@ -496,9 +550,9 @@ Result<int> SyncEngine::waitingChanges()
     if (!groups.ok())
         return groups.failure();
     int waiting = int(snapshot->removed.size() + snapshot->removedGroupCards.size()) + *groups;
-    for (qsizetype start = 0; start < friends->size(); start += kFriendsPerStep) {
+    for (qsizetype next = 0; next < friends->size();) {
         Result<> counted = onContext([&]() -> Result<> {
-            waiting += int(changedAmong(friends->mid(start, kFriendsPerStep), local).size());
+            waiting += int(changedAmong(*friends, next, local).size());
             return {};
         });
         if (!counted.ok())
@@ -513,16 +567,20 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
     if (!listed.ok())
         return listed.failure();
     const QList<ContactEntity *> &friends = *listed;
-    for (qsizetype start = 0; start < friends.size(); start += kFriendsPerStep) {
-        QList<Outgoing> outgoing;
+    for (qsizetype next = 0; next < friends.size();) {
+        const qsizetype first = next;
+        QList<Changed> changed;
         Result<> read = onContext([&]() -> Result<> {
-            outgoing = changedAmong(friends.mid(start, kFriendsPerStep), local);
+            changed = changedAmong(friends, next, local);
             return {};
         });
         if (!read.ok())
             return read;
+        Result<QList<Outgoing>> outgoing = cardsToSend(changed, local);
+        if (!outgoing.ok())
+            return outgoing.failure();
         Result<QList<std::pair<const Outgoing *, QString>>> written =
-            sendCards(m_client, m_book, outgoing, local.byHref, retry, m_tokenInvalid);
+            sendCards(m_client, m_book, *outgoing, local.byHref, retry, m_tokenInvalid);
         if (!written.ok())
             return written.failure();
         report.sent += int(written->size());
@@ -550,7 +608,7 @@ Result<> SyncEngine::sendChanged(Local &local, QStringList &retry, Report &repor
         });
         if (!saved.ok())
             return saved;
-        for (qsizetype i = 0; i < std::min(kFriendsPerStep, friends.size() - start); ++i)
+        for (qsizetype i = first; i < next; ++i)
             progress();
     }
     return syncToDisk();

@@ -70,9 +70,14 @@ public:
 
     // Called on the engine's thread as the run goes on.
     void setProgress(Progress progress) { m_progress = std::move(progress); }
-    // Remembers the friends' card hashes in `hashes`, which outlives this run, so that the
-    // next run makes cards only for friends changed since (else they last this run alone).
-    void keepHashesIn(CardHashes &hashes) { m_hashes = &hashes; }
+    // Remembers the friends' and groups' card hashes in `hashes`, which outlives this run,
+    // so that the next run makes cards only for those changed since (else they last this
+    // run alone).
+    void keepHashesIn(CardHashes &hashes)
+    {
+        m_hashes = &hashes;
+        m_groups.keepHashesIn(hashes);
+    }
     // Makes the small copy of a group's cover from the server (see GroupCardSync).
     void setCoverThumbnails(ThumbnailMaker thumbnailOf) { m_groups.setCoverThumbnails(std::move(thumbnailOf)); }
 
@@ -99,6 +104,13 @@ private:
 
     // A friend's card as it goes up.
     using Outgoing = OutgoingCard<ContactEntity>;
+    // A friend changed since the last sync, as read on the context's thread: `outgoing`
+    // without its text, which is written from `card` on the sync's thread.
+    struct Changed
+    {
+        Outgoing outgoing;
+        FriendCard card;
+    };
 
     // A fetched card as read on the sync's thread, with the card last synced at its href.
     struct Incoming
@@ -134,9 +146,16 @@ private:
 
     static Local indexed(const CardSyncSnapshot &snapshot);
     Result<QList<ContactEntity *>> allFriends();
-    // Of `friends`, those whose fields changed since they were last synced (on the
+    // Of `friends` from `next` on, as many as one step has time for, those whose fields
+    // changed since they were last synced; `next` moves past those looked at (on the
     // context's thread).
-    QList<Outgoing> changedAmong(const QList<ContactEntity *> &friends, const Local &local) const;
+    QList<Changed> changedAmong(const QList<ContactEntity *> &friends, qsizetype &next, const Local &local) const;
+    // Reads into `local` the server's last copies of the friends' cards at `hrefs` not read
+    // yet: the run starts without them, and reads only those it merges or sends.
+    Result<> readStoredCards(const QStringList &hrefs, Local &local) const;
+    // The cards of `changed` as they go up: written into the server's last copy, else new.
+    // A friend whose last copy left the store (deleted here meanwhile) is left out.
+    Result<QList<Outgoing>> cardsToSend(const QList<Changed> &changed, Local &local) const;
     // Merges `cards` a few to a step, each step's in one save.
     Result<> receive(const QList<FetchedCard> &cards, Local &local, QStringList &retry, Report &report);
     // Merges one card into `received`, or into `goingUp` when the server's card changes too

@@ -1,9 +1,10 @@
 // A friend's card hash is made again exactly when something its card shows changed: its
 // own values, its photo, its group or the group's name. The sync sends a friend whose hash
 // differs from the last synced one, so a hash kept too long would keep an edit from the
-// server.
+// server. The same for a group's own card, made again when the group or any member changes.
 #include "store/ContactEntity.h"
 #include "store/GroupEntity.h"
+#include "store/ObjectContext.h"
 #include "support/TestStore.h"
 #include "sync/CardHashes.h"
 
@@ -58,6 +59,78 @@ private slots:
         QVERIFY(store.context().save().ok());
         QCOMPARE(made, madeAgain ? 2 : 1);
         QCOMPARE(hashes.of(*anna, make), madeAgain ? "2" : "1");
+    }
+
+    void groupHashIsMadeAgainWhenItsCardCouldDiffer_data()
+    {
+        QTest::addColumn<std::function<void(ObjectContext &, GroupEntity &, ContactEntity &)>>("change");
+        QTest::addColumn<bool>("madeAgain");
+        using Change = std::function<void(ObjectContext &, GroupEntity &, ContactEntity &)>;
+        QTest::newRow("nothing") << Change([](ObjectContext &, GroupEntity &, ContactEntity &) {}) << false;
+        QTest::newRow("the group's colour")
+            << Change([](ObjectContext &, GroupEntity &family, ContactEntity &) { family.setGroupColor(u"#aa0000"_s); })
+            << true;
+        QTest::newRow("the cover")
+            << Change([](ObjectContext &, GroupEntity &family, ContactEntity &) { family.setGroupImage("a cover"); })
+            << true;
+        QTest::newRow("a member's identifier")
+            << Change([](ObjectContext &, GroupEntity &, ContactEntity &anna) { anna.setId(QUuid::createUuid()); })
+            << true;
+        QTest::newRow("a member leaves")
+            << Change([](ObjectContext &, GroupEntity &, ContactEntity &anna) { anna.setGroup(nullptr); }) << true;
+        QTest::newRow("a friend joins") << Change([](ObjectContext &context, GroupEntity &family, ContactEntity &) {
+            ContactEntity *ben = context.fetchAs<ContactEntity>(FetchRequest::all<ContactEntity>()).value(1);
+            ben->setGroup(&family);
+        }) << true;
+        QTest::newRow("a member deleted")
+            << Change([](ObjectContext &context, GroupEntity &, ContactEntity &anna) { context.remove(&anna); })
+            << true;
+    }
+
+    // A group's card names its saved members by their identifiers: a hash kept too long
+    // would keep the group's card on the server as it was.
+    void groupHashIsMadeAgainWhenItsCardCouldDiffer()
+    {
+        QFETCH(std::function<void(ObjectContext &, GroupEntity &, ContactEntity &)>, change);
+        QFETCH(bool, madeAgain);
+        TestStore store;
+        GroupEntity *family = store.context().insertGroup();
+        family->setName(u"Family"_s);
+        ContactEntity *anna = store.context().insertContact();
+        anna->setId(QUuid::createUuid());
+        anna->setGroup(family);
+        store.context().insertContact()->setId(QUuid::createUuid());
+        QVERIFY(store.context().save().ok());
+
+        CardHashes hashes;
+        int made = 0;
+        const auto make = [&] { return QByteArray::number(++made); };
+        QCOMPARE(hashes.ofGroup(*family, make), "1");
+        change(store.context(), *family, *anna);
+        QCOMPARE(hashes.ofGroup(*family, make), madeAgain ? "2" : "1");
+    }
+
+    // A friend joins the group's card once saved, when it has a place in the store.
+    void friendJoiningIsHashedAgainOnceSaved()
+    {
+        TestStore store;
+        GroupEntity *family = store.context().insertGroup();
+        family->setName(u"Family"_s);
+        QVERIFY(store.context().save().ok());
+        CardHashes hashes;
+        int made = 0;
+        const auto make = [&] { return QByteArray::number(++made); };
+        hashes.ofGroup(*family, make);
+        ContactEntity *anna = store.context().insertContact();
+        anna->setId(QUuid::createUuid());
+        anna->setGroup(family);
+        hashes.ofGroup(*family, make);
+        QCOMPARE(made, 2);
+        QVERIFY(store.context().save().ok());
+        hashes.ofGroup(*family, make);
+        QCOMPARE(made, 3);
+        hashes.ofGroup(*family, make);
+        QCOMPARE(made, 3);
     }
 
     // A friend read again from the store may differ from the one hashed.

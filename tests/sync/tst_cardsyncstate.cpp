@@ -174,6 +174,47 @@ private slots:
         QVERIFY(snapshot.cards.isEmpty());
     }
 
+    // The records are read without the friends' cards, which a sync reads only for the
+    // few it merges or sends: each by its href, as last recorded, none for an href whose
+    // friend was deleted since. A card read from the wrong record would be the base of a
+    // merge, or be written over on the server.
+    void friendsCardsAreReadByHrefAsLastRecorded()
+    {
+        TestStore store;
+        GroupEntity *work = store.context().insertGroup();
+        ContactEntity *anna = store.context().insertContact();
+        ContactEntity *ben = store.context().insertContact();
+        CardSyncWrites writes;
+        writes.synced(anna, {0, u"/b/anna.vcf"_s, u"\"a1\""_s, "a", "BEGIN:VCARD\r\nFN:Anna\r\nEND:VCARD\r\n"});
+        writes.synced(ben, {0, u"/b/ben.vcf"_s, u"\"b1\""_s, "b", "BEGIN:VCARD\r\nFN:Ben\r\nEND:VCARD\r\n"});
+        writes.syncedGroup(work, card(u"/b/work.vcf"_s, u"\"w1\""_s));
+        QVERIFY(store.context().save(writes).ok());
+        const CardSyncSnapshot snapshot = snapshotOf(store);
+        QCOMPARE(snapshot.cards.size(), 2);
+        for (const SyncedCard &record : snapshot.cards)
+            QVERIFY(record.card.isEmpty());
+        QCOMPARE(snapshot.groupCards.value(0).card, card(u"/b/work.vcf"_s, {}).card);
+
+        const auto cardsAt = [&](const QStringList &hrefs) {
+            Result<QHash<QString, QByteArray>> cards = CardSyncState::friendCardsAt(store.storePath(), hrefs);
+            if (!cards.ok())
+                qFatal("unreadable: %s", qPrintable(cards.error()));
+            return *cards;
+        };
+        const QHash<QString, QByteArray> read = cardsAt({u"/b/ben.vcf"_s, u"/b/work.vcf"_s, u"/b/anna.vcf"_s});
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.value(u"/b/anna.vcf"_s), QByteArray("BEGIN:VCARD\r\nFN:Anna\r\nEND:VCARD\r\n"));
+        QCOMPARE(read.value(u"/b/ben.vcf"_s), QByteArray("BEGIN:VCARD\r\nFN:Ben\r\nEND:VCARD\r\n"));
+
+        CardSyncWrites again;
+        again.synced(ben, {0, u"/b/ben.vcf"_s, u"\"b2\""_s, "b", "BEGIN:VCARD\r\nFN:Ben Berg\r\nEND:VCARD\r\n"});
+        QVERIFY(store.context().save(again).ok());
+        store.context().remove(anna);
+        QVERIFY(store.context().save().ok());
+        QCOMPARE(cardsAt({u"/b/anna.vcf"_s, u"/b/ben.vcf"_s}),
+                 (QHash<QString, QByteArray>{{u"/b/ben.vcf"_s, "BEGIN:VCARD\r\nFN:Ben Berg\r\nEND:VCARD\r\n"}}));
+    }
+
     void storeFromBeforeGroupCardsIsBroughtUpToDate()
     {
         TestStore store;
@@ -185,11 +226,12 @@ private slots:
         {
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
-                                  "DROP TABLE group_card_removed; PRAGMA user_version = 3;",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            QCOMPARE(
+                sqlite3_exec(db,
+                             "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
+                             "DROP TABLE group_card_removed; DROP INDEX card_sync_version; PRAGMA user_version = 3;",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
             sqlite3_close(db);
         }
         store.reopen();

@@ -129,7 +129,8 @@ private slots:
             QCOMPARE(sqlite3_open(QFile::encodeName(store.storePath()).constData(), &db), SQLITE_OK);
             QCOMPARE(sqlite3_exec(db,
                                   "DROP TRIGGER group_entity_removed_from_sync; DROP TABLE group_card_sync; "
-                                  "DROP TABLE group_card_removed; DROP TABLE kept_value; PRAGMA user_version = 2;",
+                                  "DROP TABLE group_card_removed; DROP TABLE kept_value; DROP INDEX card_sync_version; "
+                                  "PRAGMA user_version = 2;",
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(db);

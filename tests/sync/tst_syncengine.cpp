@@ -472,6 +472,49 @@ private slots:
         QCOMPARE(m_b->named(u"Anna"_s)->email(), u"anna@elsewhere.example"_s);
     }
 
+    // Anna changed here and, by another application, on the server: her merged card goes
+    // up, and the other application writes it once more between this sync's fetch and its
+    // write (412). Fetched again, the card is merged against the copy last synced, as the
+    // first time: every edit stays, none is taken for a conflict, and what the other
+    // application wrote survives.
+    void mergedCardRacingAnotherWriteMergesAgainstTheLastSyncedCopy()
+    {
+        m_a->add(u"Anna"_s)->setPhone(u"1"_s);
+        m_a->add(u"Ben"_s);
+        m_a->sync();
+        // Another application writes Anna's card and Ben's; B's connection stands in for it.
+        const auto writeOnServer = [&](const QString &name, const QByteArray &lines) {
+            const QString href = hrefOf(m_book, m_a->named(name)->id());
+            FetchedCard card = onServer(m_b->client, m_book, href);
+            card.data.insert(card.data.indexOf("END:VCARD"), lines);
+            const Result<WriteOutcome> put = m_b->client.put(m_book, href, card.data, card.etag);
+            QVERIFY(put.ok() && !put->conflict);
+        };
+        writeOnServer(u"Anna"_s, "EMAIL:anna@example.org\r\nX-OTHER-APP-MOOD:cheerful\r\n");
+        writeOnServer(u"Ben"_s, "NICKNAME:Benny\r\n");
+        m_a->named(u"Anna"_s)->setPhone(u"2"_s);
+        // Ben's card is applied in the step that merges Anna's, before hers goes up.
+        bool written = false;
+        connect(m_a->named(u"Ben"_s), &ManagedObject::changed, this, [&] {
+            if (!std::exchange(written, true))
+                writeOnServer(u"Anna"_s, "NICKNAME:Annie\r\n");
+        });
+        const SyncEngine::Report report = m_a->sync();
+        QVERIFY(written);
+        QVERIFY(report.conflicts.isEmpty());
+        QVERIFY(m_a->keptFor(u"Anna"_s).isEmpty());
+
+        ContactEntity *anna = m_a->named(u"Anna"_s);
+        QCOMPARE(anna->phone(), u"2"_s);
+        QCOMPARE(anna->email(), u"anna@example.org"_s);
+        QCOMPARE(anna->nickname(), u"Annie"_s);
+        const QByteArray card = onServer(m_a->client, m_book, hrefOf(m_book, anna->id())).data;
+        for (const QByteArray &kept : {QByteArray("TEL:2"), QByteArray("EMAIL:anna@example.org"),
+                                       QByteArray("NICKNAME:Annie"), QByteArray("X-OTHER-APP-MOOD:cheerful")})
+            QVERIFY2(card.contains(kept), card.constData());
+        QCOMPARE(m_a->sync().sent, 0);
+    }
+
     // The server goes away after the sync's fifth request, in the middle of sending cards
     // (one of them perhaps stored there with its answer lost), and comes back.
     void serverGoneInTheMiddleLosesNothingAndDoublesNothing()
