@@ -433,18 +433,21 @@ BENCHMARK(BM_RawOneChangedFriend)->Iterations(10)->Unit(benchmark::kMillisecond)
 } // namespace
 
 // Writes every friend of the full store into the address book's folder, as the engine
-// sends a new card; an error message, or nothing.
+// sends a new card; an error message, or nothing. The groups' own cards are not written:
+// a first download from it also sends those.
 static QString seedServer()
 {
     if (const QString written = writeCards(g_book); !written.isEmpty())
         return written;
     // Radicale reads and caches every card the first time the book is listed (see
-    // BM_UncachedListing): a listing here does it before any benchmark.
+    // BM_UncachedListing), and records each card's history the first time it is asked for
+    // a sync-collection: one of those here does both before any benchmark, as an upload
+    // would have.
     RawHttp http(credentials().user, credentials().password);
-    if (!http.sendAll({{"PROPFIND",
+    if (!http.sendAll({{"REPORT",
                         g_book,
-                        R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><getetag/></prop></propfind>)",
-                        {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}}}))
+                        DavXml::syncCollectionRequest({}),
+                        {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}}}}))
         return http.error();
     return {};
 }
