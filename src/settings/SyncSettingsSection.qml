@@ -167,7 +167,9 @@ ColumnLayout {
         }
         FormButton {
             objectName: "syncCancelButton"
+            // Also while signing in, so that a server that does not answer need not be waited out.
             visible: viewModel.stage === SyncSettingsViewModel.ChoosingBook
+                     || viewModel.stage === SyncSettingsViewModel.SigningIn
             text: qsTr("Cancel")
             onClicked: viewModel.cancelSignIn()
         }

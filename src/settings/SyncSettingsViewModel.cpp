@@ -160,8 +160,9 @@ void SyncSettingsViewModel::signIn()
     setStage(Stage::SigningIn);
     m_sync->findAddressBooks(
         entered(),
-        [this, guard = QPointer(this)](const Result<SyncService::Found> &found, const SyncService::Outcome &outcome) {
-            if (!guard)
+        [this, guard = QPointer(this), attempt = ++m_signInAttempt](const Result<SyncService::Found> &found,
+                                                                    const SyncService::Outcome &outcome) {
+            if (!guard || attempt != m_signInAttempt)
                 return;
             if (!found.ok()) {
                 m_stage = Stage::SignedOut;
@@ -191,8 +192,9 @@ void SyncSettingsViewModel::makeKithbookBook()
     setStage(Stage::SigningIn);
     m_sync->makeAddressBook(
         entered(), m_home, kKithbookBook,
-        [this, guard = QPointer(this)](const Result<AddressBookInfo> &made, const SyncService::Outcome &outcome) {
-            if (!guard)
+        [this, guard = QPointer(this), attempt = ++m_signInAttempt](const Result<AddressBookInfo> &made,
+                                                                    const SyncService::Outcome &outcome) {
+            if (!guard || attempt != m_signInAttempt)
                 return;
             if (!made.ok()) {
                 m_stage = Stage::ChoosingBook;
@@ -218,6 +220,9 @@ void SyncSettingsViewModel::use(const AddressBookInfo &book)
 
 void SyncSettingsViewModel::cancelSignIn()
 {
+    if (m_stage == Stage::SigningIn && m_sync)
+        m_sync->stopSigningIn();
+    ++m_signInAttempt;
     m_books.clear();
     m_error.clear();
     setStage(Stage::SignedOut);

@@ -72,7 +72,8 @@ public:
     Q_INVOKABLE void chooseBook(int index);
     // Makes an address book named "Kithbook" and syncs with it.
     Q_INVOKABLE void makeKithbookBook();
-    // Back from the list of address books to the sign-in form.
+    // Back to the sign-in form, from the list of address books or from signing in, which
+    // stops waiting for the server.
     Q_INVOKABLE void cancelSignIn();
     Q_INVOKABLE void signOut();
     // Syncs now (nothing while a sync runs); where the password is asked for each sync, with
@@ -98,6 +99,8 @@ private:
     QPointer<SyncService> m_sync;
     Stage m_stage = Stage::SignedOut;
     bool m_serverWaiting = false;
+    // Counts the requests of signing in: the answer to one cancelled is left unheard.
+    int m_signInAttempt = 0;
     QString m_server;
     QString m_user;
     QString m_password;

@@ -58,6 +58,7 @@ SyncService::~SyncService()
     // cut off, the step never runs, and what was saved so far stays saved.
     if (m_stopRun)
         *m_stopRun = true;
+    stopSigningIn();
     m_thread.quit();
     m_thread.wait();
 }
@@ -234,33 +235,45 @@ void SyncService::finishSync(const Result<SyncEngine::Report> &report, const Out
 void SyncService::findAddressBooks(const SignIn &signIn,
                                    std::function<void(const Result<Found> &, const Outcome &)> done, Waiting waiting)
 {
-    enqueue([this, signIn, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
-        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
-        reportWaits(session.transport, waiting);
-        Result<Found> found = Failure{};
-        if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
-            found = home.failure();
-        } else if (Result<QList<AddressBookInfo>> books = session.client.addressBooks(*home); !books.ok()) {
-            found = books.failure();
-        } else {
-            found = Found{*home, *books};
-        }
-        const Outcome outcome = session.outcome();
-        back([done, found, outcome] { done(found, outcome); });
-    });
+    m_stopSignIn = std::make_shared<std::atomic_bool>(false);
+    enqueue(
+        [this, signIn, limits = m_limits, stop = m_stopSignIn, done = std::move(done), waiting = std::move(waiting)] {
+            ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+            session.transport.setStop(stop.get());
+            reportWaits(session.transport, waiting);
+            Result<Found> found = Failure{};
+            if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
+                found = home.failure();
+            } else if (Result<QList<AddressBookInfo>> books = session.client.addressBooks(*home); !books.ok()) {
+                found = books.failure();
+            } else {
+                found = Found{*home, *books};
+            }
+            const Outcome outcome = session.outcome();
+            back([done, found, outcome] { done(found, outcome); });
+        });
 }
 
 void SyncService::makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
                                   std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
                                   Waiting waiting)
 {
-    enqueue([this, signIn, home, name, limits = m_limits, done = std::move(done), waiting = std::move(waiting)] {
+    m_stopSignIn = std::make_shared<std::atomic_bool>(false);
+    enqueue([this, signIn, home, name, limits = m_limits, stop = m_stopSignIn, done = std::move(done),
+             waiting = std::move(waiting)] {
         ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
+        session.transport.setStop(stop.get());
         reportWaits(session.transport, waiting);
         const Result<AddressBookInfo> made = session.client.makeAddressBook(home, name);
         const Outcome outcome = session.outcome();
         back([done, made, outcome] { done(made, outcome); });
     });
+}
+
+void SyncService::stopSigningIn()
+{
+    if (m_stopSignIn)
+        *m_stopSignIn = true;
 }
 
 void SyncService::signIn(const SignIn &signIn, const AddressBookInfo &book, std::function<void(bool)> done)

@@ -94,6 +94,9 @@ public:
     void makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
                          std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
                          Waiting waiting = {});
+    // Cuts off the finding or making of address books under way; its `done` is told it
+    // stopped, and the work queued after it goes on at once.
+    void stopSigningIn();
     // Keeps the account and its password and starts the first sync. `done(kept)` says
     // whether the secret service took the password.
     void signIn(const SignIn &signIn, const AddressBookInfo &book, std::function<void(bool kept)> done = {});
@@ -158,6 +161,8 @@ private:
     // Set to stop the running sync; each sync has its own, so that what a stopped one
     // still hands back is left unheard.
     std::shared_ptr<std::atomic_bool> m_stopRun;
+    // The same for the sign-in's requests.
+    std::shared_ptr<std::atomic_bool> m_stopSignIn;
     std::deque<std::function<void()>> m_queue;
     bool m_workerBusy = false;
 

@@ -579,6 +579,30 @@ private slots:
         QCOMPARE(shown, silent ? (QList<bool>{false, true, false}) : (QList<bool>{false, true, false, true, false}));
     }
 
+    // Cancel while signing in to a server that never answers stops waiting for it: the form
+    // is back at once, and signing in elsewhere goes through without waiting the first out.
+    void cancellingASignInStopsWaitingForTheServer()
+    {
+        TestHttpServer silent([](const TestHttpServer::Request &) { return TestHttpServer::Response::silence(); });
+        QVERIFY(silent.listen());
+        m_a->service.setServerLimits({.answer = 60s, .listing = 60s, .quiet = 100ms});
+        m_a->enter(silent.url(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->viewModel.serverWaiting(), kNetworkWaitMs);
+        m_a->viewModel.cancelSignIn();
+        QCOMPARE(m_a->viewModel.stage(), Stage::SignedOut);
+        QVERIFY(!m_a->viewModel.serverWaiting());
+        QVERIFY(m_a->viewModel.errorText().isEmpty());
+
+        m_a->enter(m_server.root(), QString::fromLatin1(RadicaleServer::kPassword));
+        m_a->viewModel.signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_a->viewModel.stage(), Stage::ChoosingBook, 5000);
+        // Nothing of the sign-in cancelled comes after.
+        QTest::qWait(200);
+        QCOMPARE(m_a->viewModel.stage(), Stage::ChoosingBook);
+        QVERIFY(m_a->viewModel.errorText().isEmpty());
+    }
+
     // A server slow to list the address book: the status line says that the sync waits for
     // it, says "Syncing…" again once it answers, and the sync goes through.
     void aSlowListingIsWaitedForInWords()
