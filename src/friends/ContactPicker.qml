@@ -164,15 +164,12 @@ Sheet {
                                 color: Theme.secondaryText
                             }
                             // Read and cut to a circle off the GUI thread, only for rows shown.
-                            Image {
+                            ScreenImage {
                                 id: photo
                                 objectName: "contactPhoto"
                                 anchors.fill: parent
                                 visible: status === Image.Ready
                                 source: row.photoAddress
-                                sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio),
-                                                    Math.ceil(height * Screen.devicePixelRatio))
-                                asynchronous: true
                             }
                         }
                         Label {

@@ -30,15 +30,11 @@ Item {
         name: "person.crop.circle.fill"
         color: photo.placeholderColor
     }
-    Image {
+    ScreenImage {
         id: image
         objectName: "photoImage"
-        readonly property size pixels: Qt.size(Math.ceil(width * Screen.devicePixelRatio),
-                                               Math.ceil(height * Screen.devicePixelRatio))
         anchors.fill: parent
         visible: !photo.showsPlaceholder
         source: photo.address.toString() !== "" ? StoredPictures.framedAddress(photo.address, StoredPictures.Fill, pixels.width / 2) : ""
-        sourceSize: pixels
-        asynchronous: true
     }
 }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Window
 import Kithbook
 
 // The group editor: name, colour or cover picture; for an existing group also deleting
@@ -99,13 +98,11 @@ Page {
                         visible: viewModel.storedCoverAddress.toString() === ""
                         image: viewModel.selectedImage
                     }
-                    Image {
+                    ScreenImage {
                         objectName: "storedCoverPreview"
                         anchors.fill: parent
                         visible: viewModel.storedCoverAddress.toString() !== ""
                         source: viewModel.storedCoverAddress
-                        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
-                        asynchronous: true
                     }
                     RoundedTopCorners {
                         radius: 10

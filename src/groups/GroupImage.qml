@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Kithbook
 
 // A group's cover tile for its page header: the cover picture filling the frame it is
@@ -16,13 +15,11 @@ Item {
         visible: !cover.visible
         color: tile.group ? ColorTable.colorNamed(tile.group.groupColor, ColorTable.colorNamed("Gray", "gray")) : "gray"
     }
-    Image {
+    ScreenImage {
         id: cover
         objectName: "groupCover"
         anchors.fill: parent
         visible: tile.hasPicture && status === Image.Ready
         source: tile.hasPicture ? StoredPictures.framedAddress(tile.group.pictureAddress, StoredPictures.Fill, 0) : ""
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
-        asynchronous: true
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Window
 import Kithbook
 
 // The photo library: one folder's pictures as a grid of thumbnails, its subfolders first to
@@ -112,7 +111,7 @@ FocusScope {
                 color: Theme.groupedBackground
                 clip: true
 
-                Image {
+                ScreenImage {
                     id: thumb
                     objectName: "cellPicture"
                     // A file that isn't a picture comes back as no picture (no warning for it).
@@ -122,9 +121,7 @@ FocusScope {
                     anchors.fill: parent
                     visible: !cell.isFolder
                     source: cell.thumbnail
-                    sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
                     fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
                     cache: false
                 }
 

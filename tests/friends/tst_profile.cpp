@@ -20,12 +20,18 @@ using namespace Qt::StringLiterals;
 namespace {
 const FixedClock kNow(QDateTime(QDate(2026, 5, 4), QTime(10, 30)));
 
+// The `key` of each of the view model's entries (actions, cards, family lines), in order.
+QStringList valuesOf(const QVariantList &entries, const QString &key)
+{
+    QStringList values;
+    for (const QVariant &entry : entries)
+        values.append(entry.toMap().value(key).toString());
+    return values;
+}
+
 QStringList actionLabels(const ContactProfileViewModel &profile)
 {
-    QStringList labels;
-    for (const QVariant &action : profile.actions())
-        labels.append(action.toMap().value(u"label"_s).toString());
-    return labels;
+    return valuesOf(profile.actions(), u"label"_s);
 }
 
 QVariantMap cardTitled(const ContactProfileViewModel &profile, const QString &title)
@@ -292,15 +298,9 @@ void TestProfile::birthdayCardHasNoYear()
     contact->setHobbies(u"Chess"_s);
     contact->setReminderFrequency(1);
     ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
-    QStringList titles;
-    QStringList kinds;
-    for (const QVariant &card : profile.cards()) {
-        titles.append(card.toMap().value(u"title"_s).toString());
-        kinds.append(card.toMap().value(u"kind"_s).toString());
-    }
-    QCOMPARE(titles,
+    QCOMPARE(valuesOf(profile.cards(), u"title"_s),
              (QStringList{u"Birthday"_s, u"Occupation"_s, u"Hobbies"_s, u"Gift Ideas"_s, u"Dietary"_s, u"Reminder"_s}));
-    QCOMPARE(kinds,
+    QCOMPARE(valuesOf(profile.cards(), u"kind"_s),
              (QStringList{u"birthday"_s, u"occupation"_s, u"hobbies"_s, u"giftIdeas"_s, u"dietary"_s, u"reminder"_s}));
     const QVariantMap birthday = cardTitled(profile, u"Birthday"_s);
     QCOMPARE(birthday.value(u"value"_s).toString(), u"Mar 5"_s);
@@ -327,14 +327,8 @@ void TestProfile::familyInTableOrder()
     contact->setSpouse(u"Sam"_s);
     contact->setParents(u"Jo & Al"_s);
     ContactProfileViewModel profile(store.context(), contact, nullptr, kNow);
-    QStringList members;
-    QStringList texts;
-    for (const QVariant &line : profile.familyLineList()) {
-        members.append(line.toMap().value(u"member"_s).toString());
-        texts.append(line.toMap().value(u"text"_s).toString());
-    }
-    QCOMPARE(members, (QStringList{u"spouse"_s, u"parents"_s, u"pets"_s}));
-    QCOMPARE(texts, (QStringList{u"Sam"_s, u"Jo & Al"_s, u"Rex"_s}));
+    QCOMPARE(valuesOf(profile.familyLineList(), u"member"_s), (QStringList{u"spouse"_s, u"parents"_s, u"pets"_s}));
+    QCOMPARE(valuesOf(profile.familyLineList(), u"text"_s), (QStringList{u"Sam"_s, u"Jo & Al"_s, u"Rex"_s}));
 }
 
 void TestProfile::deleteWithdrawsRemindersAndSaves()
