@@ -160,9 +160,8 @@ void SyncSettingsViewModel::signIn()
     setStage(Stage::SigningIn);
     m_sync->findAddressBooks(
         entered(),
-        [this, guard = QPointer(this), attempt = ++m_signInAttempt](const Result<SyncService::Found> &found,
-                                                                    const SyncService::Outcome &outcome) {
-            if (!guard || attempt != m_signInAttempt)
+        [this, guard = QPointer(this)](const Result<SyncService::Found> &found, const SyncService::Outcome &outcome) {
+            if (!guard)
                 return;
             if (!found.ok()) {
                 m_stage = Stage::SignedOut;
@@ -192,9 +191,8 @@ void SyncSettingsViewModel::makeKithbookBook()
     setStage(Stage::SigningIn);
     m_sync->makeAddressBook(
         entered(), m_home, kKithbookBook,
-        [this, guard = QPointer(this), attempt = ++m_signInAttempt](const Result<AddressBookInfo> &made,
-                                                                    const SyncService::Outcome &outcome) {
-            if (!guard || attempt != m_signInAttempt)
+        [this, guard = QPointer(this)](const Result<AddressBookInfo> &made, const SyncService::Outcome &outcome) {
+            if (!guard)
                 return;
             if (!made.ok()) {
                 m_stage = Stage::ChoosingBook;
@@ -221,8 +219,7 @@ void SyncSettingsViewModel::use(const AddressBookInfo &book)
 void SyncSettingsViewModel::cancelSignIn()
 {
     if (m_stage == Stage::SigningIn && m_sync)
-        m_sync->stopSigningIn();
-    ++m_signInAttempt;
+        m_sync->stopSigningIn(); // what it would still have answered is left unheard
     m_books.clear();
     m_error.clear();
     setStage(Stage::SignedOut);

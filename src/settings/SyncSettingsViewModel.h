@@ -99,8 +99,6 @@ private:
     QPointer<SyncService> m_sync;
     Stage m_stage = Stage::SignedOut;
     bool m_serverWaiting = false;
-    // Counts the requests of signing in: the answer to one cancelled is left unheard.
-    int m_signInAttempt = 0;
     QString m_server;
     QString m_user;
     QString m_password;

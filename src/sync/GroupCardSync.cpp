@@ -44,8 +44,9 @@ GroupCard mergeGroupCards(const std::optional<GroupCard> &base, const GroupCard 
 }
 
 GroupCardSync::GroupCardSync(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock,
-                             OnContext onContext)
-    : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_onContext(std::move(onContext))
+                             OnContext onContext, CardHashes &hashes)
+    : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_onContext(std::move(onContext)),
+      m_hashes(&hashes)
 {
 }
 

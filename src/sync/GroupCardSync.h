@@ -34,7 +34,9 @@ class GroupCardSync
 public:
     using OnContext = std::function<Result<>(const std::function<Result<>()> &)>;
 
-    GroupCardSync(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock, OnContext onContext);
+    // The groups' card hashes are remembered in `hashes` (see keepHashesIn).
+    GroupCardSync(ObjectContext &context, CardDavClient &client, QUrl book, const Clock &clock, OnContext onContext,
+                  CardHashes &hashes);
 
     // Makes a cover's small copy, as the group editor does; without one a cover from the
     // server has none (the screens draw covers from the cover itself).
@@ -98,8 +100,7 @@ private:
     OnContext m_onContext;
     ThumbnailMaker m_coverThumbnailOf;
 
-    CardHashes m_ownHashes;
-    CardHashes *m_hashes = &m_ownHashes;
+    CardHashes *m_hashes;
     QHash<QString, SyncedCard> m_byHref;
     QHash<qint64, QString> m_hrefByOwner;
     QHash<qint64, GroupEntity *> m_groupsByRow;

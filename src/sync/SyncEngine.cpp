@@ -44,8 +44,9 @@ SyncEngine::SyncEngine(ObjectContext &context, CardDavClient &client, QUrl book,
                        NotificationService &reminders, ThumbnailMaker thumbnailOf, const std::atomic_bool *cancelled)
     : m_context(context), m_client(client), m_book(std::move(book)), m_clock(clock), m_reminders(reminders),
       m_thumbnailOf(std::move(thumbnailOf)), m_steps(context, cancelled),
-      m_groups(context, client, m_book, clock,
-               [this](const std::function<Result<>()> &step) { return onContext(step); }),
+      m_groups(
+          context, client, m_book, clock, [this](const std::function<Result<>()> &step) { return onContext(step); },
+          m_ownHashes),
       m_storePath(context.storePath())
 {
 }

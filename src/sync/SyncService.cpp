@@ -14,10 +14,12 @@ namespace {
 // One conversation with the server, on the sync's thread.
 struct ServerSession
 {
+    // Its requests are cut off once `stop` is set.
     ServerSession(const QString &user, const QString &password, const QByteArray &trustedCertificate,
-                  const DavLimits &limits)
+                  const DavLimits &limits, const std::atomic_bool &stop)
         : transport({user, password}, trustedCertificate, limits), client(transport)
     {
+        transport.setStop(&stop);
     }
 
     SyncService::Outcome outcome() const { return {transport.problem(), transport.refusedFingerprint()}; }
@@ -166,8 +168,7 @@ void SyncService::runSync(const QString &password)
     const auto stop = std::make_shared<std::atomic_bool>(false);
     m_stopRun = stop;
     enqueue([this, account, password, allowMassDeletion, limits = m_limits, stop] {
-        ServerSession session(account.user, password, account.trustedCertificate, limits);
-        session.transport.setStop(stop.get());
+        ServerSession session(account.user, password, account.trustedCertificate, limits, *stop);
         reportWaits(session.transport, [this, stop](bool waiting) {
             if (!*stop)
                 setUnanswered(waiting);
@@ -238,8 +239,7 @@ void SyncService::findAddressBooks(const SignIn &signIn,
     m_stopSignIn = std::make_shared<std::atomic_bool>(false);
     enqueue(
         [this, signIn, limits = m_limits, stop = m_stopSignIn, done = std::move(done), waiting = std::move(waiting)] {
-            ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
-            session.transport.setStop(stop.get());
+            ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits, *stop);
             reportWaits(session.transport, waiting);
             Result<Found> found = Failure{};
             if (const Result<QUrl> home = session.client.findHome(signIn.server); !home.ok()) {
@@ -250,7 +250,10 @@ void SyncService::findAddressBooks(const SignIn &signIn,
                 found = Found{*home, *books};
             }
             const Outcome outcome = session.outcome();
-            back([done, found, outcome] { done(found, outcome); });
+            back([done, found, outcome, stop] {
+                if (!*stop)
+                    done(found, outcome);
+            });
         });
 }
 
@@ -261,12 +264,14 @@ void SyncService::makeAddressBook(const SignIn &signIn, const QUrl &home, const 
     m_stopSignIn = std::make_shared<std::atomic_bool>(false);
     enqueue([this, signIn, home, name, limits = m_limits, stop = m_stopSignIn, done = std::move(done),
              waiting = std::move(waiting)] {
-        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits);
-        session.transport.setStop(stop.get());
+        ServerSession session(signIn.user, signIn.password, signIn.trustedCertificate, limits, *stop);
         reportWaits(session.transport, waiting);
         const Result<AddressBookInfo> made = session.client.makeAddressBook(home, name);
         const Outcome outcome = session.outcome();
-        back([done, made, outcome] { done(made, outcome); });
+        back([done, made, outcome, stop] {
+            if (!*stop)
+                done(made, outcome);
+        });
     });
 }
 

@@ -94,8 +94,8 @@ public:
     void makeAddressBook(const SignIn &signIn, const QUrl &home, const QString &name,
                          std::function<void(const Result<AddressBookInfo> &, const Outcome &)> done,
                          Waiting waiting = {});
-    // Cuts off the finding or making of address books under way; its `done` is told it
-    // stopped, and the work queued after it goes on at once.
+    // Cuts off the finding or making of address books under way; its `done` is not called,
+    // and the work queued after it goes on at once.
     void stopSigningIn();
     // Keeps the account and its password and starts the first sync. `done(kept)` says
     // whether the secret service took the password.
